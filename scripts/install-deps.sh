@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the editor and its tests need, when missing.
+set -euo pipefail
+
+PACKAGES=(
+  build-essential cmake ninja-build pkg-config git
+  libgtest-dev libgmock-dev libbenchmark-dev
+  clang libclang-rt-14-dev
+  libsdl2-dev libfreetype-dev libfontconfig-dev libjpeg62-turbo-dev
+  libfluidsynth-dev timgm6mb-soundfont
+  libinih-dev libunicorn-dev nlohmann-json3-dev nasm
+  fonts-liberation2 fonts-dejavu-core
+  alsa-utils xvfb
+)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}" >&2
+  SUDO=""
+  if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+  $SUDO apt-get update
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends "${missing[@]}"
+fi
