@@ -10,7 +10,12 @@ bool IsWordBreak(char c) { return c == ' ' || c == TextBuffer::LineBreak; }
 
 }  // namespace
 
-TextBuffer::TextBuffer() : capacity_(CapacityFor(0)) { text_.reserve(capacity_); }
+TextBuffer::TextBuffer() : TextBuffer(ownText_) {}
+
+TextBuffer::TextBuffer(std::string& storage) : text_(&storage), capacity_(CapacityFor(0)) {
+    text_->clear();
+    text_->reserve(capacity_);
+}
 
 std::size_t TextBuffer::CapacityFor(std::size_t length) {
     const std::size_t blocks = (length + 2 + 255) / 256;
@@ -35,7 +40,7 @@ void TextBuffer::Wrap(int from, int end, std::vector<int>& out) const {
     int width = 0;
     int lastSpace = -1;
     for (int k = from; k < end; ++k) {
-        const char c = text_[static_cast<std::size_t>(k)];
+        const char c = (*text_)[static_cast<std::size_t>(k)];
         width += Advance(static_cast<unsigned char>(c));
         if (c == LineBreak) {
             out.push_back(k + 1);
@@ -74,7 +79,7 @@ void TextBuffer::SetText(std::string_view text) {
     capacity_ = CapacityFor(text.size());
     fresh.reserve(capacity_);
     fresh.assign(text);
-    text_.swap(fresh);
+    text_->swap(fresh);
     lineStarts_.assign(1, 0);
     Wrap(0, Length(), lineStarts_);
 }
@@ -90,10 +95,11 @@ bool TextBuffer::Replace(int position, int count, std::string_view text) {
     const int lastLine = LineOf(position + count);
     int keptLine = lastLine + 1;
     while (keptLine < LineCount() &&
-           text_[static_cast<std::size_t>(lineStarts_[keptLine] - 1)] != LineBreak) {
+           (*text_)[static_cast<std::size_t>(lineStarts_[keptLine] - 1)] != LineBreak) {
         ++keptLine;
     }
-    const int delta = static_cast<int>(text.size()) - count;
+    const std::string inserted(text);  // text may point into this buffer
+    const int delta = static_cast<int>(inserted.size()) - count;
     const int stretchEnd = keptLine < LineCount() ? lineStarts_[keptLine] - 1 + delta
                                                   : length + delta;
 
@@ -101,13 +107,13 @@ bool TextBuffer::Replace(int position, int count, std::string_view text) {
     if (capacity != capacity_) {
         std::string fresh;
         fresh.reserve(capacity);
-        fresh.append(text_, 0, static_cast<std::size_t>(position));
-        fresh.append(text);
-        fresh.append(text_, static_cast<std::size_t>(position + count));
-        text_.swap(fresh);
+        fresh.append(*text_, 0, static_cast<std::size_t>(position));
+        fresh.append(inserted);
+        fresh.append(*text_, static_cast<std::size_t>(position + count));
+        text_->swap(fresh);
         capacity_ = capacity;
     } else {
-        text_.replace(static_cast<std::size_t>(position), static_cast<std::size_t>(count), text);
+        text_->replace(static_cast<std::size_t>(position), static_cast<std::size_t>(count), inserted);
     }
 
     std::vector<int> starts(lineStarts_.begin(), lineStarts_.begin() + firstLine + 1);
@@ -149,7 +155,7 @@ int TextBuffer::OffsetInLine(int k, int x) const {
     const int end = LineStart(k + 1);
     int left = 0;
     for (int i = lineStarts_[k]; i < end; ++i) {
-        const int g = Width(static_cast<unsigned char>(text_[static_cast<std::size_t>(i)]));
+        const int g = Width(static_cast<unsigned char>((*text_)[static_cast<std::size_t>(i)]));
         if (x >= left && x < left + g) return i;
         left += g;
     }
@@ -160,23 +166,23 @@ int TextBuffer::ColumnPixels(int k, int offset) const {
     int x = 0;
     const int end = std::min(offset, Length());
     for (int i = LineStart(k); i < end; ++i) {
-        x += Advance(static_cast<unsigned char>(text_[static_cast<std::size_t>(i)]));
+        x += Advance(static_cast<unsigned char>((*text_)[static_cast<std::size_t>(i)]));
     }
     return x;
 }
 
 int TextBuffer::WordLeft(int offset) const {
     int i = std::clamp(offset, 0, Length());
-    while (i > 0 && IsWordBreak(text_[static_cast<std::size_t>(i - 1)])) --i;
-    while (i > 0 && !IsWordBreak(text_[static_cast<std::size_t>(i - 1)])) --i;
+    while (i > 0 && IsWordBreak((*text_)[static_cast<std::size_t>(i - 1)])) --i;
+    while (i > 0 && !IsWordBreak((*text_)[static_cast<std::size_t>(i - 1)])) --i;
     return i;
 }
 
 int TextBuffer::WordRight(int offset) const {
     const int length = Length();
     int i = std::clamp(offset, 0, length);
-    while (i < length && IsWordBreak(text_[static_cast<std::size_t>(i)])) ++i;
-    while (i < length && !IsWordBreak(text_[static_cast<std::size_t>(i)])) ++i;
+    while (i < length && IsWordBreak((*text_)[static_cast<std::size_t>(i)])) ++i;
+    while (i < length && !IsWordBreak((*text_)[static_cast<std::size_t>(i)])) ++i;
     return std::min(i + 1, length);
 }
 

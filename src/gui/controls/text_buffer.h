@@ -25,7 +25,12 @@ class TextBuffer {
 public:
     static constexpr char LineBreak = 13;
 
+    // Keeps the characters in a string of its own, or in `storage` (which
+    // must outlive the buffer).
     TextBuffer();
+    explicit TextBuffer(std::string& storage);
+    TextBuffer(const TextBuffer&) = delete;
+    TextBuffer& operator=(const TextBuffer&) = delete;
 
     // Capacity of the buffer holding `length` characters: (length + 1)
     // rounded up to the next 256 * k - 1.
@@ -41,8 +46,8 @@ public:
     // range is invalid.
     bool Replace(int position, int count, std::string_view text);
 
-    const std::string& Text() const { return text_; }
-    int Length() const { return static_cast<int>(text_.size()); }
+    const std::string& Text() const { return *text_; }
+    int Length() const { return static_cast<int>(text_->size()); }
     std::size_t Capacity() const { return capacity_; }
     const std::vector<int>& LineStarts() const { return lineStarts_; }
     int LineCount() const { return static_cast<int>(lineStarts_.size()); }
@@ -79,7 +84,8 @@ private:
     // Walks [from, end) adding the start of every new line to `out`.
     void Wrap(int from, int end, std::vector<int>& out) const;
 
-    std::string text_;
+    std::string ownText_;
+    std::string* text_;
     std::size_t capacity_;
     std::vector<int> lineStarts_{0};
     const GlyphMetrics* metrics_ = nullptr;
