@@ -53,7 +53,7 @@ struct ScriptMachine::Hooks {
         auto* m = static_cast<ScriptMachine*>(self);
         const auto a = static_cast<std::uint32_t>(address);
         if (a - kImageAddress < m->imageSize_) {
-            if (m->limit_ != 0 && ++m->executed_ > m->limit_) {
+            if (++m->executed_ > m->limit_ && m->limit_ != 0) {
                 m->executed_ = m->limit_;
                 m->Stop(MachineFault::InstructionLimit,
                         "instruction limit of " + std::to_string(m->limit_) + " reached at " +
