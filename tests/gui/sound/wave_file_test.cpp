@@ -47,7 +47,12 @@ INSTANTIATE_TEST_SUITE_P(
                       FormatCase{{1, 1, 44100, 16}, SampleType::S16},
                       FormatCase{{1, 2, 44100, 16}, SampleType::S16},
                       FormatCase{{1, 1, 22050, 16}, SampleType::S16},
-                      FormatCase{{1, 2, 44100, 8}, SampleType::U8}));
+                      FormatCase{{1, 2, 44100, 8}, SampleType::U8}),
+    [](const ::testing::TestParamInfo<FormatCase>& info) {
+      const WaveSpec& s = info.param.Spec;
+      return std::to_string(s.Bits) + "bit_" + (s.Channels == 1 ? "mono_" : "stereo_") +
+             std::to_string(s.Rate);
+    });
 
 // A well-formed file with another chunk (of odd size, so padded) before the
 // format and the data chunk; the reader finds both in any order.
