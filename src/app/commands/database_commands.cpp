@@ -1,0 +1,111 @@
+// Command-line verbs on database files: new, info, list, dump.
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/command_registry.h"
+#include "app/terminal_output.h"
+#include "database/database_json.h"
+#include "database/database_notifier.h"
+#include "database/game_database.h"
+
+namespace {
+
+// Messages the database would show in a message box; the command line folds
+// them into its one error line.
+struct CollectingNotifier : tarn::DatabaseNotifier {
+    void Notify(const std::string& message) override { Messages.push_back(message); }
+    std::vector<std::string> Messages;
+};
+
+bool OneFileArgument(const tarn::cli::CommandArgs& args, const char* verb) {
+    if (args.size() == 1) return true;
+    tarn::cli::PrintError(std::string("usage: tarnedit ") + verb + " FILE");
+    return false;
+}
+
+// Loads path into database; on failure prints one line and returns false.
+bool LoadOrReport(tarn::GameDatabase& database, const std::string& path) {
+    CollectingNotifier notifier;
+    database.SetNotifier(&notifier);
+    const bool loaded = database.Load(path);
+    database.SetNotifier(nullptr);
+    if (loaded) {
+        database.Path = path;
+        return true;
+    }
+    std::string line = "Error loading game database \"" + path + "\"!";
+    if (!database.LastError().empty()) line += " " + database.LastError();
+    for (const std::string& message : notifier.Messages) line += " [" + message + "]";
+    tarn::cli::PrintError(line);
+    return false;
+}
+
+int RunNew(const tarn::cli::CommandArgs& args) {
+    if (!OneFileArgument(args, "new")) return 1;
+    const std::string& path = args[0];
+    std::error_code error;
+    if (std::filesystem::exists(path, error)) {
+        // A new database must never replace a designer's work by accident.
+        tarn::cli::PrintError("\"" + path + "\" already exists; remove it first");
+        return 1;
+    }
+    tarn::GameDatabase database;
+    CollectingNotifier notifier;
+    database.SetNotifier(&notifier);
+    if (!tarn::NewDatabase(database) || !database.Save(path)) {
+        std::string line = "Error saving game data file \"" + path + "\"!";
+        if (!database.LastError().empty()) line += " " + database.LastError();
+        tarn::cli::PrintError(line);
+        return 1;
+    }
+    return 0;
+}
+
+int RunInfo(const tarn::cli::CommandArgs& args) {
+    if (!OneFileArgument(args, "info")) return 1;
+    tarn::GameDatabase database;
+    if (!LoadOrReport(database, args[0])) return 1;
+    std::printf("Name            %s\n", database.Path.c_str());
+    std::printf("Free Indexes    %u\n", 65535u - database.IndexCounter);
+    std::printf("Resource Count  %zu\n", database.Count());
+    return 0;
+}
+
+int RunList(const tarn::cli::CommandArgs& args) {
+    if (!OneFileArgument(args, "list")) return 1;
+    tarn::GameDatabase database;
+    if (!LoadOrReport(database, args[0])) return 1;
+    std::string out;
+    for (const auto& resource : database.Resources()) {
+        out += std::to_string(resource->Index);
+        out += ' ';
+        out += tarn::ResourceTypeWord(resource->GetType());
+        out += ' ';
+        out += resource->ResourceName();
+        out += '\n';
+    }
+    std::fwrite(out.data(), 1, out.size(), stdout);
+    return 0;
+}
+
+int RunDump(const tarn::cli::CommandArgs& args) {
+    if (!OneFileArgument(args, "dump")) return 1;
+    tarn::GameDatabase database;
+    if (!LoadOrReport(database, args[0])) return 1;
+    const std::string text = tarn::DatabaseToJson(database).dump(2) + "\n";
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    return 0;
+}
+
+tarn::cli::CommandRegistration newCommand{
+    {"new", "FILE", "write a new database holding GAME_SCRIPTS and GAME_OPTIONS", &RunNew}};
+tarn::cli::CommandRegistration infoCommand{
+    {"info", "FILE", "print the path, free indexes and resource count", &RunInfo}};
+tarn::cli::CommandRegistration listCommand{
+    {"list", "FILE", "print index, type and name of every resource", &RunList}};
+tarn::cli::CommandRegistration dumpCommand{
+    {"dump", "FILE", "print the whole database as JSON", &RunDump}};
+
+}  // namespace

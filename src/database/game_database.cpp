@@ -1,0 +1,309 @@
+#include "database/game_database.h"
+
+#include <cstdio>
+#include <new>
+
+#include "database/atomic_file.h"
+#include "database/database_notifier.h"
+#include "database/options_resource.h"
+#include "database/resource_factory.h"
+#include "database/resource_name.h"
+#include "database/scripts_resource.h"
+
+namespace tarn {
+namespace {
+
+constexpr std::size_t kHeaderSize = 6;
+constexpr std::size_t kRecordHeaderSize = 7;
+
+std::string Format(const char* pattern, const std::string& a) {
+    std::string result;
+    for (const char* p = pattern; *p != '\0'; ++p) {
+        if (p[0] == '%' && p[1] == 's') {
+            result += a;
+            ++p;
+        } else {
+            result += *p;
+        }
+    }
+    return result;
+}
+
+std::uint16_t LittleU16(const std::uint8_t* p) {
+    return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
+}
+
+std::uint32_t LittleU32(const std::uint8_t* p) {
+    return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
+           (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+}
+
+// Reads a whole file; false when it cannot be opened or read.
+bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) return false;
+    bytes.clear();
+    std::uint8_t chunk[1 << 16];
+    bool ok = true;
+    for (;;) {
+        const std::size_t got = std::fread(chunk, 1, sizeof chunk, file);
+        bytes.insert(bytes.end(), chunk, chunk + got);
+        if (got < sizeof chunk) {
+            ok = std::ferror(file) == 0;
+            break;
+        }
+    }
+    std::fclose(file);
+    return ok;
+}
+
+}  // namespace
+
+GameDatabase::~GameDatabase() { Clear(); }
+
+Resource* GameDatabase::Find(std::string_view name) const {
+    if (name.empty()) return nullptr;
+    auto it = byName_.find(UpperAscii(name));
+    return it == byName_.end() ? nullptr : it->second;
+}
+
+bool GameDatabase::Add(std::unique_ptr<Resource> resource) {
+    if (resource == nullptr || resource->database_ != nullptr) return false;
+    std::string key = UpperAscii(resource->ResourceName());
+    if (byName_.count(key) != 0) return false;
+    try {
+        resources_.reserve(resources_.size() + 1);
+        byName_.emplace(std::move(key), resource.get());
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    resource->database_ = this;
+    resources_.push_back(std::move(resource));
+    return true;
+}
+
+bool GameDatabase::Remove(std::string_view name) {
+    Resource* found = Find(name);
+    if (found == nullptr) return false;
+    byName_.erase(UpperAscii(found->ResourceName()));
+    for (auto it = resources_.begin(); it != resources_.end(); ++it) {
+        if (it->get() == found) {
+            found->database_ = nullptr;
+            resources_.erase(it);
+            break;
+        }
+    }
+    return true;
+}
+
+void GameDatabase::Clear() {
+    for (auto& resource : resources_) resource->database_ = nullptr;
+    resources_.clear();
+    byName_.clear();
+}
+
+bool GameDatabase::Rename(Resource& resource, std::string newName) {
+    if (resource.database_ != this) return false;
+    std::string oldKey = UpperAscii(resource.resourceName_);
+    std::string newKey = UpperAscii(newName);
+    if (newKey != oldKey) {
+        if (byName_.count(newKey) != 0) return false;
+        byName_.erase(oldKey);
+        byName_.emplace(std::move(newKey), &resource);
+    }
+    resource.resourceName_ = std::move(newName);
+    return true;
+}
+
+std::uint16_t GameDatabase::ResolveReference(std::string_view name, ResourceType expected,
+                                             const ErrorCallback& error, bool* found) const {
+    if (found != nullptr) *found = false;
+    if (name.empty()) return Resource::kNoIndex;
+    const Resource* resource = Find(name);
+    if (resource == nullptr) {
+        Report(error, Format("\"%s\" is not a valid resource!", std::string(name)));
+        return Resource::kNoIndex;
+    }
+    if (resource->GetType() != expected) {
+        std::string text = Format("\"%s\" is not a valid ", std::string(name));
+        text += ResourceTypeWord(expected);
+        text += " resource!";
+        Report(error, text);
+        return Resource::kNoIndex;
+    }
+    if (found != nullptr) *found = true;
+    return resource->Index;
+}
+
+std::uint16_t GameDatabase::CheckScriptReference(std::string_view name, int parameterCount,
+                                                 bool mustReturn,
+                                                 const ErrorCallback& error) const {
+    if (name.empty()) return Resource::kNoIndex;
+    const std::string text(name);
+    const auto* scripts = dynamic_cast<const ScriptsResource*>(Find(kScriptsName));
+    if (scripts != nullptr) {
+        if (auto position = scripts->Compiled.FindFunction(name)) {
+            const ScriptFunctionEntry& entry = scripts->Compiled.Functions()[*position];
+            if (entry.ParamCount != parameterCount) {
+                Report(error, Format("Script \"%s\" must accept ", text) +
+                                  std::to_string(parameterCount) + " parameters!");
+            }
+            if (entry.ReturnsValue != 0 && !mustReturn) {
+                Report(error, Format("Script \"%s\" cannot have a return value!", text));
+            } else if (entry.ReturnsValue == 0 && mustReturn) {
+                Report(error, Format("Script \"%s\" must return a value!", text));
+            }
+            return static_cast<std::uint16_t>(*position);
+        }
+    }
+    Report(error, Format("\"%s\" is not a valid script!", text));
+    return Resource::kNoIndex;
+}
+
+void GameDatabase::Notify(const std::string& message) const {
+    if (notifier_ != nullptr) notifier_->Notify(message);
+}
+
+bool GameDatabase::Load(const std::string& path) {
+    Clear();
+    lastError_.clear();
+    std::vector<std::uint8_t> file;
+    if (!ReadWholeFile(path, file)) {
+        lastError_ = "cannot read \"" + path + "\"";
+        return false;
+    }
+    std::size_t position = 0;
+    // Each header field is taken only when all its bytes are present.
+    if (file.size() >= 4) Reserved = LittleU32(file.data());
+    if (file.size() >= kHeaderSize) IndexCounter = LittleU16(file.data() + 4);
+    if (file.size() < kHeaderSize) return true;
+    position = kHeaderSize;
+
+    std::vector<std::uint8_t> payload;
+    for (std::size_t record = 1;; ++record) {
+        // A partial record header is the end of the file: stray bytes after
+        // the last whole record are ignored.
+        if (file.size() - position < kRecordHeaderSize) return true;
+        const std::uint16_t index = LittleU16(file.data() + position);
+        const std::uint8_t typeByte = file[position + 2];
+        const std::uint32_t length = LittleU32(file.data() + position + 3);
+        position += kRecordHeaderSize;
+
+        // No record this program writes is larger than the record buffer; a
+        // larger length is damage, and honouring it would mean allocating up
+        // to 4 GiB for a few bytes of file.
+        if (length > ByteBuffer::kRecordCapacity) {
+            Clear();
+            lastError_ = "record " + std::to_string(record) + " claims " +
+                         std::to_string(length) + " bytes, more than a record can hold";
+            return false;
+        }
+        // Bytes missing at the end of the file read as 0xFF; the load ends
+        // after such a record.
+        const std::size_t available = std::min<std::size_t>(length, file.size() - position);
+        try {
+            payload.assign(file.begin() + static_cast<std::ptrdiff_t>(position),
+                           file.begin() + static_cast<std::ptrdiff_t>(position + available));
+            payload.resize(length, 0xFF);
+        } catch (const std::bad_alloc&) {
+            lastError_ = "out of memory reading record " + std::to_string(record);
+            return false;
+        }
+        position += available;
+
+        const std::optional<ResourceType> type = ResourceTypeFromByte(typeByte);
+        if (!type) {
+            Clear();
+            lastError_ = "record " + std::to_string(record) + " has the unknown type " +
+                         std::to_string(typeByte);
+            return false;
+        }
+        std::unique_ptr<Resource> resource = CreateResource(*type);
+        resource->Index = index;
+        ByteReader reader(payload.data(), payload.size());
+        if (!resource->Deserialize(reader)) {
+            Notify(std::to_string(index) + " " + std::to_string(typeByte));
+            Clear();
+            lastError_ = "record " + std::to_string(record) + " (index " + std::to_string(index) +
+                         ", type " + std::to_string(typeByte) + ") cannot be read";
+            return false;
+        }
+        const std::string name = resource->ResourceName();
+        if (!Add(std::move(resource))) {
+            Clear();
+            lastError_ = "record " + std::to_string(record) + " repeats the name \"" + name + "\"";
+            return false;
+        }
+    }
+}
+
+bool GameDatabase::WriteFile(const std::string& path, Form form) const {
+    lastError_.clear();
+    ByteBuffer buffer(ByteBuffer::kRecordCapacity);
+    AtomicFile file;
+    if (!file.Open(path)) {
+        lastError_ = file.Error();
+        return false;
+    }
+    std::uint8_t header[kHeaderSize] = {
+        static_cast<std::uint8_t>(Reserved), static_cast<std::uint8_t>(Reserved >> 8),
+        static_cast<std::uint8_t>(Reserved >> 16), static_cast<std::uint8_t>(Reserved >> 24),
+        static_cast<std::uint8_t>(IndexCounter), static_cast<std::uint8_t>(IndexCounter >> 8)};
+    file.Write(header, form == Form::Database ? 6 : 4);
+    for (const auto& resource : resources_) {
+        buffer.Reset();
+        switch (form) {
+            case Form::Database: resource->Serialize(buffer); break;
+            case Form::Client: resource->SerializeClient(buffer); break;
+            case Form::Server: resource->SerializeServer(buffer); break;
+        }
+        if (buffer.Overflowed()) {
+            // A partial record would make the whole file unreadable.
+            file.Discard();
+            Notify(Format("Resource \"%s\" is too large to be saved!", resource->ResourceName()));
+            lastError_ = "resource \"" + resource->ResourceName() + "\" is too large to be saved";
+            return false;
+        }
+        if (buffer.Empty()) continue;
+        const std::uint32_t length = static_cast<std::uint32_t>(buffer.Length());
+        const std::uint8_t type = static_cast<std::uint8_t>(resource->GetType());
+        std::uint8_t recordHeader[kRecordHeaderSize] = {
+            static_cast<std::uint8_t>(resource->Index),
+            static_cast<std::uint8_t>(resource->Index >> 8),
+            type,
+            static_cast<std::uint8_t>(length),
+            static_cast<std::uint8_t>(length >> 8),
+            static_cast<std::uint8_t>(length >> 16),
+            static_cast<std::uint8_t>(length >> 24)};
+        file.Write(recordHeader, sizeof recordHeader);
+        if (!file.Write(buffer.Data(), buffer.Length())) break;
+    }
+    if (!file.Commit()) {
+        lastError_ = file.Error();
+        return false;
+    }
+    return true;
+}
+
+bool GameDatabase::Save(const std::string& path) const { return WriteFile(path, Form::Database); }
+
+bool GameDatabase::SaveClientFile(const std::string& path) const {
+    return WriteFile(path, Form::Client);
+}
+
+bool GameDatabase::SaveServerFile(const std::string& path) const {
+    return WriteFile(path, Form::Server);
+}
+
+bool NewDatabase(GameDatabase& database) {
+    database.Path.clear();
+    database.Clear();
+    auto scripts = std::make_unique<ScriptsResource>();
+    scripts->SetResourceName(std::string(GameDatabase::kScriptsName));
+    if (!database.Add(std::move(scripts))) return false;
+    auto options = std::make_unique<OptionsResource>();
+    options->SetResourceName(std::string(GameDatabase::kOptionsName));
+    return database.Add(std::move(options));
+}
+
+}  // namespace tarn

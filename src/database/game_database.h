@@ -1,0 +1,115 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "database/check_callbacks.h"
+#include "database/resource.h"
+#include "database/resource_type.h"
+
+namespace tarn {
+
+class DatabaseNotifier;
+class ScriptBuilder;
+
+// The one game database: an ordered, owning list of named resources and the
+// database file. Lookups by name ignore ASCII letter case and go through an
+// index kept true by Add, Remove, Clear and renames.
+class GameDatabase {
+public:
+    // Name of the scripts resource that script references resolve against.
+    static constexpr std::string_view kScriptsName = "GAME_SCRIPTS";
+    static constexpr std::string_view kOptionsName = "GAME_OPTIONS";
+
+    GameDatabase() = default;
+    ~GameDatabase();
+    GameDatabase(const GameDatabase&) = delete;
+    GameDatabase& operator=(const GameDatabase&) = delete;
+
+    // Written as the first four bytes of every file; no other use.
+    std::uint32_t Reserved = 0;
+    // The database file's path as the designer gave it; empty when new.
+    std::string Path;
+    // The next Index the export hands out.
+    std::uint16_t IndexCounter = 0;
+
+    // The first resource whose name equals name ignoring case; null for an
+    // empty name or when there is none.
+    Resource* Find(std::string_view name) const;
+    // Appends the resource and takes ownership. False (and the resource is
+    // destroyed, the database unchanged) when its name is already in use.
+    bool Add(std::unique_ptr<Resource> resource);
+    // Removes and destroys the resource Find finds; false when there is none.
+    bool Remove(std::string_view name);
+    // Removes and destroys every resource; Reserved, Path and IndexCounter stay.
+    void Clear();
+    // Renames a resource of this database; false when the name is taken by
+    // another resource. A change of letter case only is always allowed.
+    bool Rename(Resource& resource, std::string newName);
+
+    std::size_t Count() const { return resources_.size(); }
+    Resource& At(std::size_t position) const { return *resources_[position]; }
+    // The resources in database order.
+    const std::vector<std::unique_ptr<Resource>>& Resources() const { return resources_; }
+
+    // Resolves a reference held by name into the referenced resource's Index.
+    // An empty name gives 0xFFFF silently; an unknown name or one of another
+    // type is reported through error and gives 0xFFFF. found (when given) is
+    // set true only when a resource of the expected type was found.
+    std::uint16_t ResolveReference(std::string_view name, ResourceType expected,
+                                   const ErrorCallback& error, bool* found = nullptr) const;
+    // Resolves a script function name into its number in the function table
+    // of "GAME_SCRIPTS" and checks its signature; 0xFFFF when not found.
+    std::uint16_t CheckScriptReference(std::string_view name, int parameterCount,
+                                       bool mustReturn, const ErrorCallback& error) const;
+
+    // Replaces the database by the file's content. False with an empty
+    // database when the file cannot be read or holds a bad record.
+    bool Load(const std::string& path);
+    // Write the database file and the client and server data files. Each is
+    // written beside the target first and moved into place only when
+    // complete, so a failed save leaves the previous file as it was.
+    bool Save(const std::string& path) const;
+    bool SaveClientFile(const std::string& path) const;
+    bool SaveServerFile(const std::string& path) const;
+    // Why the last Load or save failed, in plain words (for logs and the
+    // command line); empty after a success.
+    const std::string& LastError() const { return lastError_; }
+
+    // Where Load and Save show messages; may be null (nothing is shown).
+    void SetNotifier(DatabaseNotifier* notifier) { notifier_ = notifier; }
+    DatabaseNotifier* Notifier() const { return notifier_; }
+    // The build the scripts resource's Check runs; may be null.
+    void SetScriptBuilder(ScriptBuilder* builder) { scriptBuilder_ = builder; }
+    ScriptBuilder* GetScriptBuilder() const { return scriptBuilder_; }
+    // Directory for the temporary files of a script build (default: ".").
+    void SetTemporaryDirectory(std::filesystem::path directory) {
+        temporaryDirectory_ = std::move(directory);
+    }
+    const std::filesystem::path& TemporaryDirectory() const { return temporaryDirectory_; }
+
+private:
+    enum class Form { Database, Client, Server };
+    bool WriteFile(const std::string& path, Form form) const;
+    void Notify(const std::string& message) const;
+
+    std::vector<std::unique_ptr<Resource>> resources_;
+    std::unordered_map<std::string, Resource*> byName_;  // key: upper-case name
+    DatabaseNotifier* notifier_ = nullptr;
+    ScriptBuilder* scriptBuilder_ = nullptr;
+    std::filesystem::path temporaryDirectory_ = ".";
+    mutable std::string lastError_;
+};
+
+// What the editor's New Database does: empties Path, clears the database and
+// adds a new "GAME_SCRIPTS" and "GAME_OPTIONS". Reserved and IndexCounter
+// keep their values.
+bool NewDatabase(GameDatabase& database);
+
+}  // namespace tarn

@@ -1,0 +1,143 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "database/resource.h"
+
+namespace tarn {
+
+// Attribute kinds of a map cell.
+enum class CellAttribute : std::uint8_t {
+    None = 0,
+    Warp = 1,
+    Door = 2,
+    Object = 3,
+    Npc = 4,
+    Keep = 5,
+    Light = 6,
+    Wav = 7,
+    Script = 8,
+};
+
+// Wall bits of a cell.
+enum WallBits : std::uint8_t { kWallUp = 1, kWallDown = 2, kWallLeft = 4, kWallRight = 8 };
+
+struct MapCell {
+    std::uint16_t BgTile = 0;
+    std::uint16_t FgTile = 0;
+    std::uint16_t GroundTile = 0;
+    std::uint16_t CeilingTile = 0;
+    // Data of the attribute (at most 255 bytes), names NUL-terminated.
+    std::vector<std::uint8_t> AttributeData;
+    std::uint8_t Sector = 0;
+    std::uint8_t Attribute = 0;  // a CellAttribute value
+    // AttributeData with names replaced by indexes; built by Check, never in
+    // the database form.
+    std::vector<std::uint8_t> ResolvedData;
+    std::uint8_t Walls = 0;
+};
+
+struct MapSector {
+    // Flags bits.
+    static constexpr std::uint8_t kIndoors = 1;
+    static constexpr std::uint8_t kCeilingsDisappear = 2;
+
+    std::string JoinScript;
+    std::string PartScript;
+    std::string SayScript;
+    std::string WhisperScript;
+    std::string YellScript;
+    std::string EmoteScript;
+    std::string WalkScript;
+    std::string LookScript;
+    std::string Midi;
+    std::uint16_t MidiIndex = Resource::kNoIndex;
+    std::uint8_t LightPercent = 100;
+    std::uint16_t JoinScriptIndex = Resource::kNoIndex;
+    std::uint16_t PartScriptIndex = Resource::kNoIndex;
+    std::uint16_t WhisperScriptIndex = Resource::kNoIndex;
+    std::uint16_t SayScriptIndex = Resource::kNoIndex;
+    std::uint16_t YellScriptIndex = Resource::kNoIndex;
+    std::uint16_t EmoteScriptIndex = Resource::kNoIndex;
+    std::uint16_t WalkScriptIndex = Resource::kNoIndex;
+    std::uint16_t LookScriptIndex = Resource::kNoIndex;
+    std::array<std::int32_t, 6> UserData{};
+    std::string Name = "New Sector";
+    std::uint8_t Flags = 0;
+};
+
+// One area of the game world: 50 x 50 cells, exits, scripts and sectors.
+class MapResource : public Resource {
+public:
+    static constexpr int kColumns = 50;
+    static constexpr int kRows = 50;
+    static constexpr int kCellCount = kColumns * kRows;
+    static constexpr int kMaxSectors = 255;
+
+    MapResource();
+
+    bool Deserialize(ByteReader& reader) override;
+    void Serialize(ByteBuffer& buffer) const override;
+    bool Check(const GameDatabase& database, const ProgressCallback& progress,
+               const ErrorCallback& error) override;
+    bool DeserializeClient(ByteReader& reader) override;
+    void SerializeClient(ByteBuffer& buffer) const override;
+    bool DeserializeServer(ByteReader& reader) override;
+    void SerializeServer(ByteBuffer& buffer) const override;
+    ResourceType GetType() const override { return ResourceType::Map; }
+
+    // Cell (column, row), both 0 to 49: element column * 50 + row.
+    MapCell& Cell(int column, int row) { return Cells[column * kRows + row]; }
+    const MapCell& Cell(int column, int row) const { return Cells[column * kRows + row]; }
+
+    // Appends a default sector; null when the map has 255 sectors already.
+    MapSector* AddSector();
+    // Removes sector n (never sector 0) and renumbers the cells; false with
+    // nothing changed for n = 0 or n >= SectorCount().
+    bool RemoveSector(int n);
+    std::uint8_t SectorCount() const { return static_cast<std::uint8_t>(Sectors.size()); }
+    // Sector n, or null when the map has no such sector (a damaged file may
+    // hold cells that name a missing sector).
+    MapSector* SectorAt(int n) {
+        return n >= 0 && n < static_cast<int>(Sectors.size()) ? Sectors[n].get() : nullptr;
+    }
+
+    // Rebuilds one cell's ResolvedData from its attribute (part of Check).
+    void ResolveCell(MapCell& cell, const GameDatabase& database,
+                     const ErrorCallback& error) const;
+
+    std::string UpExit;
+    std::string DownExit;
+    std::string LeftExit;
+    std::string RightExit;
+    std::string JoinScript;
+    std::string PartScript;
+    std::string WhisperScript;
+    std::string SayScript;
+    std::string YellScript;
+    std::string EmoteScript;
+    std::string WalkScript;
+    std::string LookScript;
+    std::uint16_t JoinScriptIndex = kNoIndex;
+    std::uint16_t PartScriptIndex = kNoIndex;
+    std::uint16_t WhisperScriptIndex = kNoIndex;
+    std::uint16_t SayScriptIndex = kNoIndex;
+    std::uint16_t YellScriptIndex = kNoIndex;
+    std::uint16_t EmoteScriptIndex = kNoIndex;
+    std::uint16_t WalkScriptIndex = kNoIndex;
+    std::uint16_t LookScriptIndex = kNoIndex;
+    std::array<std::int32_t, 6> UserData{};
+    std::uint16_t UpExitIndex = kNoIndex;
+    std::uint16_t DownExitIndex = kNoIndex;
+    std::uint16_t LeftExitIndex = kNoIndex;
+    std::uint16_t RightExitIndex = kNoIndex;
+    // Sector n is the one cells refer to by number n; at most 255.
+    std::vector<std::unique_ptr<MapSector>> Sectors;
+    std::array<MapCell, kCellCount> Cells;
+};
+
+}  // namespace tarn

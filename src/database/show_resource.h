@@ -1,0 +1,68 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "database/resource.h"
+
+namespace tarn {
+
+// Action types of a cast action.
+enum class CastActionType : std::uint8_t {
+    Show = 0,
+    Hide = 1,
+    Move = 2,
+    Fadein = 3,
+    Fadeout = 4,
+    PlayWav = 5,
+    PlayMidi = 6,
+    StopWavs = 7,
+    StopMidis = 8,
+    Stop = 9,
+};
+
+// Kinds of cast member.
+enum class CastKind : std::uint8_t { System = 0, Image = 1, Text = 2, Light = 3 };
+
+struct CastAction {
+    std::uint8_t ActionType = 0;  // a CastActionType value
+    std::uint32_t Time = 0;       // start, milliseconds from the start of the show
+    std::uint32_t Length = 0;     // duration, milliseconds
+};
+
+struct CastMember {
+    std::string Name;
+    std::uint8_t CastKind = 1;  // a tarn::CastKind value; new members are images
+    std::string Image;          // image resource name (image members)
+    std::string Text;           // at most 255 characters (text members)
+    std::uint8_t Intensity = 0;  // light members
+    std::uint8_t Falloff = 0;    // light members
+    // Sorted by Time; the half-open intervals [Time, Time + Length) never
+    // intersect.
+    std::vector<CastAction> Actions;
+};
+
+// A timed scene played by a cast. The first member is always the system
+// member "SYSTEM" of kind 0.
+class ShowResource : public Resource {
+public:
+    static constexpr const char* kSystemMemberName = "SYSTEM";
+
+    ShowResource();
+
+    bool Deserialize(ByteReader& reader) override;
+    void Serialize(ByteBuffer& buffer) const override;
+    bool DeserializeClient(ByteReader& reader) override;
+    void SerializeClient(ByteBuffer& buffer) const override;
+    bool DeserializeServer(ByteReader& reader) override;
+    void SerializeServer(ByteBuffer& buffer) const override;
+    ResourceType GetType() const override { return ResourceType::Show; }
+
+    // True when the actions are sorted by Time and none overlaps another.
+    static bool ActionsInOrder(const std::vector<CastAction>& actions);
+
+    std::vector<CastMember> Cast;
+};
+
+}  // namespace tarn
