@@ -9,6 +9,12 @@
 
 namespace tarn {
 
+namespace {
+
+bool IsModalForm(const Control* c) { return c->IsForm() && static_cast<const Form*>(c)->Modal; }
+
+}  // namespace
+
 Control::Control() {
     const Style& style = GetStyle();
     FillColour = style.ControlFillColour;
@@ -222,7 +228,13 @@ void Control::BringToFront() {
         std::vector<std::unique_ptr<Control>>& siblings = c->Parent->Children;
         const int index = c->Parent->IndexOfChild(c);
         if (index >= 0) {
-            std::rotate(siblings.begin() + index, siblings.begin() + index + 1, siblings.end());
+            // Modal forms on top stay there unless this is one of them: a
+            // form raised above a modal one would take its input away.
+            auto top = siblings.end();
+            if (!IsModalForm(c)) {
+                while (top != siblings.begin() + index + 1 && IsModalForm((top - 1)->get())) --top;
+            }
+            std::rotate(siblings.begin() + index, siblings.begin() + index + 1, top);
         }
         c->Parent->Invalidate();
     }
