@@ -144,7 +144,9 @@ TEST_P(StatementBehaviour, RunsAsWritten) {
     ASSERT_NE(program.Machine, nullptr) << program.Error;
     const CallResult result = program.Machine->Call(c.Function, c.Args);
     ASSERT_TRUE(result.Returned) << result.Error;
-    if (result.ReturnsValue) EXPECT_EQ(Signed(result.Value), c.Expected);
+    if (result.ReturnsValue) {
+        EXPECT_EQ(Signed(result.Value), c.Expected);
+    }
     EXPECT_EQ(CallLines(result), c.HostCalls);
 }
 
@@ -202,29 +204,33 @@ END FUNCTION
 )";
 
 const char* const kIfs = R"(FUNCTION KIND(A AS LONG, B AS LONG) AS LONG
+DIM K AS LONG
 IF A > 0 THEN
 IF B > 0 THEN
-KIND = 1
+K = 1
 ELSE
-KIND = 2
+K = 2
 END IF
 ELSE
-IF B > 0 THEN KIND = 3 ELSE KIND = 4
+IF B > 0 THEN K = 3 ELSE K = 4
 END IF
-IF A = 100 THEN KIND = 100
+IF A = 100 THEN K = 100
 IF B = 100 THEN
-KIND = KIND + 1000
+K = K + 1000
 END IF
+KIND = K
 END FUNCTION
 )";
 
+// A blank before a minus sign vanishes (CASE -3 would read CASE-3), so a
+// negative CASE value is written in parentheses.
 const char* const kSelect = R"(CONST FIVE = 5
 FUNCTION PICK(A AS LONG) AS LONG
 PICK = 0
 SELECT CASE A * 1
 CASE 1
 PICK = 10
-CASE -3
+CASE (-3)
 PICK = 30
 CASE FIVE + 1
 PICK = 60
