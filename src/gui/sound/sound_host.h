@@ -15,7 +15,7 @@ class SoundHost {
   virtual ~SoundHost() = default;
   virtual bool Initialised() const = 0;
   virtual bool Active() const = 0;
-  // The music monitor: calls SoundSystem::MonitorTick every intervalMs.
+  // The music monitor: calls DisplaySound::MonitorTick every intervalMs.
   virtual bool StartMonitorTimer(std::uint32_t intervalMs) = 0;
   virtual void StopMonitorTimer() = 0;
   virtual bool MonitorTimerRunning() const = 0;

@@ -62,6 +62,7 @@ bool NasmScriptBuilder::Build(ScriptsResource& scripts, const GameDatabase& data
     };
 
     scripts.Compiled.SetFunctions({});
+    assembly_.clear();
     BuildFiles files(temporaryDirectory);
     const ScriptPaths& paths = files.Paths();
 
@@ -105,6 +106,10 @@ bool NasmScriptBuilder::Build(ScriptsResource& scripts, const GameDatabase& data
         table.push_back({std::move(function.Name), function.Offset, function.ParamCount, function.ReturnsValue});
     scripts.Compiled.SetFunctions(std::move(table));
 
+    if (keepAssembly_ && result.Compiled) {
+        std::ifstream assembly(paths.Assembler, std::ios::binary);
+        assembly_.assign(std::istreambuf_iterator<char>(assembly), std::istreambuf_iterator<char>());
+    }
     BuildFiles::Remove(paths.Assembler);
     BuildFiles::Remove(paths.Log);
     BuildFiles::Remove(paths.Source);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 
 #include "database/script_builder.h"
 #include "scripting/build/nasm_assembler.h"
@@ -18,8 +19,15 @@ public:
     bool Build(ScriptsResource& scripts, const GameDatabase& database, const ProgressCallback& progress,
                const ErrorCallback& error, const std::filesystem::path& temporaryDirectory) override;
 
+    // When set, the next builds keep a copy of the assembler text (for the
+    // command line's --asm); empty after a failed compilation.
+    void KeepAssemblyText(bool keep) { keepAssembly_ = keep; }
+    const std::string& AssemblyText() const { return assembly_; }
+
 private:
     NasmAssembler assembler_;
+    bool keepAssembly_ = false;
+    std::string assembly_;
 };
 
 }  // namespace tarn

@@ -4,7 +4,7 @@
 
 #include "fake_sound_host.h"
 #include "gui/sound/midi_file.h"
-#include "gui/sound/sound_system.h"
+#include "gui/sound/display_sound.h"
 #include "sound_test_media.h"
 
 namespace tarn {

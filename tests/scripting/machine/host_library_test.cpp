@@ -73,3 +73,31 @@ TEST(HostLibrary, FormatsCallsWithUpperCaseNames) {
 
 }  // namespace
 }  // namespace tarn
+
+#include "scripting/machine/translation_hazards.h"
+
+namespace tarn {
+namespace {
+
+struct HazardCase {
+    std::vector<std::uint8_t> Bytes;
+    std::vector<std::uint32_t> Offsets;
+};
+
+class TranslationHazardTest : public ::testing::TestWithParam<HazardCase> {};
+
+TEST_P(TranslationHazardTest, MarksEveryStartThatReachesTheHazard) {
+    EXPECT_EQ(FindTranslationHazards(GetParam().Bytes), GetParam().Offsets);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TranslationHazards, TranslationHazardTest,
+    ::testing::Values(HazardCase{{0x90, 0xC3}, {}}, HazardCase{{0xF0, 0xA7}, {0}},
+                      HazardCase{{0x90, 0x66, 0x2E, 0xF0, 0x38}, {1, 2, 3}},
+                      HazardCase{{0xFF, 0xEA}, {0}}, HazardCase{{0xFF, 0xD8}, {0}},
+                      HazardCase{{0xFF, 0xE0, 0xFF, 0xD0, 0xFF, 0x57}, {}},  // JMP/CALL EAX, CALL [EDI+n]
+                      HazardCase{{0xF0, 0xF0, 0xFF, 0xDF}, {0, 1, 2}},
+                      HazardCase{{0x66, 0xFF}, {}}));
+
+}  // namespace
+}  // namespace tarn

@@ -1,4 +1,4 @@
-#include "gui/sound/sound_system.h"
+#include "gui/sound/display_sound.h"
 
 #include <algorithm>
 #include <cmath>
@@ -28,12 +28,12 @@ bool ReadWholeFile(const std::string& fileName, std::vector<std::uint8_t>& bytes
 
 }  // namespace
 
-SoundSystem& Sound() {
-  static SoundSystem system;
+DisplaySound& Sound() {
+  static DisplaySound system;
   return system;
 }
 
-bool SoundSystem::Startup(SoundHost& host, bool musicEnabled, bool soundEnabled,
+bool DisplaySound::Startup(SoundHost& host, bool musicEnabled, bool soundEnabled,
                           bool captureEnabled) {
   Shutdown();
   Host = &host;
@@ -61,7 +61,7 @@ bool SoundSystem::Startup(SoundHost& host, bool musicEnabled, bool soundEnabled,
   return true;
 }
 
-void SoundSystem::StopPlayback() {
+void DisplaySound::StopPlayback() {
   if (Current || SynthMusic) {
     if (OutputDevice) {
       UpdateDevice();
@@ -75,14 +75,14 @@ void SoundSystem::StopPlayback() {
   StopSounds();
 }
 
-void SoundSystem::FreeObjects() {
+void DisplaySound::FreeObjects() {
   Waves.clear();
   Midis.clear();
   Current = nullptr;
   SynthMusic = nullptr;
 }
 
-void SoundSystem::ReleaseDevice() {
+void DisplaySound::ReleaseDevice() {
   if (OutputDevice) {
     auto lock = OutputDevice->Mixer().Lock();
     OutputDevice->Mixer().SetSource(nullptr);
@@ -99,13 +99,13 @@ void SoundSystem::ReleaseDevice() {
   ListenerSettings = SoundListener{};
 }
 
-void SoundSystem::UpdateDevice() {
+void DisplaySound::UpdateDevice() {
   if (OutputDevice) OutputDevice->Update();
 }
 
 // ---- effects ----
 
-WaveSound* SoundSystem::LoadWave(const std::string& fileName) {
+WaveSound* DisplaySound::LoadWave(const std::string& fileName) {
   if (!Initialised()) return nullptr;
   auto sound = std::make_unique<WaveSound>();
   sound->FileName = fileName;
@@ -126,12 +126,12 @@ WaveSound* SoundSystem::LoadWave(const std::string& fileName) {
   return Waves.back().get();
 }
 
-void SoundSystem::DestroyWave(WaveSound* sound) {
+void DisplaySound::DestroyWave(WaveSound* sound) {
   // Channels keep their own reference to the samples and play on.
   Waves.remove_if([sound](const std::unique_ptr<WaveSound>& s) { return s.get() == sound; });
 }
 
-bool SoundSystem::PlayWave(WaveSound& sound) {
+bool DisplaySound::PlayWave(WaveSound& sound) {
   if (!SoundOn || !OutputDevice) return true;
   UpdateDevice();
   LastSlot = (LastSlot + 1) % kPlayChannels;
@@ -145,7 +145,7 @@ bool SoundSystem::PlayWave(WaveSound& sound) {
   return true;
 }
 
-void SoundSystem::StopSounds() {
+void DisplaySound::StopSounds() {
   if (OutputDevice) {
     UpdateDevice();
     AudioMixer& mixer = OutputDevice->Mixer();
@@ -158,7 +158,7 @@ void SoundSystem::StopSounds() {
 
 // ---- music ----
 
-MidiMusic* SoundSystem::LoadMidi(const std::string& fileName) {
+MidiMusic* DisplaySound::LoadMidi(const std::string& fileName) {
   if (!Initialised() || fileName.empty()) return nullptr;
   auto music = std::make_unique<MidiMusic>();
   music->FileName = fileName;
@@ -173,7 +173,7 @@ MidiMusic* SoundSystem::LoadMidi(const std::string& fileName) {
   return Midis.back().get();
 }
 
-void SoundSystem::DestroyMidi(MidiMusic* music) {
+void DisplaySound::DestroyMidi(MidiMusic* music) {
   auto it = std::find_if(Midis.begin(), Midis.end(),
                          [music](const std::unique_ptr<MidiMusic>& m) { return m.get() == music; });
   if (it == Midis.end()) return;
@@ -186,7 +186,7 @@ void SoundSystem::DestroyMidi(MidiMusic* music) {
   Midis.erase(it);
 }
 
-bool SoundSystem::StartSynth(MidiMusic& music, std::uint32_t fromMilliseconds) {
+bool DisplaySound::StartSynth(MidiMusic& music, std::uint32_t fromMilliseconds) {
   if (!music.Song || fromMilliseconds > music.Song->Timeline.LengthMilliseconds()) return false;
   // Without a device the music plays to nobody, like the effects.
   if (!OutputDevice) return true;
@@ -203,7 +203,7 @@ bool SoundSystem::StartSynth(MidiMusic& music, std::uint32_t fromMilliseconds) {
   return true;
 }
 
-bool SoundSystem::PlayMusic(MidiMusic& music, std::uint32_t fromMilliseconds,
+bool DisplaySound::PlayMusic(MidiMusic& music, std::uint32_t fromMilliseconds,
                             bool restartWhenCurrent) {
   if (!restartWhenCurrent && Current == &music) return true;
   StopMusic();
@@ -216,7 +216,7 @@ bool SoundSystem::PlayMusic(MidiMusic& music, std::uint32_t fromMilliseconds,
   return true;
 }
 
-void SoundSystem::StopMusic() {
+void DisplaySound::StopMusic() {
   if (!Initialised()) return;
   if (Current && SynthMusic == Current && OutputDevice) {
     UpdateDevice();
@@ -228,14 +228,14 @@ void SoundSystem::StopMusic() {
   if (Host->MonitorTimerRunning()) Host->StopMonitorTimer();
 }
 
-std::optional<std::uint32_t> SoundSystem::MusicPosition() const {
+std::optional<std::uint32_t> DisplaySound::MusicPosition() const {
   if (!Current || SynthMusic != Current || !OutputDevice) return std::nullopt;
   OutputDevice->Update();
   auto lock = OutputDevice->Mixer().Lock();
   return static_cast<std::uint32_t>(std::lround(Synth->PositionMilliseconds()));
 }
 
-std::optional<bool> SoundSystem::MusicStopped() const {
+std::optional<bool> DisplaySound::MusicStopped() const {
   if (!Current) return std::nullopt;
   // Music that was never started on the synthesiser is stopped.
   if (SynthMusic != Current || !OutputDevice) return true;
@@ -244,7 +244,7 @@ std::optional<bool> SoundSystem::MusicStopped() const {
   return Synth->Finished();
 }
 
-void SoundSystem::MonitorTick() {
+void DisplaySound::MonitorTick() {
   if (!Current) {
     if (Host && Host->MonitorTimerRunning()) Host->StopMonitorTimer();
     return;
@@ -258,7 +258,7 @@ void SoundSystem::MonitorTick() {
   }
 }
 
-void SoundSystem::Activate(bool active) {
+void DisplaySound::Activate(bool active) {
   if (!Current) return;
   if (!active) {
     if (auto position = MusicPosition()) Resume = *position;

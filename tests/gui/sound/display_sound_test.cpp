@@ -1,4 +1,4 @@
-#include "gui/sound/sound_system.h"
+#include "gui/sound/display_sound.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@ namespace {
 using test::Bytes;
 using test::WaveSpec;
 
-class SoundSystemTest : public ::testing::Test {
+class DisplaySoundTest : public ::testing::Test {
  protected:
   void SetUp() override {
     Dir = std::filesystem::path(::testing::TempDir()) /
@@ -45,7 +45,7 @@ class SoundSystemTest : public ::testing::Test {
   test::FakeSoundHost Host;
 };
 
-TEST_F(SoundSystemTest, NothingIsCreatedWhileTheToolkitIsNotRunning) {
+TEST_F(DisplaySoundTest, NothingIsCreatedWhileTheToolkitIsNotRunning) {
   std::string wave = LevelWave("a.wav", 10, 10);
   std::string midi = File("a.mid", test::MakeMidi({0}, 1));
   EXPECT_EQ(LoadWave(wave), nullptr);
@@ -56,7 +56,7 @@ TEST_F(SoundSystemTest, NothingIsCreatedWhileTheToolkitIsNotRunning) {
   EXPECT_EQ(LoadMidi(midi), nullptr);
 }
 
-TEST_F(SoundSystemTest, StartupSetsUpTheListenerAndPrimaryFormat) {
+TEST_F(DisplaySoundTest, StartupSetsUpTheListenerAndPrimaryFormat) {
   Start();
   EXPECT_TRUE(Sound().SoundEnabled());
   EXPECT_TRUE(Sound().MusicEnabled());
@@ -68,7 +68,7 @@ TEST_F(SoundSystemTest, StartupSetsUpTheListenerAndPrimaryFormat) {
   EXPECT_EQ(Sound().LastChannel(), 0);
 }
 
-TEST_F(SoundSystemTest, WaveSoundPlaysInTheMixedOutput) {
+TEST_F(DisplaySoundTest, WaveSoundPlaysInTheMixedOutput) {
   Start();
   WaveSound* sound = LoadWave(LevelWave("a.wav", 20, 100));
   ASSERT_NE(sound, nullptr);
@@ -83,7 +83,7 @@ TEST_F(SoundSystemTest, WaveSoundPlaysInTheMixedOutput) {
 }
 
 // Each sample is converted from its own rate, bits and channels.
-TEST_F(SoundSystemTest, SamplesAreConvertedToTheDeviceFormat) {
+TEST_F(DisplaySoundTest, SamplesAreConvertedToTheDeviceFormat) {
   Start();
   struct Case {
     WaveSpec Spec;
@@ -104,7 +104,7 @@ TEST_F(SoundSystemTest, SamplesAreConvertedToTheDeviceFormat) {
   EXPECT_EQ(Sound().WaveCount(), 0u);
 }
 
-TEST_F(SoundSystemTest, RefusedFilesFailToLoad) {
+TEST_F(DisplaySoundTest, RefusedFilesFailToLoad) {
   Start();
   Bytes other = test::MakeWave({1, 1, 22050, 8}, Bytes(64, 128));
   std::copy_n("AVI ", 4, other.begin() + 8);
@@ -119,7 +119,7 @@ TEST_F(SoundSystemTest, RefusedFilesFailToLoad) {
 
 // The first play goes to slot 1, then 2, 3, 4, 0; the sixth play takes slot 1
 // again and cuts off the sound that played there.
-TEST_F(SoundSystemTest, FivePlayChannelsRotateAndTheSixthCutsOffTheOldest) {
+TEST_F(DisplaySoundTest, FivePlayChannelsRotateAndTheSixthCutsOffTheOldest) {
   Start();
   WaveSound* loud = LoadWave(LevelWave("loud.wav", 40, 1000));
   WaveSound* soft = LoadWave(LevelWave("soft.wav", 2, 1000));
@@ -142,7 +142,7 @@ TEST_F(SoundSystemTest, FivePlayChannelsRotateAndTheSixthCutsOffTheOldest) {
   for (int slot = 0; slot < 5; ++slot) EXPECT_EQ(Sound().ChannelVoice(slot), 0u);
 }
 
-TEST_F(SoundSystemTest, DestroyedSoundStillEndsItsPlayAndUnknownObjectsAreIgnored) {
+TEST_F(DisplaySoundTest, DestroyedSoundStillEndsItsPlayAndUnknownObjectsAreIgnored) {
   Start();
   WaveSound* sound = LoadWave(LevelWave("a.wav", 10, 100));
   ASSERT_TRUE(sound->Play());
@@ -155,7 +155,7 @@ TEST_F(SoundSystemTest, DestroyedSoundStillEndsItsPlayAndUnknownObjectsAreIgnore
   EXPECT_EQ(Sound().WaveCount(), 0u);
 }
 
-TEST_F(SoundSystemTest, WithoutADeviceEveryLoadSucceedsAndEveryPlayIsSilent) {
+TEST_F(DisplaySoundTest, WithoutADeviceEveryLoadSucceedsAndEveryPlayIsSilent) {
   Host.HasDevice = false;
   Start();
   EXPECT_FALSE(Sound().SoundEnabled());
@@ -173,7 +173,7 @@ TEST_F(SoundSystemTest, WithoutADeviceEveryLoadSucceedsAndEveryPlayIsSilent) {
   EXPECT_EQ(Sound().CurrentMusic(), music);
 }
 
-TEST_F(SoundSystemTest, SoundSwitchedOffAtStartupLoadsWithoutBuffers) {
+TEST_F(DisplaySoundTest, SoundSwitchedOffAtStartupLoadsWithoutBuffers) {
   ASSERT_TRUE(Sound().Startup(Host, true, false, false));
   WaveSound* sound = LoadWave(LevelWave("a.wav", 10, 100));
   ASSERT_NE(sound, nullptr);
@@ -183,7 +183,7 @@ TEST_F(SoundSystemTest, SoundSwitchedOffAtStartupLoadsWithoutBuffers) {
   EXPECT_EQ(LevelAt(50), 0);
 }
 
-TEST_F(SoundSystemTest, ShutdownFreesEverything) {
+TEST_F(DisplaySoundTest, ShutdownFreesEverything) {
   Start();
   LoadWave(LevelWave("a.wav", 10, 100))->Play();
   MidiMusic* music = LoadMidi(File("a.mid", test::MakeMidi({0}, 4)));

@@ -26,7 +26,7 @@ struct SoundListener {
 
 // The sound state of the display: the device, the five play channels, the
 // current music and the lists that own every wave sound and MIDI music.
-class SoundSystem {
+class DisplaySound {
  public:
   static constexpr int kPlayChannels = 5;
   static constexpr std::uint32_t kMonitorIntervalMs = 2000;
@@ -112,6 +112,6 @@ class SoundSystem {
 };
 
 // The one sound system of the process.
-SoundSystem& Sound();
+DisplaySound& Sound();
 
 }  // namespace tarn
