@@ -304,3 +304,23 @@ TEST(ScriptMachine, RandomCodeNeverTakesTheHostDown) {
 
 }  // namespace
 }  // namespace tarn
+
+namespace tarn {
+namespace {
+
+TEST(ScriptMachine, AHostHandlerCannotReenterTheMachine) {
+    auto machine = testing::MachineFor("f_main:\nPUSH DWORD 1\nCALL [EDI+84*4]\nRET", {{"f_main", 0, true}});
+    ASSERT_NE(machine, nullptr);
+    std::string inner;
+    machine->SetHostHandler("GetPlayerX", [&](const HostCallRecord&) {
+        inner = machine->Call("f_main").Error;
+        return ScriptValue{5};
+    });
+    const CallResult result = machine->Call("f_main");
+    ASSERT_TRUE(result.Returned) << result.Error;
+    EXPECT_EQ(result.Value, 5u);
+    EXPECT_EQ(inner, "the machine is already running a call");
+}
+
+}  // namespace
+}  // namespace tarn
