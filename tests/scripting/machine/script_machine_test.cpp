@@ -242,6 +242,13 @@ TEST(ScriptMachine, RefusesBadCalls) {
     EXPECT_EQ(bad->Call("F").Fault, MachineFault::InvalidMemoryAccess);
 }
 
+TEST(ScriptMachine, RefusesAnImageTooLargeToMap) {
+    std::string error;
+    const std::vector<std::uint8_t> huge(ScriptMachine::kMaxImageSize + 1, 0x90);
+    EXPECT_EQ(ScriptMachine::Create(huge, {}, &error), nullptr);
+    EXPECT_EQ(error, "the code image is too large (67108865 bytes)");
+}
+
 TEST(ScriptMachine, AnEmptyImageHasNothingToCall) {
     std::string error;
     auto machine = ScriptMachine::Create({}, {}, &error);
