@@ -71,14 +71,19 @@ bool GameDatabase::Add(std::unique_ptr<Resource> resource) {
     if (resource == nullptr || resource->database_ != nullptr) return false;
     std::string key = UpperAscii(resource->ResourceName());
     if (byName_.count(key) != 0) return false;
+    Resource* added = resource.get();
     try {
-        resources_.reserve(resources_.size() + 1);
-        byName_.emplace(std::move(key), resource.get());
+        resources_.push_back(std::move(resource));
     } catch (const std::bad_alloc&) {
+        return false;  // push_back left the list as it was; the resource dies here
+    }
+    try {
+        byName_.emplace(std::move(key), added);
+    } catch (const std::bad_alloc&) {
+        resources_.pop_back();
         return false;
     }
-    resource->database_ = this;
-    resources_.push_back(std::move(resource));
+    added->database_ = this;
     return true;
 }
 
@@ -172,6 +177,12 @@ bool GameDatabase::Load(const std::string& path) {
         lastError_ = "cannot read \"" + path + "\"";
         return false;
     }
+    return LoadBytes(file);
+}
+
+bool GameDatabase::LoadBytes(const std::vector<std::uint8_t>& file) {
+    Clear();
+    lastError_.clear();
     std::size_t position = 0;
     // Each header field is taken only when all its bytes are present.
     if (file.size() >= 4) Reserved = LittleU32(file.data());
@@ -199,15 +210,18 @@ bool GameDatabase::Load(const std::string& path) {
             return false;
         }
         // Bytes missing at the end of the file read as 0xFF; the load ends
-        // after such a record.
+        // after such a record. A whole payload is read where it lies.
         const std::size_t available = std::min<std::size_t>(length, file.size() - position);
-        try {
-            payload.assign(file.begin() + static_cast<std::ptrdiff_t>(position),
-                           file.begin() + static_cast<std::ptrdiff_t>(position + available));
-            payload.resize(length, 0xFF);
-        } catch (const std::bad_alloc&) {
-            lastError_ = "out of memory reading record " + std::to_string(record);
-            return false;
+        ByteReader reader(file.data() + position, length);
+        if (available < length) {
+            try {
+                payload.assign(file.begin() + static_cast<std::ptrdiff_t>(position), file.end());
+                payload.resize(length, 0xFF);
+            } catch (const std::bad_alloc&) {
+                lastError_ = "out of memory reading record " + std::to_string(record);
+                return false;
+            }
+            reader = ByteReader(payload.data(), payload.size());
         }
         position += available;
 
@@ -220,7 +234,6 @@ bool GameDatabase::Load(const std::string& path) {
         }
         std::unique_ptr<Resource> resource = CreateResource(*type);
         resource->Index = index;
-        ByteReader reader(payload.data(), payload.size());
         if (!resource->Deserialize(reader)) {
             Notify(std::to_string(index) + " " + std::to_string(typeByte));
             Clear();
@@ -239,7 +252,15 @@ bool GameDatabase::Load(const std::string& path) {
 
 bool GameDatabase::WriteFile(const std::string& path, Form form) const {
     lastError_.clear();
-    ByteBuffer buffer(ByteBuffer::kRecordCapacity);
+    if (!recordBuffer_) {
+        try {
+            recordBuffer_ = std::make_unique<ByteBuffer>(ByteBuffer::kRecordCapacity);
+        } catch (const std::bad_alloc&) {
+            lastError_ = "out of memory";
+            return false;
+        }
+    }
+    ByteBuffer& buffer = *recordBuffer_;
     AtomicFile file;
     if (!file.Open(path)) {
         lastError_ = file.Error();
