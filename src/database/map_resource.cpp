@@ -10,14 +10,15 @@ namespace tarn {
 namespace {
 
 // Cells are stored row by row, each row from left to right, while the grid
-// is held column by column: the walk strides through memory, so each cell of
-// the next row is fetched ahead, one row (50 visits) before it is needed.
+// is held column by column: the walk strides through memory. Two cells share
+// a cache line, so the line of each column's cells two rows down is fetched
+// ahead, 100 visits before it is needed.
 template <typename Cells, typename Visit>
 void ForEachStoredCell(Cells& cells, Visit visit) {
     for (int row = 0; row < MapResource::kRows; ++row) {
         for (int column = 0; column < MapResource::kColumns; ++column) {
             const int at = column * MapResource::kRows + row;
-            if (row + 1 < MapResource::kRows) __builtin_prefetch(&cells[at + 1]);
+            if (row + 2 < MapResource::kRows) __builtin_prefetch(&cells[at + 2], 1);
             visit(cells[at]);
         }
     }
