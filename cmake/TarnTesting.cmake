@@ -19,5 +19,15 @@ function(tarn_add_test)
   gtest_discover_tests(${T_NAME}
     DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    PROPERTIES LABELS "${T_LABELS}" ENVIRONMENT "${TARN_SANITIZER_ENV}" TIMEOUT 600)
+    TEST_LIST ${T_NAME}_TESTS)
+  # List-valued properties (several labels, the environment) lose all but their
+  # first item on their way through the discovery script, so they are set from
+  # a file that ctest reads after the discovered tests exist.
+  set(_props "${CMAKE_CURRENT_BINARY_DIR}/${T_NAME}_properties.cmake")
+  file(WRITE "${_props}"
+    "if(${T_NAME}_TESTS)\n"
+    "  set_tests_properties(\${${T_NAME}_TESTS} PROPERTIES\n"
+    "    LABELS [==[${T_LABELS}]==] ENVIRONMENT [==[${TARN_SANITIZER_ENV}]==] TIMEOUT 600)\n"
+    "endif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${_props}")
 endfunction()

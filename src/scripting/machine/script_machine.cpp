@@ -8,6 +8,7 @@
 #include <exception>
 
 #include "scripting/machine/host_library.h"
+#include "scripting/machine/translation_hazards.h"
 
 namespace tarn {
 
@@ -103,6 +104,13 @@ struct ScriptMachine::Hooks {
         }
     }
 
+    static void OnImageWrite(uc_engine*, uc_mem_type, std::uint64_t address, int size,
+                             std::int64_t value, void* self) {
+        static_cast<ScriptMachine*>(self)->RescanImage(static_cast<std::uint32_t>(address),
+                                                       static_cast<std::uint32_t>(size),
+                                                       static_cast<std::uint64_t>(value));
+    }
+
     static bool OnInvalidInstruction(uc_engine* uc, void* self) {
         auto* m = static_cast<ScriptMachine*>(self);
         m->Stop(MachineFault::InvalidInstruction,
@@ -192,7 +200,53 @@ bool ScriptMachine::Start(std::span<const std::uint8_t> image, std::string* erro
         if (error) *error = "cannot install the emulator hooks";
         return false;
     }
+    for (std::uint32_t offset : FindTranslationHazards(image)) hazards_.insert(offset);
+    if (imageSize_ > 0 &&
+        uc_hook_add(raw, &hook, UC_HOOK_MEM_WRITE, reinterpret_cast<void*>(&Hooks::OnImageWrite),
+                    this, kImageAddress, kImageAddress + imageSize_ - 1) != UC_ERR_OK) {
+        if (error) *error = "cannot install the emulator hooks";
+        return false;
+    }
+    if (uc_ctl_exits_enable(raw) != UC_ERR_OK || !ApplyExits()) {
+        if (error) *error = "cannot set the emulator's exit addresses";
+        return false;
+    }
     return true;
+}
+
+bool ScriptMachine::ApplyExits() {
+    std::vector<std::uint64_t> exits{kExitAddress};
+    for (std::uint32_t offset : hazards_) exits.push_back(kImageAddress + offset);
+    return uc_ctl_set_exits(uc_.get(), exits.data(), exits.size()) == UC_ERR_OK;
+}
+
+void ScriptMachine::RescanImage(std::uint32_t address, std::uint32_t size, std::uint64_t value) {
+    // An instruction with its prefixes is at most 15 bytes long: only offsets
+    // that close to the written bytes can change their meaning.
+    const std::uint32_t offset = address - kImageAddress;
+    const std::uint32_t end = std::min(imageSize_, offset + size);
+    const std::uint32_t updateBegin = offset >= 15 ? offset - 15 : 0;
+    const std::uint32_t updateEnd = std::min(imageSize_, end + 1);
+    const std::uint32_t readBegin = updateBegin >= 15 ? updateBegin - 15 : 0;
+    const std::uint32_t readEnd = std::min(imageSize_, updateEnd + 15);
+    std::vector<std::uint8_t> bytes(readEnd - readBegin);
+    if (uc_mem_read(uc_.get(), kImageAddress + readBegin, bytes.data(), bytes.size()) != UC_ERR_OK) {
+        return;
+    }
+    for (std::uint32_t k = offset; k < end; ++k) {
+        bytes[k - readBegin] = static_cast<std::uint8_t>(value >> (8 * (k - offset)));
+    }
+    std::set<std::uint32_t> found;
+    for (std::uint32_t relative : FindTranslationHazards(bytes)) {
+        const std::uint32_t at = readBegin + relative;
+        if (at >= updateBegin && at < updateEnd) found.insert(at);
+    }
+    auto first = hazards_.lower_bound(updateBegin);
+    auto last = hazards_.lower_bound(updateEnd);
+    if (std::equal(first, last, found.begin(), found.end())) return;  // the usual case
+    hazards_.erase(first, last);
+    hazards_.insert(found.begin(), found.end());
+    ApplyExits();
 }
 
 CallResult ScriptMachine::Call(std::string_view name, std::span<const ScriptValue> args) {
@@ -229,6 +283,12 @@ CallResult ScriptMachine::Run(const ScriptEntryPoint& function, std::span<const 
                        Hex(function.Offset, 4) + ") lies outside the code image";
         return result;
     }
+    if (current_ != nullptr) {
+        // A host handler may not call back into the machine it runs in.
+        result.Fault = MachineFault::EmulatorError;
+        result.Error = "the machine is already running a call";
+        return result;
+    }
     current_ = &result;
     executed_ = 0;
     lastPc_ = kImageAddress + function.Offset;
@@ -261,7 +321,8 @@ CallResult ScriptMachine::Run(const ScriptEntryPoint& function, std::span<const 
     WriteRegister(uc, UC_X86_REG_ESP, esp);
     WriteRegister(uc, UC_X86_REG_EFLAGS, 0x2);
 
-    const uc_err err = uc_emu_start(uc, kImageAddress + function.Offset, kExitAddress, 0, 0);
+    // The exits (kExitAddress and the hazards) end the emulation.
+    const uc_err err = uc_emu_start(uc, kImageAddress + function.Offset, 0, 0, 0);
     result.Instructions = executed_;
     if (result.Fault == MachineFault::None) {
         const std::uint32_t pc = ReadRegister(uc, UC_X86_REG_EIP);
@@ -269,6 +330,10 @@ CallResult ScriptMachine::Run(const ScriptEntryPoint& function, std::span<const 
         if (err != UC_ERR_OK) {
             Stop(MachineFault::EmulatorError, std::string("emulator error (") + uc_strerror(err) +
                                                   ") at " + Where(pc));
+        } else if (pc != kExitAddress && hazards_.count(pc - kImageAddress) != 0) {
+            Stop(MachineFault::InvalidInstruction,
+                 "instruction at " + Where(pc) +
+                     " cannot be run (a LOCK prefix or a far jump through a register)");
         } else if (pc != kExitAddress) {
             Stop(MachineFault::InvalidInstruction, "execution halted at " + Where(pc));
         } else if (endEsp != kStackTop) {

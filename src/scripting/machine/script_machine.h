@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <span>
 #include <string>
 #include <string_view>
@@ -124,6 +125,8 @@ private:
     friend struct Hooks;
 
     void HandleOutsideImage(std::uint32_t address);
+    void RescanImage(std::uint32_t address, std::uint32_t size, std::uint64_t value);
+    bool ApplyExits();
     void CallHost(const HostFunction& function);
     bool HostCallBody(const HostFunction& function);
     std::optional<std::uint32_t> StoreString(const std::string& text);
@@ -143,12 +146,14 @@ private:
     std::vector<HostOverride> overrides_;  // by lookup number
     ScriptHeap heap_;
     std::uint64_t limit_ = kDefaultInstructionLimit;
+    // Image offsets where the emulation must stop before translating (see
+    // translation_hazards.h); kept current as the code writes to its image.
+    std::set<std::uint32_t> hazards_;
 
     // State of the call in progress.
     CallResult* current_ = nullptr;
     std::uint32_t lastPc_ = 0;
     std::uint64_t executed_ = 0;
-    std::uint64_t hostCalls_ = 0;
 };
 
 }  // namespace tarn

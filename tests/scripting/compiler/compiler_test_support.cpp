@@ -49,3 +49,31 @@ std::string JoinLines(const std::vector<std::string>& lines) {
 }
 
 }  // namespace tarn::testing
+
+namespace tarn::testing {
+
+CompileOutcome CompileDesigner(const std::vector<std::string>& lines) { return Compile(JoinLines(lines)); }
+
+std::vector<std::string> FunctionLines(const std::string& assembly, const std::string& name) {
+    std::vector<std::string> lines;
+    const std::string start = "\nf_" + name + ":\n";
+    std::size_t pos = assembly.find(start);
+    if (pos == std::string::npos) return lines;
+    pos += 1;
+    while (pos < assembly.size()) {
+        const std::size_t end = assembly.find('\n', pos);
+        const std::string line = assembly.substr(pos, end == std::string::npos ? std::string::npos : end - pos);
+        if (line.empty()) break;
+        lines.push_back(line);
+        if (end == std::string::npos) break;
+        pos = end + 1;
+    }
+    return lines;
+}
+
+std::pair<int, std::string> FirstDesignerError(const CompileOutcome& outcome) {
+    if (outcome.Errors.empty()) return {0, std::string()};
+    return {outcome.Errors.front().first - kStandardPreludeLines, outcome.Errors.front().second};
+}
+
+}  // namespace tarn::testing

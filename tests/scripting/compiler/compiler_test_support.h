@@ -32,3 +32,18 @@ std::string DesignerPart(const std::string& assembly);
 std::string JoinLines(const std::vector<std::string>& lines);
 
 }  // namespace tarn::testing
+
+namespace tarn::testing {
+
+// Lines of the designer's text compiled after the standard prelude.
+CompileOutcome CompileDesigner(const std::vector<std::string>& lines);
+
+// The emitted text of one script function, from "f_NAME:" to its return.
+std::vector<std::string> FunctionLines(const std::string& assembly, const std::string& name);
+
+// The first error as the designer sees it: line within the text, message.
+std::pair<int, std::string> FirstDesignerError(const CompileOutcome& outcome);
+
+inline constexpr int kStandardPreludeLines = 198;
+
+}  // namespace tarn::testing

@@ -21,6 +21,8 @@ struct CarryOutCase {
     ScriptValue Expected;
 };
 
+void PrintTo(const CarryOutCase& c, std::ostream* os) { *os << c.Function; }
+
 class CarryOutTest : public ::testing::TestWithParam<CarryOutCase> {};
 
 TEST_P(CarryOutTest, GivesTheResult) {
@@ -70,6 +72,36 @@ TEST(HostLibrary, FormatsCallsWithUpperCaseNames) {
     HostCallRecord none{&Host("GetLightLevel"), {}, ScriptValue{0}};
     EXPECT_EQ(FormatHostCall(none), "GETLIGHTLEVEL()");
 }
+
+}  // namespace
+}  // namespace tarn
+
+#include "scripting/machine/translation_hazards.h"
+
+namespace tarn {
+namespace {
+
+struct HazardCase {
+    std::vector<std::uint8_t> Bytes;
+    std::vector<std::uint32_t> Offsets;
+};
+
+void PrintTo(const HazardCase& c, std::ostream* os) { *os << c.Bytes.size() << " bytes"; }
+
+class TranslationHazardTest : public ::testing::TestWithParam<HazardCase> {};
+
+TEST_P(TranslationHazardTest, MarksEveryStartThatReachesTheHazard) {
+    EXPECT_EQ(FindTranslationHazards(GetParam().Bytes), GetParam().Offsets);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TranslationHazards, TranslationHazardTest,
+    ::testing::Values(HazardCase{{0x90, 0xC3}, {}}, HazardCase{{0xF0, 0xA7}, {0}},
+                      HazardCase{{0x90, 0x66, 0x2E, 0xF0, 0x38}, {1, 2, 3}},
+                      HazardCase{{0xFF, 0xEA}, {0}}, HazardCase{{0xFF, 0xD8}, {0}},
+                      HazardCase{{0xFF, 0xE0, 0xFF, 0xD0, 0xFF, 0x57}, {}},  // JMP/CALL EAX, CALL [EDI+n]
+                      HazardCase{{0xF0, 0xF0, 0xFF, 0xDF}, {0, 1, 2}},
+                      HazardCase{{0x66, 0xFF}, {}}));
 
 }  // namespace
 }  // namespace tarn

@@ -131,6 +131,8 @@ struct FaultCase {
     const char* ErrorPart;  // text the error must contain
 };
 
+void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.Name; }
+
 class ScriptMachineFault : public ::testing::TestWithParam<FaultCase> {};
 
 TEST_P(ScriptMachineFault, StopsWithAClearError) {
@@ -177,6 +179,18 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"InvalidInstruction", "UD2", MachineFault::InvalidInstruction, "offset 0x0002"},
         FaultCase{"Breakpoint", "INT3", MachineFault::Interrupt, "interrupt 3"},
         FaultCase{"Halt", "HLT", MachineFault::InvalidInstruction, "halted"},
+        // Instructions the emulator cannot translate stop the call before they run.
+        FaultCase{"LockedCompare", "DB 0xF0,0xA7", MachineFault::InvalidInstruction,
+                  "instruction at offset 0x0002 cannot be run"},
+        FaultCase{"PrefixesBeforeLock", "NOP\nDB 0x66,0x2E,0xF0,0x38,0x02", MachineFault::InvalidInstruction,
+                  "instruction at offset 0x0003 cannot be run"},
+        FaultCase{"FarJumpThroughRegister", "NOP\nDB 0xFF,0xEA", MachineFault::InvalidInstruction,
+                  "instruction at offset 0x0003 cannot be run"},
+        FaultCase{"FarCallThroughRegister", "DB 0xFF,0xD8", MachineFault::InvalidInstruction,
+                  "instruction at offset 0x0002 cannot be run"},
+        FaultCase{"WrittenIntoTheImage",
+                  "MOV DWORD [ESI+target],0xC3A7F0\nLEA EAX,[ESI+target]\nJMP EAX\ntarget: DD 0x90909090",
+                  MachineFault::InvalidInstruction, "instruction at offset 0x0014 cannot be run"},
         FaultCase{"RecursionWithoutEnd", "again: CALL again", MachineFault::StackOverflow,
                   "stack overflow (recursion too deep) at offset 0x0002"},
         FaultCase{"StackNotCleaned", "POP EBX\nPUSH EAX\nPUSH EBX\nRET", MachineFault::StackImbalance,
@@ -186,6 +200,22 @@ INSTANTIATE_TEST_SUITE_P(
                   "StrCat: string argument 1 at address 0x00000000 cannot be read (called from "
                   "offset 0x0006)"}),
     [](const ::testing::TestParamInfo<FaultCase>& info) { return info.param.Name; });
+
+TEST(ScriptMachine, HazardBytesInsideOtherInstructionsAreHarmless) {
+    auto machine = MachineFor(R"(
+f_main:
+  MOV EAX,0xD8FFA7F0
+  MOV DWORD [ESI+data],0xEAFF
+  ADD EAX,[ESI+data]
+  RET
+data: DD 0
+)",
+                              {{"f_main", 0, true}});
+    ASSERT_NE(machine, nullptr);
+    const CallResult result = machine->Call("f_main");
+    ASSERT_TRUE(result.Returned) << result.Error;
+    EXPECT_EQ(result.Value, 0xD8FFA7F0u + 0xEAFFu);
+}
 
 TEST(ScriptMachine, RunningPastTheEndOfTheImageIsCaught) {
     auto machine = MachineFor("f_main:\nNOP\nNOP", {{"f_main", 0, false}});
@@ -214,6 +244,13 @@ TEST(ScriptMachine, RefusesBadCalls) {
     EXPECT_EQ(bad->Call("F").Fault, MachineFault::InvalidMemoryAccess);
 }
 
+TEST(ScriptMachine, RefusesAnImageTooLargeToMap) {
+    std::string error;
+    const std::vector<std::uint8_t> huge(ScriptMachine::kMaxImageSize + 1, 0x90);
+    EXPECT_EQ(ScriptMachine::Create(huge, {}, &error), nullptr);
+    EXPECT_EQ(error, "the code image is too large (67108865 bytes)");
+}
+
 TEST(ScriptMachine, AnEmptyImageHasNothingToCall) {
     std::string error;
     auto machine = ScriptMachine::Create({}, {}, &error);
@@ -229,6 +266,69 @@ TEST(ScriptMachine, ReadsStringsOnlyFromMappedMemory) {
     EXPECT_EQ(machine->ReadString(0xFFFFFFFF), std::nullopt);
     // The rest of the image's page holds no terminator before unmapped memory.
     EXPECT_EQ(machine->ReadString(ScriptMachine::kImageAddress + 0x1000 - 300), std::nullopt);
+}
+
+}  // namespace
+}  // namespace tarn
+
+namespace tarn {
+namespace {
+
+// Arbitrary bytes as code: whatever they do, the call ends with a result or a
+// fault, and the machine can be called again.
+TEST(ScriptMachine, RandomCodeNeverTakesTheHostDown) {
+    std::uint32_t seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<std::uint8_t>(seed >> 16);
+    };
+    int returned = 0;
+    for (int round = 0; round < 300; ++round) {
+        std::vector<std::uint8_t> code(96);
+        for (auto& byte : code) byte = next();
+        // Some rounds call into the host table with a random stack.
+        if (round % 3 == 0) {
+            const std::uint8_t call[] = {0xFF, 0x57, static_cast<std::uint8_t>(4 * (next() % 60))};
+            std::copy(std::begin(call), std::end(call), code.begin());
+        }
+        const std::vector<ScriptEntryPoint> entries{{"F", 0, 2, true}};
+        auto machine = ScriptMachine::Create(code, entries);
+        ASSERT_NE(machine, nullptr);
+        machine->SetInstructionLimit(20000);
+        const std::vector<ScriptValue> args{ScriptValue{static_cast<std::int32_t>(next())},
+                                            ScriptValue{std::string("x")}};
+        for (int again = 0; again < 2; ++again) {
+            const CallResult result = machine->Call("F", args);
+            if (result.Returned) {
+                ++returned;
+            } else {
+                EXPECT_NE(result.Fault, MachineFault::None);
+                EXPECT_FALSE(result.Error.empty());
+            }
+            EXPECT_LE(result.Instructions, 20000u);
+        }
+    }
+    RecordProperty("returned", returned);
+}
+
+}  // namespace
+}  // namespace tarn
+
+namespace tarn {
+namespace {
+
+TEST(ScriptMachine, AHostHandlerCannotReenterTheMachine) {
+    auto machine = testing::MachineFor("f_main:\nPUSH DWORD 1\nCALL [EDI+84*4]\nRET", {{"f_main", 0, true}});
+    ASSERT_NE(machine, nullptr);
+    std::string inner;
+    machine->SetHostHandler("GetPlayerX", [&](const HostCallRecord&) {
+        inner = machine->Call("f_main").Error;
+        return ScriptValue{5};
+    });
+    const CallResult result = machine->Call("f_main");
+    ASSERT_TRUE(result.Returned) << result.Error;
+    EXPECT_EQ(result.Value, 5u);
+    EXPECT_EQ(inner, "the machine is already running a call");
 }
 
 }  // namespace

@@ -1,0 +1,2 @@
+tarn_add_fuzzer(NAME fuzz_sound_wave SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/sound_wave.cpp LIBS tarn_gui_sound)
+tarn_add_fuzzer(NAME fuzz_sound_midi SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/sound_midi.cpp LIBS tarn_gui_sound)

@@ -1,0 +1,17 @@
+#include "database/media/media_path.h"
+#include "database/media_resource.h"
+
+namespace tarn {
+
+bool MediaResource::LoadMedia(const MediaLoader& loader, const std::string& mediaDirectory) {
+  ReleaseMedia();
+  if (!FileName) return true;
+  MediaPath path = ResolveMediaPath(mediaDirectory, *FileName);
+  if (!path.Ok) return false;
+  std::unique_ptr<LoadedMedia> media = LoadFrom(loader, path.Path);
+  if (!media) return false;
+  SetMedia(std::move(media));
+  return true;
+}
+
+}  // namespace tarn

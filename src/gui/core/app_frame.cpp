@@ -1,0 +1,280 @@
+#include "gui/core/app_frame.h"
+
+#include <cstdio>
+
+#include "gui/core/control_tree.h"
+#include "gui/core/sound_hooks.h"
+#include "gui/core/style.h"
+
+namespace tarn {
+
+namespace {
+
+using namespace platform;
+
+// Left, right, middle for the button messages.
+int ButtonOf(uint32_t message) {
+    switch (message) {
+        case kMessageRightDown:
+        case kMessageRightUp: return 1;
+        case kMessageMiddleDown:
+        case kMessageMiddleUp: return 2;
+        default: return 0;
+    }
+}
+
+void DispatchTimer(uint32_t id) {
+    Display& d = GetDisplay();
+    for (auto& timer : d.Timers) {
+        if (timer->Id == id && timer->Callback != nullptr) {
+            // The callback may destroy this timer: nothing of it is touched afterwards.
+            Timer* target = timer.get();
+            target->Callback(target);
+            return;
+        }
+    }
+}
+
+}  // namespace
+
+Surface* InitDisplay(PlatformWindow* instance, const std::string& title,
+                     const std::string& palBitmapName, int width, int height, int bitDepth,
+                     bool systemMemory, const std::string& shadeFileName,
+                     const std::string& alphaFileName, bool musicEnabled, bool soundEnabled,
+                     bool captureEnabled) {
+    Display& d = GetDisplay();
+    d.Instance = instance;
+    d.CaptureEnabled = captureEnabled;
+    d.SoundEnabled = soundEnabled;
+    d.MusicEnabled = musicEnabled;
+    ShutdownDisplay();
+    d.WindowTitle = title;
+    d.Width = width;
+    d.Height = height;
+    d.RequestedDepth = bitDepth;
+    d.SystemMemory = systemMemory;
+    d.FatalPending = false;
+    d.FatalMessage.clear();
+    if (instance == nullptr || width <= 0 || height <= 0) return nullptr;
+
+    if (!instance->Open(title, width, height)) {
+        instance->ShowMessageBox(title, "DirectDraw Init Failed. Error(1) ");
+        return nullptr;
+    }
+    d.Window = instance;
+    d.Active = true;
+    instance->HidePlatformPointer();
+
+    int code = 0;
+    if (!InitGraphics(palBitmapName, shadeFileName, alphaFileName, code)) {
+        if (code != 0) {
+            ShutdownDisplay();
+            char text[64];
+            std::snprintf(text, sizeof text, "DirectDraw Init Failed. Error(%d) ", code);
+            instance->ShowMessageBox(title, text);
+        }
+        return nullptr;
+    }
+    return d.Screen;
+}
+
+void ShutdownDisplay() {
+    Display& d = GetDisplay();
+    // 1. Clear the screen.
+    if (d.Primary) ClearScreen();
+    // 2. The control tree.
+    if (d.Tree != nullptr && d.TreeStarted && d.Screen != nullptr && d.Screen != d.BackBuffer.get())
+        d.Tree->DestroyScreen();
+    d.Screen = nullptr;
+    // 3. Music and play channels.
+    if (d.Sound != nullptr && d.SoundStarted) d.Sound->StopAll();
+    // 4. Every owning list.
+    d.Surfaces.clear();
+    d.ShadeMaps.clear();
+    for (auto& timer : d.Timers)
+        if (timer->Running && d.Window != nullptr) d.Window->StopTimer(timer->Id);
+    d.Timers.clear();
+    if (d.Sound != nullptr && d.SoundStarted) d.Sound->FreeAll();
+    d.Fonts.clear();
+    if (d.Tree != nullptr && d.TreeStarted) d.Tree->FreeMenus();
+    // 5. Screen surfaces, palettes, sound device.
+    d.Primary.reset();
+    d.BackBuffer.reset();
+    d.CurrentPalette.reset();
+    for (auto& fade : d.FadePalettes) fade.reset();
+    d.PrimaryPalette = nullptr;
+    d.ColourFinder.reset();
+    if (d.Sound != nullptr && d.SoundStarted) d.Sound->Release();
+    // 6. The window.
+    if (d.Window != nullptr) d.Window->Close();
+    d.Window = nullptr;
+    // 7. Every member back to its initial value.
+    if (d.Tree != nullptr && d.TreeStarted) d.Tree->Reset();
+    d.TreeStarted = false;
+    d.SoundStarted = false;
+    d.DefaultPointer = d.CurrentPointer = nullptr;
+    d.SystemFont = nullptr;
+    d.PostFrame = nullptr;
+    d.Hook = nullptr;
+    d.WindowTitle.clear();
+    d.StandardShadeMaps.fill(nullptr);
+    d.TimerCounter = 0;
+    d.Width = d.Height = 0;
+    d.PointerX = d.PointerY = 0;
+    d.HotSpotX = d.HotSpotY = 0;
+    d.MouseButtons = 0;
+    d.Active = false;
+    ResetStyle();
+    d.Initialised = false;
+    d.PointerVisible = true;
+    d.FadeLevel = 15;
+    d.Format = PixelFormat{};
+}
+
+bool ComposeFrame() {
+    Display& d = GetDisplay();
+    if (!d.Initialised || d.Screen == nullptr) return false;
+    if (!d.Active) return true;  // nothing is drawn in the background
+    if (d.Tree != nullptr && d.TreeStarted && !d.Tree->RedrawScreen()) return false;
+    if (d.PostFrame != nullptr) d.PostFrame();
+    if (!d.Initialised || d.Screen == nullptr) return false;
+    if (d.PointerVisible && d.Active) {
+        int x = 0, y = 0;
+        d.Window->GetPointerPosition(x, y);
+        d.PointerX = x;
+        d.PointerY = y;
+        Surface* pointer = d.CurrentPointer;
+        if (pointer != nullptr &&
+            !d.Screen->BlitKeyed(pointer, d.PointerX + d.HotSpotX, d.PointerY + d.HotSpotY, 0, 0,
+                                 pointer->Width, pointer->Height))
+            return false;
+    }
+    if (d.FadeLevel < 15 && d.Format.BitDepth != 8)
+        d.Screen->ShadeRect(0, 0, d.Screen->Width, d.Screen->Height, d.FadeLevel * 8);
+    return PresentFrame();
+}
+
+bool PumpFrame() {
+    Display& d = GetDisplay();
+    if (!d.Initialised || d.Window == nullptr) return false;
+    WindowMessage message;
+    while (d.Window != nullptr && d.Window->PeekMessage(message)) {
+        if (message.Message == kMessageQuit) {
+            d.Window->PostMessage(message);  // for the main loop
+            break;
+        }
+        WindowProcedure(d.Window, message);
+        if (!d.Initialised) return false;
+    }
+    if (!ComposeFrame()) {
+        RequestFatalExit(kDrawErrorMessage);
+        return false;
+    }
+    return true;
+}
+
+void RunMainLoop() {
+    Display& d = GetDisplay();
+    while (d.Initialised) {
+        if (d.FatalPending) break;
+        WindowMessage message;
+        while (d.Window != nullptr && d.Window->PeekMessage(message)) {
+            if (message.Message == kMessageQuit) {
+                ShutdownDisplay();
+                break;
+            }
+            WindowProcedure(d.Window, message);
+            if (!d.Initialised) break;
+        }
+        if (!ComposeFrame()) RequestFatalExit(kDrawErrorMessage);
+    }
+    ShutdownDisplay();
+    if (d.FatalPending && d.Instance != nullptr)
+        d.Instance->ShowMessageBox(kDefaultMessageBoxCaption, d.FatalMessage);
+}
+
+void RequestFatalExit(const std::string& message) {
+    Display& d = GetDisplay();
+    if (!d.Initialised) return;
+    d.FatalPending = true;
+    d.FatalMessage = message;
+}
+
+void SetPostFrameHandler(PostFrameHandler handler) {
+    Display& d = GetDisplay();
+    if (d.Initialised) d.PostFrame = handler;
+}
+
+void SetMessageHook(MessageHook hook) {
+    Display& d = GetDisplay();
+    if (d.Initialised) d.Hook = hook;
+}
+
+void ShowCursor() { GetDisplay().PointerVisible = true; }
+void HideCursor() { GetDisplay().PointerVisible = false; }
+
+void SetPointerImage(Surface* image, int hotSpotX, int hotSpotY) {
+    Display& d = GetDisplay();
+    d.CurrentPointer = image;
+    d.HotSpotX = hotSpotX;
+    d.HotSpotY = hotSpotY;
+}
+
+intptr_t WindowProcedure(PlatformWindow* window, const WindowMessage& message) {
+    Display& d = GetDisplay();
+    ControlTree* tree = (d.Tree != nullptr && d.TreeStarted) ? d.Tree : nullptr;
+    const int x = PointX(message.Param2), y = PointY(message.Param2);
+    switch (message.Message) {
+        case kMessageDestroy:
+            ShutdownDisplay();
+            window = nullptr;  // the message goes on with no window
+            break;
+        case kMessageActivateApp:
+            if (d.Window != nullptr) d.Window->ConfinePointer(nullptr);
+            d.Active = message.Param1 != 0;
+            if (d.Sound != nullptr && d.SoundStarted) d.Sound->Activation(d.Active);
+            break;
+        case kMessageSetCursor:
+            if (window != nullptr) window->HidePlatformPointer();
+            return 1;
+        case kMessageKeyDown:
+            if (d.Initialised && tree != nullptr) tree->KeyDown(message.Param1);
+            break;
+        case kMessageKeyUp:
+            if (d.Initialised && tree != nullptr) tree->KeyUp(message.Param1);
+            break;
+        case kMessageChar:
+            if (d.Initialised && tree != nullptr) tree->Character(message.Param1);
+            break;
+        case kMessageTimer:
+            DispatchTimer(message.Param1);
+            break;
+        case kMessageMouseMove:
+            d.MouseButtons = message.Param1;
+            d.PointerX = x;
+            d.PointerY = y;
+            if (d.Initialised && tree != nullptr) tree->MouseMove(x, y);
+            break;
+        case kMessageLeftDown:
+        case kMessageRightDown:
+        case kMessageMiddleDown:
+            d.MouseButtons = message.Param1;
+            if (d.Initialised && tree != nullptr) tree->MouseDown(ButtonOf(message.Message), x, y);
+            break;
+        case kMessageLeftUp:
+        case kMessageRightUp:
+        case kMessageMiddleUp:
+            d.MouseButtons = message.Param1;
+            if (d.Initialised && tree != nullptr) tree->MouseUp(ButtonOf(message.Message), x, y);
+            break;
+        case kMessageLeftDoubleClick:
+            if (d.Initialised && tree != nullptr) tree->DoubleClick();
+            break;
+        default:
+            break;
+    }
+    if (d.Hook != nullptr) d.Hook(window, message.Message, message.Param1, message.Param2);
+    return 0;
+}
+
+}  // namespace tarn

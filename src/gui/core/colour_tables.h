@@ -1,0 +1,31 @@
+// The shading and blending tables and their cache files. ShadeTable is 256
+// rows (intensity) of 256 entries; AlphaTable is 16 blocks (weight) of 256x256
+// (source, destination), used in 8-bit mode only.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "gui/core/palette.h"
+
+namespace tarn {
+
+constexpr size_t kShadeTableSize = 256 * 256;
+constexpr size_t kAlphaTableSize = 16 * 256 * 256;
+constexpr size_t kPaletteBytes = 768;
+
+// entry[i][v] = min(255, i*v/127): the table of the RGB depths.
+void FillLinearShadeTable(uint8_t* table);
+
+// 8-bit tables: each entry the nearest palette index to the shaded or blended colour.
+void BuildShadeTable8(const Palette& palette, uint8_t* table);
+void BuildAlphaTable8(const Palette& palette, uint8_t* table);
+
+// Loads the table from its file when the file is long enough and starts with
+// exactly this palette; otherwise builds it and writes the file anew (the
+// palette, then the table). Fails only when the new file cannot be written.
+bool LoadOrBuildShadeFile(const std::string& path, const Palette& palette, uint8_t* table);
+bool LoadOrBuildAlphaFile(const std::string& path, const Palette& palette, uint8_t* table);
+
+}  // namespace tarn

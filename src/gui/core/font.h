@@ -1,0 +1,45 @@
+// Font: the 96 printable characters 32..127 of a platform font rendered side by
+// side into one strip surface, each character a sub-surface (glyph) of it.
+// FontStyle 0 glyphs carry their colour and are drawn colour-keyed; FontStyle
+// 1 glyphs are white and drawn as stencils in the surface's TextColour.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "gui/core/glyph_rasteriser.h"
+
+namespace tarn {
+
+class Surface;
+
+class Font {
+public:
+    Font() = default;
+    virtual ~Font() = default;
+    virtual int TypeId() const { return 24; }
+
+    // Sum of glyph width + CharSpacing over the NUL-terminated text; characters
+    // without a glyph count 0.
+    int MeasureText(const char* text) const;
+    // Glyph width without spacing; 0 without a glyph.
+    int CharWidth(int c) const;
+    // The glyph of a character, none outside 32..127.
+    Surface* Glyph(int c) const;
+
+    uint32_t Tag = 0;
+    int32_t Height = 0;
+    int32_t CharSpacing = 0;
+    int32_t FontStyle = 0;
+    Surface* Strip = nullptr;
+    std::array<Surface*, 128> Glyphs{};  // indexed by character code, 32..127 used
+};
+
+// Appended to the display's font list; none while not initialised or when the
+// face cannot be rendered. colour is 0x00BBGGRR (used by FontStyle 0).
+Font* CreateFontByName(const std::string& faceName, int pointSize, bool bold, bool italic,
+                       bool underline, int fontStyle, uint32_t colour);
+Font* CreateFontFromHandle(const PlatformFont& platformFont, int fontStyle, uint32_t colour);
+
+}  // namespace tarn

@@ -1,0 +1,340 @@
+#include "gui/core/pixel_loops.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+#include <type_traits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace tarn::pixel_loops {
+
+namespace {
+
+inline uint16_t Load16(const uint8_t* p) {
+    uint16_t v;
+    std::memcpy(&v, p, 2);
+    return v;
+}
+inline void Store16(uint8_t* p, uint16_t v) { std::memcpy(p, &v, 2); }
+inline uint32_t Load32(const uint8_t* p) {
+    uint32_t v;
+    std::memcpy(&v, p, 4);
+    return v;
+}
+inline void Store32(uint8_t* p, uint32_t v) { std::memcpy(p, &v, 4); }
+inline uint32_t Load24(const uint8_t* p) {
+    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
+           (static_cast<uint32_t>(p[2]) << 16);
+}
+inline void Store24(uint8_t* p, uint32_t v) {
+    p[0] = static_cast<uint8_t>(v);
+    p[1] = static_cast<uint8_t>(v >> 8);
+    p[2] = static_cast<uint8_t>(v >> 16);
+}
+
+// Reads and writes one pixel of a depth; the loops below are instantiated per
+// depth so the format is fixed at compile time.
+template <int Depth>
+struct Pixel;
+template <>
+struct Pixel<8> {
+    static constexpr int Bytes = 1;
+    static uint32_t Get(const uint8_t* p) { return *p; }
+    static void Put(uint8_t* p, uint32_t v) { *p = static_cast<uint8_t>(v); }
+    static uint32_t Significant(uint32_t v) { return v & 0xFF; }
+};
+template <>
+struct Pixel<15> {
+    static constexpr int Bytes = 2;
+    static uint32_t Get(const uint8_t* p) { return Load16(p); }
+    static void Put(uint8_t* p, uint32_t v) { Store16(p, static_cast<uint16_t>(v)); }
+    static uint32_t Significant(uint32_t v) { return v & 0xFFFF; }
+};
+template <>
+struct Pixel<16> : Pixel<15> {};
+template <>
+struct Pixel<24> {
+    static constexpr int Bytes = 3;
+    static uint32_t Get(const uint8_t* p) { return Load24(p); }
+    static void Put(uint8_t* p, uint32_t v) { Store24(p, v); }
+    static uint32_t Significant(uint32_t v) { return v & 0xFFFFFF; }
+};
+template <>
+struct Pixel<32> {
+    static constexpr int Bytes = 4;
+    static uint32_t Get(const uint8_t* p) { return Load32(p); }
+    static void Put(uint8_t* p, uint32_t v) { Store32(p, v); }
+    static uint32_t Significant(uint32_t v) { return v & 0xFFFFFF; }  // the fourth byte is free
+};
+
+template <typename F>
+void ForDepth(int depth, F&& body) {
+    switch (depth) {
+        case 8: body(Pixel<8>{}, std::integral_constant<int, 8>{}); break;
+        case 15: body(Pixel<15>{}, std::integral_constant<int, 15>{}); break;
+        case 16: body(Pixel<16>{}, std::integral_constant<int, 16>{}); break;
+        case 24: body(Pixel<24>{}, std::integral_constant<int, 24>{}); break;
+        case 32: body(Pixel<32>{}, std::integral_constant<int, 32>{}); break;
+        default: break;
+    }
+}
+
+// One pixel shaded through a ShadeTable row, per depth.
+template <int Depth>
+inline uint32_t ShadePixel(uint32_t p, const uint8_t* row, const uint8_t* lut5, const uint8_t* lut6);
+template <>
+inline uint32_t ShadePixel<8>(uint32_t p, const uint8_t* row, const uint8_t*, const uint8_t*) {
+    return row[p];
+}
+template <>
+inline uint32_t ShadePixel<15>(uint32_t p, const uint8_t*, const uint8_t* lut5, const uint8_t*) {
+    return (static_cast<uint32_t>(lut5[(p >> 10) & 31]) << 10) |
+           (static_cast<uint32_t>(lut5[(p >> 5) & 31]) << 5) | lut5[p & 31];
+}
+template <>
+inline uint32_t ShadePixel<16>(uint32_t p, const uint8_t*, const uint8_t* lut5, const uint8_t* lut6) {
+    return (static_cast<uint32_t>(lut5[(p >> 11) & 31]) << 11) |
+           (static_cast<uint32_t>(lut6[(p >> 5) & 63]) << 5) | lut5[p & 31];
+}
+template <>
+inline uint32_t ShadePixel<24>(uint32_t p, const uint8_t* row, const uint8_t*, const uint8_t*) {
+    return static_cast<uint32_t>(row[p & 0xFF]) | (static_cast<uint32_t>(row[(p >> 8) & 0xFF]) << 8) |
+           (static_cast<uint32_t>(row[(p >> 16) & 0xFF]) << 16);
+}
+template <>
+inline uint32_t ShadePixel<32>(uint32_t p, const uint8_t* row, const uint8_t*, const uint8_t*) {
+    return (p & 0xFF000000u) | ShadePixel<24>(p, row, nullptr, nullptr);
+}
+
+// Channel-capped copies of a ShadeTable row for the 5- and 6-bit channels.
+void ChannelTables(const uint8_t* row, uint8_t lut5[32], uint8_t lut6[64]) {
+    for (int c = 0; c < 32; ++c) lut5[c] = std::min<uint8_t>(31, row[c]);
+    for (int c = 0; c < 64; ++c) lut6[c] = std::min<uint8_t>(63, row[c]);
+}
+
+#if defined(__SSE2__)
+// floor(v * level / 127) capped at 255 for 16 bytes at once; exact for
+// v, level <= 255 (checked against the table by the tests).
+inline __m128i ShadeBytes(__m128i bytes, __m128i level16) {
+    const __m128i zero = _mm_setzero_si128();
+    auto half = [&](__m128i v16) {
+        __m128i y = _mm_mullo_epi16(v16, level16);  // at most 65025
+        // (y * 33027) >> 22 equals y / 127 wherever that is below 256, and is
+        // at least 255 elsewhere, so with the cap it matches the table.
+        return _mm_srli_epi16(_mm_mulhi_epu16(y, _mm_set1_epi16(static_cast<short>(33027))), 6);
+    };
+    __m128i lo = half(_mm_unpacklo_epi8(bytes, zero));
+    __m128i hi = half(_mm_unpackhi_epi8(bytes, zero));
+    return _mm_packus_epi16(lo, hi);  // caps at 255
+}
+#endif
+
+// Arithmetic shading of 8-bit channels: every byte, or (32-bit) the three low
+// bytes of each pixel, keeping the fourth.
+void ShadeLinearBytes(uint8_t* dst, int dstPitch, int width, int height, int level, int bytesPerPixel,
+                      const uint8_t* row) {
+    const size_t rowBytes = static_cast<size_t>(width) * bytesPerPixel;
+    for (int y = 0; y < height; ++y) {
+        uint8_t* p = dst + static_cast<std::ptrdiff_t>(y) * dstPitch;
+        size_t i = 0;
+#if defined(__SSE2__)
+        const __m128i level16 = _mm_set1_epi16(static_cast<short>(level));
+        const __m128i keep = bytesPerPixel == 4 ? _mm_set1_epi32(static_cast<int>(0xFF000000u))
+                                                : _mm_setzero_si128();
+        for (; i + 16 <= rowBytes; i += 16) {
+            __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+            __m128i shaded = ShadeBytes(v, level16);
+            __m128i result = _mm_or_si128(_mm_and_si128(keep, v), _mm_andnot_si128(keep, shaded));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), result);
+        }
+#endif
+        for (; i < rowBytes; ++i) {
+            if (bytesPerPixel == 4 && (i & 3) == 3) continue;
+            p[i] = row[p[i]];
+        }
+    }
+}
+
+}  // namespace
+
+void Fill(int depth, uint8_t* dst, int dstPitch, int width, int height, uint32_t pixel) {
+    ForDepth(depth, [&](auto px, auto) {
+        using P = decltype(px);
+        for (int y = 0; y < height; ++y) {
+            uint8_t* p = dst + static_cast<std::ptrdiff_t>(y) * dstPitch;
+            if constexpr (P::Bytes == 1) {
+                std::memset(p, static_cast<int>(pixel & 0xFF), static_cast<size_t>(width));
+            } else {
+                for (int x = 0; x < width; ++x) P::Put(p + x * P::Bytes, pixel);
+            }
+        }
+    });
+}
+
+void Copy(int depth, uint8_t* dst, int dstPitch, const uint8_t* src, int srcPitch, int width,
+          int height) {
+    const int bytes = depth == 8 ? 1 : depth == 24 ? 3 : depth == 32 ? 4 : 2;
+    const size_t rowBytes = static_cast<size_t>(width) * bytes;
+    // Walk upwards when copying down within one buffer so no row is read after it was written.
+    if (dst > src) {
+        for (int y = height - 1; y >= 0; --y)
+            std::memmove(dst + static_cast<std::ptrdiff_t>(y) * dstPitch,
+                         src + static_cast<std::ptrdiff_t>(y) * srcPitch, rowBytes);
+    } else {
+        for (int y = 0; y < height; ++y)
+            std::memmove(dst + static_cast<std::ptrdiff_t>(y) * dstPitch,
+                         src + static_cast<std::ptrdiff_t>(y) * srcPitch, rowBytes);
+    }
+}
+
+void CopyKeyed(int depth, uint8_t* dst, int dstPitch, const uint8_t* src, int srcPitch, int width,
+               int height, uint32_t key) {
+    ForDepth(depth, [&](auto px, auto) {
+        using P = decltype(px);
+        const uint32_t k = P::Significant(key);
+        for (int y = 0; y < height; ++y) {
+            uint8_t* d = dst + static_cast<std::ptrdiff_t>(y) * dstPitch;
+            const uint8_t* s = src + static_cast<std::ptrdiff_t>(y) * srcPitch;
+            for (int x = 0; x < width; ++x) {
+                uint32_t v = P::Get(s + x * P::Bytes);
+                if (P::Significant(v) != k) P::Put(d + x * P::Bytes, v);
+            }
+        }
+    });
+}
+
+void Stencil(int depth, uint8_t* dst, int dstPitch, const uint8_t* src, int srcPitch, int width,
+             int height, uint32_t pixel) {
+    ForDepth(depth, [&](auto px, auto) {
+        using P = decltype(px);
+        for (int y = 0; y < height; ++y) {
+            uint8_t* d = dst + static_cast<std::ptrdiff_t>(y) * dstPitch;
+            const uint8_t* s = src + static_cast<std::ptrdiff_t>(y) * srcPitch;
+            for (int x = 0; x < width; ++x)
+                if (P::Significant(P::Get(s + x * P::Bytes)) != 0) P::Put(d + x * P::Bytes, pixel);
+        }
+    });
+}
+
+void Shade(int depth, uint8_t* dst, int dstPitch, int width, int height, const uint8_t* shadeRow,
+           int level, bool rgbLinear) {
+    if (rgbLinear && (depth == 24 || depth == 32)) {
+        ShadeLinearBytes(dst, dstPitch, width, height, level, depth == 24 ? 3 : 4, shadeRow);
+        return;
+    }
+    uint8_t lut5[32], lut6[64];
+    ChannelTables(shadeRow, lut5, lut6);
+    ForDepth(depth, [&](auto px, auto d) {
+        using P = decltype(px);
+        constexpr int D = decltype(d)::value;
+        for (int y = 0; y < height; ++y) {
+            uint8_t* p = dst + static_cast<std::ptrdiff_t>(y) * dstPitch;
+            for (int x = 0; x < width; ++x)
+                P::Put(p + x * P::Bytes, ShadePixel<D>(P::Get(p + x * P::Bytes), shadeRow, lut5, lut6));
+        }
+    });
+}
+
+void ShadeMapped(int depth, uint8_t* dst, int dstPitch, const uint8_t* map, int mapPitch,
+                 int width, int height, const uint8_t* shadeTable) {
+    ForDepth(depth, [&](auto px, auto d) {
+        using P = decltype(px);
+        constexpr int D = decltype(d)::value;
+        for (int y = 0; y < height; ++y) {
+            uint8_t* p = dst + static_cast<std::ptrdiff_t>(y) * dstPitch;
+            const uint8_t* m = map + static_cast<std::ptrdiff_t>(y) * mapPitch;
+            for (int x = 0; x < width; ++x) {
+                const uint8_t* row = shadeTable + static_cast<size_t>(m[x]) * 256;
+                uint8_t lut5[32], lut6[64];
+                if constexpr (D == 15 || D == 16) {
+                    for (int c = 0; c < 32; ++c) lut5[c] = std::min<uint8_t>(31, row[c]);
+                    if constexpr (D == 16)
+                        for (int c = 0; c < 64; ++c) lut6[c] = std::min<uint8_t>(63, row[c]);
+                }
+                P::Put(p + x * P::Bytes, ShadePixel<D>(P::Get(p + x * P::Bytes), row, lut5, lut6));
+            }
+        }
+    });
+}
+
+namespace {
+
+// d + floor((s - d) * a / 256) on one channel.
+inline uint32_t BlendChannel(uint32_t s, uint32_t d, uint32_t a) {
+    int diff = static_cast<int>(s) - static_cast<int>(d);
+    return static_cast<uint32_t>(static_cast<int>(d) + ((diff * static_cast<int>(a)) >> 8));
+}
+
+}  // namespace
+
+void Alpha(int depth, uint8_t* dst, int dstPitch, const uint8_t* src, int srcPitch,
+           const uint8_t* alpha, int alphaPitch, int width, int height, const uint8_t* alphaTable) {
+    ForDepth(depth, [&](auto px, auto dd) {
+        using P = decltype(px);
+        constexpr int D = decltype(dd)::value;
+        for (int y = 0; y < height; ++y) {
+            uint8_t* d = dst + static_cast<std::ptrdiff_t>(y) * dstPitch;
+            const uint8_t* s = src + static_cast<std::ptrdiff_t>(y) * srcPitch;
+            const uint8_t* a = alpha + static_cast<std::ptrdiff_t>(y) * alphaPitch;
+            for (int x = 0; x < width; ++x) {
+                uint32_t sv = P::Get(s + x * P::Bytes), dv = P::Get(d + x * P::Bytes), w = a[x];
+                uint32_t out;
+                if constexpr (D == 8) {
+                    out = alphaTable[(static_cast<size_t>(w >> 4) << 16) | (sv << 8) | dv];
+                } else if constexpr (D == 15) {
+                    out = (BlendChannel((sv >> 10) & 31, (dv >> 10) & 31, w) << 10) |
+                          (BlendChannel((sv >> 5) & 31, (dv >> 5) & 31, w) << 5) |
+                          BlendChannel(sv & 31, dv & 31, w);
+                } else if constexpr (D == 16) {
+                    out = (BlendChannel((sv >> 11) & 31, (dv >> 11) & 31, w) << 11) |
+                          (BlendChannel((sv >> 5) & 63, (dv >> 5) & 63, w) << 5) |
+                          BlendChannel(sv & 31, dv & 31, w);
+                } else {
+                    out = (dv & 0xFF000000u) |
+                          (BlendChannel((sv >> 16) & 0xFF, (dv >> 16) & 0xFF, w) << 16) |
+                          (BlendChannel((sv >> 8) & 0xFF, (dv >> 8) & 0xFF, w) << 8) |
+                          BlendChannel(sv & 0xFF, dv & 0xFF, w);
+                }
+                P::Put(d + x * P::Bytes, out);
+            }
+        }
+    });
+}
+
+void Average(int depth, const uint8_t* src, int srcPitch, int width, int height,
+             const Palette* palette, uint64_t sums[3]) {
+    ForDepth(depth, [&](auto px, auto dd) {
+        using P = decltype(px);
+        constexpr int D = decltype(dd)::value;
+        for (int y = 0; y < height; ++y) {
+            const uint8_t* s = src + static_cast<std::ptrdiff_t>(y) * srcPitch;
+            for (int x = 0; x < width; ++x) {
+                uint32_t p = P::Get(s + x * P::Bytes);
+                if constexpr (D == 8) {
+                    if (palette != nullptr) {
+                        sums[0] += (*palette)[p * 3];
+                        sums[1] += (*palette)[p * 3 + 1];
+                        sums[2] += (*palette)[p * 3 + 2];
+                    }
+                } else if constexpr (D == 15) {
+                    sums[0] += (p >> 7) & 0xF8;
+                    sums[1] += (p >> 2) & 0xF8;
+                    sums[2] += (p & 0x1F) * 8;
+                } else if constexpr (D == 16) {
+                    sums[0] += (p >> 8) & 0xF8;
+                    sums[1] += (p >> 3) & 0xFC;
+                    sums[2] += (p & 0x1F) * 8;
+                } else {
+                    sums[0] += (p >> 16) & 0xFF;
+                    sums[1] += (p >> 8) & 0xFF;
+                    sums[2] += p & 0xFF;
+                }
+            }
+        }
+    });
+}
+
+}  // namespace tarn::pixel_loops

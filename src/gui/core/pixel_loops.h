@@ -1,0 +1,31 @@
+// The inner pixel loops, one per operation and depth, with no per-pixel format
+// test. Pointers address the first pixel of an already clipped rectangle.
+#pragma once
+
+#include <cstdint>
+
+#include "gui/core/palette.h"
+
+namespace tarn::pixel_loops {
+
+void Fill(int depth, uint8_t* dst, int dstPitch, int width, int height, uint32_t pixel);
+// Rows may overlap (a copy within one surface).
+void Copy(int depth, uint8_t* dst, int dstPitch, const uint8_t* src, int srcPitch, int width,
+          int height);
+void CopyKeyed(int depth, uint8_t* dst, int dstPitch, const uint8_t* src, int srcPitch, int width,
+               int height, uint32_t key);
+void Stencil(int depth, uint8_t* dst, int dstPitch, const uint8_t* src, int srcPitch, int width,
+             int height, uint32_t pixel);
+// shadeRow: the 256 entries of one ShadeTable row. rgbLinear: the table is
+// min(255, i*v/127) (every depth but 8), which allows the arithmetic path.
+void Shade(int depth, uint8_t* dst, int dstPitch, int width, int height, const uint8_t* shadeRow,
+           int level, bool rgbLinear);
+void ShadeMapped(int depth, uint8_t* dst, int dstPitch, const uint8_t* map, int mapPitch,
+                 int width, int height, const uint8_t* shadeTable);
+void Alpha(int depth, uint8_t* dst, int dstPitch, const uint8_t* src, int srcPitch,
+           const uint8_t* alpha, int alphaPitch, int width, int height, const uint8_t* alphaTable);
+// Adds each channel (as 8-bit values) over the rectangle into sums (red, green, blue).
+void Average(int depth, const uint8_t* src, int srcPitch, int width, int height,
+             const Palette* palette, uint64_t sums[3]);
+
+}  // namespace tarn::pixel_loops

@@ -1,0 +1,82 @@
+// The real back end: one SDL2 window. The frame is scaled to the window with
+// its aspect kept and presented with vertical sync; pointer positions come
+// back in frame coordinates.
+#pragma once
+
+#include <deque>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/window/platform_window.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Texture;
+union SDL_Event;
+
+namespace tarn::platform {
+
+class SdlWindow : public PlatformWindow {
+public:
+    explicit SdlWindow(bool fullscreen = false);
+    ~SdlWindow() override;
+    SdlWindow(const SdlWindow&) = delete;
+    SdlWindow& operator=(const SdlWindow&) = delete;
+
+    // True when the command line asks for a full-screen window ("--fullscreen").
+    static bool WantsFullscreen(int argc, char** argv);
+
+    bool Open(const std::string& title, int width, int height) override;
+    void Close() override;
+    bool IsOpen() const override { return window_ != nullptr; }
+    BackBufferFormat DescribeBackBuffer(int requestedDepth) const override;
+    bool PeekMessage(WindowMessage& message) override;
+    void PostMessage(const WindowMessage& message) override;
+    bool StartTimer(uint32_t id, uint32_t intervalMs) override;
+    void StopTimer(uint32_t id) override;
+    uint32_t TickCount() const override;
+    void GetPointerPosition(int& x, int& y) const override;
+    void ConfinePointer(const PointerRect* rect) override;
+    void HidePlatformPointer() override;
+    bool IsKeyDown(uint32_t virtualKey) const override;
+    PresentResult Present(const FrameView& frame) override;
+    bool SurfacesLost() const override { return lost_; }
+    bool RestoreSurfaces() override;
+    void ShowMessageBox(const std::string& caption, const std::string& text) override;
+
+private:
+    struct RunningTimer {
+        uint32_t Interval = 0;
+        uint64_t NextDue = 0;
+    };
+
+    void Translate(const SDL_Event& event);
+    uint32_t ButtonState() const;
+    bool CreateRenderer();
+    void DestroyRenderer();
+    bool EnsureTexture(int width, int height, int depth);
+    void ApplyConfinement();
+
+    bool fullscreen_ = false;
+    bool videoStarted_ = false;
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Texture* texture_ = nullptr;
+    int textureWidth_ = 0;
+    int textureHeight_ = 0;
+    int textureDepth_ = 0;
+    int width_ = 0;
+    int height_ = 0;
+    bool lost_ = false;
+    bool haveConfinement_ = false;
+    PointerRect confinement_;
+    bool buttons_[3] = {false, false, false};
+    std::set<uint32_t> keysDown_;
+    std::deque<WindowMessage> queue_;
+    std::map<uint32_t, RunningTimer> timers_;
+    std::vector<uint32_t> converted_;  // 8-bit frames expanded through the palette
+};
+
+}  // namespace tarn::platform

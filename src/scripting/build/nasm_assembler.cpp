@@ -1,0 +1,174 @@
+#include "scripting/build/nasm_assembler.h"
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <system_error>
+#include <vector>
+
+namespace tarn {
+
+namespace {
+
+bool ReadText(const std::filesystem::path& path, std::string& text) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+}
+
+bool IsHex(const std::string& text) {
+    if (text.empty()) return false;
+    for (char c : text) {
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'))) return false;
+    }
+    return true;
+}
+
+enum class RunOutcome { Succeeded, Failed, NotStarted };
+
+// Runs argv[0] with the given arguments in directory, its output discarded.
+RunOutcome RunProgram(const std::vector<std::string>& args, const std::filesystem::path& directory) {
+    std::vector<char*> argv;
+    argv.reserve(args.size() + 1);
+    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    const std::string dir = directory.string();
+    const bool searchPath = args[0].find('/') == std::string::npos;
+
+    // The child reports a failed exec through this pipe; it closes on a good exec.
+    int report[2];
+    if (pipe2(report, O_CLOEXEC) != 0) return RunOutcome::NotStarted;
+    const pid_t pid = fork();
+    if (pid < 0) {
+        close(report[0]);
+        close(report[1]);
+        return RunOutcome::NotStarted;
+    }
+    if (pid == 0) {
+        const int devNull = open("/dev/null", O_RDWR);
+        if (devNull >= 0) {
+            dup2(devNull, STDIN_FILENO);
+            dup2(devNull, STDOUT_FILENO);
+            dup2(devNull, STDERR_FILENO);
+        }
+        int error = 0;
+        if (!dir.empty() && chdir(dir.c_str()) != 0) {
+            error = errno;
+        } else {
+            if (searchPath) {
+                execvp(argv[0], argv.data());
+            } else {
+                execv(argv[0], argv.data());
+            }
+            error = errno;
+        }
+        ssize_t ignored = write(report[1], &error, sizeof error);
+        (void)ignored;
+        _exit(127);
+    }
+    close(report[1]);
+    int childError = 0;
+    ssize_t got;
+    do {
+        got = read(report[0], &childError, sizeof childError);
+    } while (got < 0 && errno == EINTR);
+    close(report[0]);
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0) {
+        if (errno != EINTR) return RunOutcome::Failed;
+    }
+    if (got == static_cast<ssize_t>(sizeof childError)) return RunOutcome::NotStarted;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? RunOutcome::Succeeded : RunOutcome::Failed;
+}
+
+}  // namespace
+
+NasmAssembler::NasmAssembler(std::filesystem::path executable) : executable_(std::move(executable)) {}
+
+std::filesystem::path NasmAssembler::DefaultExecutable() {
+#ifdef TARN_NASM_EXECUTABLE
+    return TARN_NASM_EXECUTABLE;
+#else
+    return "nasm";
+#endif
+}
+
+std::unordered_map<std::string, std::uint32_t> NasmAssembler::ParseMapFile(const std::string& text) {
+    // Section symbol lines read "<real> <virtual> <name>", both values in hex.
+    std::unordered_map<std::string, std::uint32_t> labels;
+    std::istringstream lines(text);
+    std::string line;
+    bool inSymbols = false;
+    while (std::getline(lines, line)) {
+        if (line.rfind("-- Symbols", 0) == 0) {
+            inSymbols = true;
+            continue;
+        }
+        if (!inSymbols) continue;
+        std::istringstream words(line);
+        std::string real;
+        std::string virt;
+        std::string name;
+        std::string extra;
+        if (!(words >> real >> virt >> name) || (words >> extra)) continue;
+        if (!IsHex(real) || !IsHex(virt) || real.size() > 8) continue;
+        labels.try_emplace(name, static_cast<std::uint32_t>(std::stoul(real, nullptr, 16)));
+    }
+    return labels;
+}
+
+AssemblyResult NasmAssembler::Assemble(const std::filesystem::path& assemblerFile,
+                                       const std::filesystem::path& binaryFile,
+                                       const std::filesystem::path& logFile) const {
+    AssemblyResult result;
+    std::error_code ignored;
+    const std::filesystem::path binary = std::filesystem::absolute(binaryFile, ignored);
+    const std::filesystem::path directory = binary.parent_path();
+    const std::string stem = binary.stem().string();
+    // NASM runs in the binary's directory so that the map directive can name
+    // its file without a path.
+    const std::string mapName = stem + ".map";
+    const std::filesystem::path wrapper = directory / (stem + ".nasm");
+    const std::filesystem::path mapFile = directory / mapName;
+
+    std::filesystem::remove(binary, ignored);
+    std::string text;
+    if (!ReadText(assemblerFile, text)) return result;
+    {
+        std::ofstream out(wrapper, std::ios::binary | std::ios::trunc);
+        out << "[BITS 32]\n[map symbols " << mapName << "]\n" << text;
+        out.close();
+        if (out.fail()) {
+            std::filesystem::remove(wrapper, ignored);
+            return result;
+        }
+    }
+    const std::vector<std::string> args = {executable_.string(),
+                                           "-a",
+                                           "-Z",
+                                           std::filesystem::absolute(logFile, ignored).string(),
+                                           "-o",
+                                           binary.string(),
+                                           wrapper.string()};
+    const RunOutcome outcome = RunProgram(args, directory);
+    std::string map;
+    const bool haveMap = ReadText(mapFile, map);
+    std::filesystem::remove(wrapper, ignored);
+    std::filesystem::remove(mapFile, ignored);
+    if (outcome != RunOutcome::Succeeded || !haveMap || !std::filesystem::exists(binary, ignored)) {
+        result.AssemblerMissing = outcome == RunOutcome::NotStarted;
+        std::filesystem::remove(binary, ignored);
+        return result;
+    }
+    result.Labels = ParseMapFile(map);
+    result.Succeeded = true;
+    return result;
+}
+
+}  // namespace tarn

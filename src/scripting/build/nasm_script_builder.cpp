@@ -1,0 +1,138 @@
+#include "scripting/build/nasm_script_builder.h"
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <new>
+#include <system_error>
+#include <vector>
+
+#include "database/game_database.h"
+#include "database/scripts_resource.h"
+#include "scripting/build/compile_script.h"
+#include "scripting/build/prelude_writer.h"
+
+namespace tarn {
+
+namespace {
+
+// Removes the build's files when the build ends, however it ends.
+class BuildFiles {
+public:
+    explicit BuildFiles(const std::filesystem::path& directory) : paths_(ScriptPaths::In(directory)) {}
+    ~BuildFiles() {
+        Remove(paths_.Source);
+        Remove(paths_.Assembler);
+        Remove(paths_.Log);
+        Remove(paths_.Binary);
+    }
+    BuildFiles(const BuildFiles&) = delete;
+    BuildFiles& operator=(const BuildFiles&) = delete;
+
+    const ScriptPaths& Paths() const { return paths_; }
+    static void Remove(const std::filesystem::path& path) {
+        std::error_code ignored;
+        std::filesystem::remove(path, ignored);
+    }
+
+private:
+    ScriptPaths paths_;
+};
+
+// Step 5 of the build: each carriage return ends a line, other bytes are copied.
+void WriteSourceText(std::ostream& out, const std::string& text) {
+    std::string converted = text;
+    for (char& c : converted) {
+        if (c == '\r') c = '\n';
+    }
+    out << converted;
+}
+
+}  // namespace
+
+NasmScriptBuilder::NasmScriptBuilder(NasmAssembler assembler) : assembler_(std::move(assembler)) {}
+
+bool NasmScriptBuilder::Build(ScriptsResource& scripts, const GameDatabase& database, const ProgressCallback& progress,
+                              const ErrorCallback& error, const std::filesystem::path& temporaryDirectory) {
+    if (!scripts.SourceText) return true;
+    bool reported = false;
+    auto reportError = [&](const std::string& text) {
+        reported = true;
+        Report(error, text);
+    };
+
+    scripts.Compiled.SetFunctions({});
+    assembly_.clear();
+    BuildFiles files(temporaryDirectory);
+    const ScriptPaths& paths = files.Paths();
+
+    int preludeLineCount = 0;
+    {
+        std::ofstream source(paths.Source, std::ios::binary | std::ios::trunc);
+        if (!source) {
+            reportError("Unable to open \"temp.bas\" for output.");
+            return false;
+        }
+        preludeLineCount = WritePrelude(database, source);
+        WriteSourceText(source, *scripts.SourceText);
+        source.close();
+        if (source.fail()) {
+            reportError("Unable to open \"temp.bas\" for output.");
+            return false;
+        }
+    }
+
+    Report(progress, "Initializing Compiler...");
+    CompilerCallbacks callbacks;
+    callbacks.OnProgress = [&](int code) {
+        const std::string text = ProgressText(code);
+        if (!text.empty()) Report(progress, text);
+    };
+    callbacks.OnError = [&](int line, const std::string& message) {
+        const int designerLine = line - preludeLineCount;
+        if (line < 0 || designerLine <= 0) {
+            reportError(message);
+        } else {
+            char prefix[32];
+            std::snprintf(prefix, sizeof prefix, "On line %i: ", designerLine);
+            reportError(prefix + message);
+        }
+    };
+    CompileScriptResult result = CompileScript(paths, callbacks, assembler_);
+
+    std::vector<ScriptFunctionEntry> table;
+    table.reserve(result.Functions.size());
+    for (CompiledFunction& function : result.Functions)
+        table.push_back({std::move(function.Name), function.Offset, function.ParamCount, function.ReturnsValue});
+    scripts.Compiled.SetFunctions(std::move(table));
+
+    if (keepAssembly_ && result.Compiled) {
+        std::ifstream assembly(paths.Assembler, std::ios::binary);
+        assembly_.assign(std::istreambuf_iterator<char>(assembly), std::istreambuf_iterator<char>());
+    }
+    BuildFiles::Remove(paths.Assembler);
+    BuildFiles::Remove(paths.Log);
+    BuildFiles::Remove(paths.Source);
+
+    std::ifstream binary(paths.Binary, std::ios::binary);
+    if (!binary) {
+        reportError("Unable to read \"temp.bin\"!");
+        return false;
+    }
+    std::vector<std::uint8_t> code;
+    try {
+        code.assign(std::istreambuf_iterator<char>(binary), std::istreambuf_iterator<char>());
+    } catch (const std::bad_alloc&) {
+        reportError("Out of memory!");
+        return false;
+    }
+    if (binary.bad()) {
+        reportError("Unable to read \"temp.bin\"!");
+        return false;
+    }
+    binary.close();
+    scripts.Compiled.SetCode(std::move(code));
+    return !reported;
+}
+
+}  // namespace tarn
