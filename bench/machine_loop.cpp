@@ -8,7 +8,7 @@
 #include "database/scripts_resource.h"
 #include "scripting/build/nasm_script_builder.h"
 #include "scripting/build/private_directory.h"
-#include "scripting/machine/script_machine.h"
+#include "scripting/machine/compiled_script_machine.h"
 
 namespace {
 
@@ -43,11 +43,7 @@ std::unique_ptr<tarn::ScriptMachine> BuildMachine(std::string& error) {
                        [&](const std::string& line) { error += line + " "; }, directory.Path())) {
         return nullptr;
     }
-    std::vector<tarn::ScriptEntryPoint> entries;
-    for (const tarn::ScriptFunctionEntry& f : scripts.Compiled.Functions()) {
-        entries.push_back({f.Name, f.Offset, f.ParamCount, f.ReturnsValue != 0});
-    }
-    return tarn::ScriptMachine::Create(scripts.Compiled.Code(), std::move(entries), &error);
+    return tarn::CreateMachine(scripts.Compiled, &error);
 }
 
 void BM_LoopHeavyScript(benchmark::State& state) {

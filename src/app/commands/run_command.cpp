@@ -17,7 +17,7 @@
 #include "scripting/build/nasm_script_builder.h"
 #include "scripting/build/private_directory.h"
 #include "scripting/compiler/script_text.h"
-#include "scripting/machine/script_machine.h"
+#include "scripting/machine/compiled_script_machine.h"
 
 namespace {
 
@@ -217,12 +217,8 @@ int RunScript(const tarn::cli::CommandArgs& args) {
     tarn::ScriptsResource scripts;
     if (!BuildScripts(options, scripts)) return kNotBuilt;
 
-    std::vector<tarn::ScriptEntryPoint> entries;
-    for (const tarn::ScriptFunctionEntry& f : scripts.Compiled.Functions()) {
-        entries.push_back({f.Name, f.Offset, f.ParamCount, f.ReturnsValue != 0});
-    }
     std::string error;
-    auto machine = tarn::ScriptMachine::Create(scripts.Compiled.Code(), std::move(entries), &error);
+    auto machine = tarn::CreateMachine(scripts.Compiled, &error);
     if (!machine) {
         tarn::cli::PrintError(error);
         return kFault;
