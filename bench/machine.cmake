@@ -1,5 +1,4 @@
-# Emulated instructions per second of the script machine on loop-heavy code.
+# Emulated instructions per second of the script machine on a loop-heavy script.
 tarn_add_benchmark(NAME bench_script_machine
   SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/machine_loop.cpp
-  LIBS tarn_script_machine)
-target_compile_definitions(bench_script_machine PRIVATE TARN_NASM="${NASM_EXECUTABLE}")
+  LIBS tarn_script_machine tarn_script_build tarn_database)

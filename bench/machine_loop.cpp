@@ -1,116 +1,56 @@
-// Runs loop-heavy script code in the machine and reports emulated
-// instructions per second (counter "instructions/s").
+// Runs loop-heavy script code, compiled by the script build, in the machine
+// and reports emulated instructions per second (counter "instructions/s").
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
-#include <unistd.h>
 
-#include "scripting/machine/script_machine.h"
+#include "database/game_database.h"
+#include "database/scripts_resource.h"
+#include "scripting/build/nasm_script_builder.h"
+#include "scripting/build/private_directory.h"
+#include "scripting/machine/compiled_script_machine.h"
 
 namespace {
 
-// Code in the shape the script compiler generates for
-//   FUNCTION LOOPS(N AS LONG) AS LONG
-//     DIM I AS LONG, J AS LONG, S AS LONG
-//     FOR I = 1 TO N
-//       FOR J = 1 TO 100
-//         IF J > 50 THEN S = S + J ELSE S = S - 1
-//       NEXT
-//       S = S + GetB1(I)
-//     NEXT
-//     LOOPS = S
-//   END FUNCTION
-constexpr const char* kLoopCode = R"(BITS 32
-RETURN@LOOPS equ 4
-lv_N@LOOPS equ -8
-lv_I@LOOPS equ 8
-lv_J@LOOPS equ 12
-lv_S@LOOPS equ 16
-f_LOOPS:
-ENTER 16,0
-XOR EAX,EAX
-MOV [EBP-lv_I@LOOPS],EAX
-MOV [EBP-lv_J@LOOPS],EAX
-MOV [EBP-lv_S@LOOPS],EAX
-MOV DWORD [EBP-lv_I@LOOPS],1
-for1:
-MOV DWORD [EBP-lv_J@LOOPS],1
-for2:
-MOV EAX,DWORD [EBP-lv_J@LOOPS]
-CMP EAX,50
-JG misc1
-XOR EAX,EAX
-JMP misc2
-misc1:
-MOV EAX,-1
-misc2:
-TEST EAX,EAX
-JNZ if1
-LEA EAX,[ESI+else1]
-JMP EAX
-if1:
-MOV EAX,DWORD [EBP-lv_S@LOOPS]
-ADD EAX,DWORD [EBP-lv_J@LOOPS]
-MOV DWORD [EBP-lv_S@LOOPS],EAX
-LEA EAX,[ESI+endif1]
-JMP EAX
-else1:
-MOV EAX,DWORD [EBP-lv_S@LOOPS]
-SUB EAX,1
-MOV DWORD [EBP-lv_S@LOOPS],EAX
-endif1:
-INC DWORD [EBP-lv_J@LOOPS]
-CMP DWORD [EBP-lv_J@LOOPS],100
-JG exitfor2
-LEA EAX,[ESI+for2]
-JMP EAX
-exitfor2:
-PUSH DWORD [EBP-lv_I@LOOPS]
-CALL [EDI+xf_GETB1]
-ADD EAX,DWORD [EBP-lv_S@LOOPS]
-MOV DWORD [EBP-lv_S@LOOPS],EAX
-MOV EBX,DWORD [EBP-lv_N@LOOPS]
-INC DWORD [EBP-lv_I@LOOPS]
-CMP DWORD [EBP-lv_I@LOOPS],EBX
-JG exitfor1
-LEA EAX,[ESI+for1]
-JMP EAX
-exitfor1:
-MOV EAX,DWORD [EBP-lv_S@LOOPS]
-MOV DWORD [EBP-RETURN@LOOPS],EAX
-MOV EAX,[EBP-RETURN@LOOPS]
-LEAVE
-RET 4
-xf_GETB1 equ 488
-)";
+// Nested loops, comparisons, an IF with ELSE, a global, a script call and a
+// host call per outer pass. Lines end with carriage returns, as the text area stores them.
+constexpr const char* kLoops =
+    "DIM TOTAL AS LONG\r"
+    "FUNCTION TWICE(X AS LONG) AS LONG\r"
+    "TWICE = X * 2\r"
+    "END FUNCTION\r"
+    "FUNCTION LOOPS(N AS LONG) AS LONG\r"
+    "DIM I AS LONG, J AS LONG, S AS LONG\r"
+    "FOR I = 1 TO N\r"
+    "FOR J = 1 TO 100\r"
+    "IF J > 50 THEN S = S + J ELSE S = S - 1\r"
+    "NEXT\r"
+    "S = S + GetB1(I) + TWICE(I % 7)\r"
+    "TOTAL = TOTAL + 1\r"
+    "NEXT\r"
+    "LOOPS = S\r"
+    "END FUNCTION\r";
 
-std::vector<std::uint8_t> AssembleLoop() {
-    namespace fs = std::filesystem;
-    const fs::path dir = fs::temp_directory_path() / ("tarn-bench-machine-" + std::to_string(getpid()));
-    fs::create_directories(dir);
-    std::ofstream(dir / "loop.asm") << kLoopCode;
-    const std::string command = std::string(TARN_NASM) + " -f bin -o '" + (dir / "loop.bin").string() +
-                                "' '" + (dir / "loop.asm").string() + "'";
-    std::vector<std::uint8_t> code;
-    if (std::system(command.c_str()) == 0) {
-        std::ifstream in(dir / "loop.bin", std::ios::binary);
-        code.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+std::unique_ptr<tarn::ScriptMachine> BuildMachine(std::string& error) {
+    tarn::GameDatabase database;
+    tarn::NewDatabase(database);
+    tarn::PrivateDirectory directory;
+    tarn::ScriptsResource scripts;
+    scripts.SourceText = kLoops;
+    tarn::NasmScriptBuilder builder;
+    if (!directory.Valid() ||
+        !builder.Build(scripts, database, [](const std::string&) {},
+                       [&](const std::string& line) { error += line + " "; }, directory.Path())) {
+        return nullptr;
     }
-    fs::remove_all(dir);
-    return code;
+    return tarn::CreateMachine(scripts.Compiled, &error);
 }
 
 void BM_LoopHeavyScript(benchmark::State& state) {
-    const std::vector<std::uint8_t> code = AssembleLoop();
     std::string error;
-    auto machine = tarn::ScriptMachine::Create(code, {{"LOOPS", 0, 1, true}}, &error);
-    if (code.empty() || !machine) {
-        state.SkipWithError(("cannot set up the machine: " + error).c_str());
+    auto machine = BuildMachine(error);
+    if (!machine) {
+        state.SkipWithError(("cannot build the script: " + error).c_str());
         return;
     }
     machine->SetInstructionLimit(0);
@@ -131,5 +71,21 @@ void BM_LoopHeavyScript(benchmark::State& state) {
         static_cast<double>(instructions) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_LoopHeavyScript)->Arg(10)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// The fixed cost of one call: set-up, entry and return of a tiny function.
+void BM_CallOverhead(benchmark::State& state) {
+    std::string error;
+    auto machine = BuildMachine(error);
+    if (!machine) {
+        state.SkipWithError(("cannot build the script: " + error).c_str());
+        return;
+    }
+    const std::vector<tarn::ScriptValue> args{tarn::ScriptValue{21}};
+    for (auto _ : state) {
+        const tarn::CallResult result = machine->Call("TWICE", args);
+        benchmark::DoNotOptimize(result.Value);
+    }
+}
+BENCHMARK(BM_CallOverhead)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -18,7 +18,10 @@ FunctionCode::~FunctionCode() {
 
 std::string FunctionCode::NextFileName() {
     static std::atomic<unsigned long> counter{0};
-    return "T" + std::to_string(++counter) + ".TMP";
+    std::string name = "T";
+    name += std::to_string(++counter);
+    name += ".TMP";
+    return name;
 }
 
 bool FunctionCode::Open() {

@@ -283,6 +283,12 @@ CallResult ScriptMachine::Run(const ScriptEntryPoint& function, std::span<const 
                        Hex(function.Offset, 4) + ") lies outside the code image";
         return result;
     }
+    if (current_ != nullptr) {
+        // A host handler may not call back into the machine it runs in.
+        result.Fault = MachineFault::EmulatorError;
+        result.Error = "the machine is already running a call";
+        return result;
+    }
     current_ = &result;
     executed_ = 0;
     lastPc_ = kImageAddress + function.Offset;

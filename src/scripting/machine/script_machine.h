@@ -154,7 +154,6 @@ private:
     CallResult* current_ = nullptr;
     std::uint32_t lastPc_ = 0;
     std::uint64_t executed_ = 0;
-    std::uint64_t hostCalls_ = 0;
 };
 
 }  // namespace tarn

@@ -4,6 +4,7 @@
 #include "database/scripts_resource.h"
 #include "scripting/build/nasm_script_builder.h"
 #include "scripting/build/private_directory.h"
+#include "scripting/machine/compiled_script_machine.h"
 
 namespace tarn::testing {
 
@@ -30,11 +31,7 @@ CompiledProgram CompileProgram(const std::string& source) {
         if (program.Error.empty()) program.Error = "the build failed";
         return program;
     }
-    std::vector<ScriptEntryPoint> entries;
-    for (const ScriptFunctionEntry& f : scripts.Compiled.Functions()) {
-        entries.push_back({f.Name, f.Offset, f.ParamCount, f.ReturnsValue != 0});
-    }
-    program.Machine = ScriptMachine::Create(scripts.Compiled.Code(), std::move(entries), &program.Error);
+    program.Machine = CreateMachine(scripts.Compiled, &program.Error);
     return program;
 }
 

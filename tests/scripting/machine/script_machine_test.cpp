@@ -131,6 +131,8 @@ struct FaultCase {
     const char* ErrorPart;  // text the error must contain
 };
 
+void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.Name; }
+
 class ScriptMachineFault : public ::testing::TestWithParam<FaultCase> {};
 
 TEST_P(ScriptMachineFault, StopsWithAClearError) {
@@ -242,6 +244,13 @@ TEST(ScriptMachine, RefusesBadCalls) {
     EXPECT_EQ(bad->Call("F").Fault, MachineFault::InvalidMemoryAccess);
 }
 
+TEST(ScriptMachine, RefusesAnImageTooLargeToMap) {
+    std::string error;
+    const std::vector<std::uint8_t> huge(ScriptMachine::kMaxImageSize + 1, 0x90);
+    EXPECT_EQ(ScriptMachine::Create(huge, {}, &error), nullptr);
+    EXPECT_EQ(error, "the code image is too large (67108865 bytes)");
+}
+
 TEST(ScriptMachine, AnEmptyImageHasNothingToCall) {
     std::string error;
     auto machine = ScriptMachine::Create({}, {}, &error);
@@ -300,6 +309,26 @@ TEST(ScriptMachine, RandomCodeNeverTakesTheHostDown) {
         }
     }
     RecordProperty("returned", returned);
+}
+
+}  // namespace
+}  // namespace tarn
+
+namespace tarn {
+namespace {
+
+TEST(ScriptMachine, AHostHandlerCannotReenterTheMachine) {
+    auto machine = testing::MachineFor("f_main:\nPUSH DWORD 1\nCALL [EDI+84*4]\nRET", {{"f_main", 0, true}});
+    ASSERT_NE(machine, nullptr);
+    std::string inner;
+    machine->SetHostHandler("GetPlayerX", [&](const HostCallRecord&) {
+        inner = machine->Call("f_main").Error;
+        return ScriptValue{5};
+    });
+    const CallResult result = machine->Call("f_main");
+    ASSERT_TRUE(result.Returned) << result.Error;
+    EXPECT_EQ(result.Value, 5u);
+    EXPECT_EQ(inner, "the machine is already running a call");
 }
 
 }  // namespace

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "gui/controls/text_control.h"
+
+namespace tarn {
+
+// A push button with a centred caption; a click (press and release on it) or
+// Space while it has the focus calls its ClickHandler.
+class Button : public TextControl {
+public:
+    Button();
+    int TypeId() const override { return kTypeButton; }
+    bool Paint() override;
+    void OnMouseDown(int button, int x, int y) override;
+    void OnChar(int character) override;
+    virtual bool Create(Control* parent, int x, int y, int width, int height);
+};
+
+Button* CreateButton(Control* parent, int x, int y, int width, int height);
+
+}  // namespace tarn

@@ -1,0 +1,163 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "gui/controls/control_ref.h"
+#include "gui/core/surface.h"
+
+namespace tarn {
+
+class Control;
+
+using ControlHandler = void (*)(Control* control);
+using MouseButtonFunction = void (*)(Control* control, int button, int x, int y);
+using MouseMoveFunction = void (*)(Control* control, int x, int y);
+
+// Bits of Control::Flags.
+enum ControlFlag : uint32_t {
+    kControlFixedSize = 1,  // Resize fails
+    kControlTabGroup = 2,   // Tab from this control goes to its children
+    kControlMarker = 4,     // set by some creators, no effect
+    kControlTabStop = 8,
+};
+
+// Mouse buttons as routed: 0 left, 1 right, 2 middle.
+enum MouseButton : int { kMouseLeft = 0, kMouseRight = 1, kMouseMiddle = 2 };
+
+// Text alignment inside a box.
+enum TextAlignment : int { kAlignLeft = 0, kAlignRight = 1, kAlignCentre = 2 };
+
+// Class numbers returned by TypeId.
+enum ControlTypeId : int {
+    kTypeButton = 1,
+    kTypeCheckBox = 3,
+    kTypeComboBox = 4,
+    kTypeForm = 5,
+    kTypeLabel = 6,
+    kTypeListBox = 8,
+    kTypeListItem = 9,
+    kTypeRadioButton = 11,
+    kTypeHScrollBar = 12,
+    kTypeMenu = 13,
+    kTypeVScrollBar = 14,
+    kTypeControl = 16,
+    kTypeEditField = 17,
+    kTypeScreen = 25,
+    kTypeMenuItem = 26,
+    kTypePopupMenu = 27,
+    kTypeMenuBar = 28,
+    kTypeTextArea = 29,
+};
+
+// Every element on screen: a surface with a parent, ordered children (drawing
+// order: first drawn first, last on top), state flags, event operations and
+// handler slots. A control either owns its pixels (forms) or is a shared
+// control drawing into its parent's pixels at its offset.
+//
+// Controls belong to their parent: Destroy unlinks and deletes. Handlers may
+// destroy any control, including the one being routed to, so code that calls
+// out holds ControlRefs and checks them afterwards.
+class Control : public Surface {
+public:
+    Control();
+    ~Control() override;
+
+    // --- virtual operations ---
+    int TypeId() const override { return kTypeControl; }
+    bool Restore() override;
+    virtual void Destroy();
+    void Move(int x, int y) override;
+    void SetTextColour(uint32_t pixel) override;
+    virtual void SetFillColour(uint32_t pixel);
+    virtual bool CreateBase(Control* parent, int x, int y, int width, int height, bool ownSurface,
+                            uint32_t flags);
+    virtual void SetBackground(Surface* background);
+    virtual void OnMouseDown(int button, int x, int y);
+    virtual void OnMouseUp(int button, int x, int y);
+    virtual void OnMouseMove(int x, int y);
+    virtual bool Paint();
+    virtual bool Render();
+    virtual void OnClick() {}
+    virtual void OnDoubleClick() {}
+    virtual void OnChar(int character);
+    virtual void OnKeyDown(int virtualKey);
+    virtual void OnKeyUp(int virtualKey);
+    virtual void OnFocus() {}
+    virtual void OnBlur() {}
+    virtual void OnResize() {}
+
+    // --- plain operations ---
+    // Marks this control and every ancestor for redrawing.
+    void Invalidate();
+    bool Resize(int width, int height);
+    void SetVisible(bool visible);
+    void SetEnabled(bool enabled);
+    void SetTransparent(bool transparent);
+    void SetPaintHandler(ControlHandler handler);
+    // Puts this control and each ancestor last among its siblings (on top).
+    void BringToFront();
+    int AbsoluteX() const;
+    int AbsoluteY() const;
+    // True when the focus is this control or one of its descendants.
+    bool HasFocus() const;
+    void Click();
+    bool Redraw();
+    bool PaintBackground();
+
+    bool IsForm() const { return TypeId() == kTypeForm; }
+    // Position of a child in Children, -1 when it is not one.
+    int IndexOfChild(const Control* child) const;
+    const ControlLifeToken& LifeToken() const { return lifeToken_; }
+
+    // --- fields ---
+    int32_t LastMouseX = 0;
+    int32_t LastMouseY = 0;
+    uint32_t Flags = 0;
+    uint32_t FillColour = 0;
+    bool Visible = true;
+    bool Enabled = true;
+    bool Dirty = true;
+    bool Clickable = true;
+    bool Transparent = false;
+    Control* Parent = nullptr;
+    Surface* Background = nullptr;
+    std::vector<std::unique_ptr<Control>> Children;
+
+    ControlHandler PaintHandler = nullptr;
+    ControlHandler ClickHandler = nullptr;
+    ControlHandler DoubleClickHandler = nullptr;
+    ControlHandler CloseHandler = nullptr;
+    ControlHandler BlurHandler = nullptr;
+    ControlHandler FocusHandler = nullptr;
+    ControlHandler ResizeHandler = nullptr;
+    MouseButtonFunction MouseDownHandler = nullptr;
+    MouseButtonFunction MouseUpHandler = nullptr;
+    MouseMoveFunction MouseMoveHandler = nullptr;
+
+private:
+    friend void DeleteHalfBuilt(Control* control);
+    // Takes this control out of its parent's children; the caller deletes it.
+    std::unique_ptr<Control> Unlink();
+
+    ControlLifeToken lifeToken_ = std::make_shared<const int>(0);
+    bool destroying_ = false;
+};
+
+// Deletes a control whose Create failed, whether or not it got linked.
+void DeleteHalfBuilt(Control* control);
+
+// Allocates a control, runs create(control) and returns it, or deletes the
+// half-built object and returns none.
+template <typename T, typename CreateFunction>
+T* BuildControl(CreateFunction&& create) {
+    T* control = new T();
+    if (!create(control)) {
+        DeleteHalfBuilt(control);
+        return nullptr;
+    }
+    return control;
+}
+
+}  // namespace tarn

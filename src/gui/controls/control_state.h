@@ -1,0 +1,32 @@
+#pragma once
+
+#include <list>
+#include <memory>
+#include <string>
+
+namespace tarn {
+
+class Control;
+class Screen;
+class Menu;
+
+// The control tree's share of the process-wide toolkit state: the root, the
+// keyboard focus, the text areas' clipboard and the menus.
+struct ControlState {
+    std::unique_ptr<Screen> Root;
+    Control* Focus = nullptr;
+    std::string Clipboard;
+    std::list<std::unique_ptr<Menu>> Menus;
+};
+
+ControlState& GetControlState();
+Screen* GetScreen();
+Control* GetFocus();
+
+// Moves the keyboard focus, sending blur notifications from the old focus and
+// focus notifications to the new one, each up to their common ancestor.
+void SetFocus(Control* control);
+// Clears the focus without any notification.
+void ClearFocus();
+
+}  // namespace tarn

@@ -1,0 +1,141 @@
+#include "gui/controls/input_routing.h"
+
+#include "gui/controls/control.h"
+#include "gui/controls/control_state.h"
+#include "gui/controls/form.h"
+#include "gui/core/display.h"
+
+namespace tarn {
+
+namespace {
+
+bool Contains(const Control* k, int x, int y) {
+    return x >= k->X && x < k->X + k->Width && y >= k->Y && y < k->Y + k->Height;
+}
+
+bool IsModalForm(const Control* k) { return k->IsForm() && static_cast<const Form*>(k)->Modal; }
+
+bool LeftButtonHeld() { return (GetDisplay().MouseButtons & platform::kButtonStateLeft) != 0; }
+
+bool TakesTab(const Control* k) { return (k->Flags & kControlTabStop) && k->Enabled && k->Visible; }
+
+}  // namespace
+
+bool RouteMouseDown(Control* c, int button, int x, int y) {
+    if (!c) return false;
+    if (!c->Enabled) return true;
+
+    ControlRef<Control> self(c);
+    for (std::size_t n = c->Children.size(); n > 0; --n) {
+        if (n > c->Children.size()) continue;  // the list shrank meanwhile
+        Control* k = c->Children[n - 1].get();
+        ControlRef<Control> child(k);
+        if (Contains(k, x, y) && k->Visible && k->Clickable) {
+            if (RouteMouseDown(k, button, x - k->X, y - k->Y)) return true;
+            if (!self || !child) return true;
+        }
+        if (IsModalForm(k)) return true;
+    }
+
+    if (c->Transparent) return c->GetPixel(x, y) != 0;
+
+    SetFocus(c);
+    if (!self) return true;
+    c->LastMouseX = x;
+    c->LastMouseY = y;
+    c->OnMouseDown(button, x, y);
+    if (self && GetFocus() == c && c->MouseDownHandler) c->MouseDownHandler(c, button, x, y);
+    return true;
+}
+
+void MouseUp(Control* c, int button, int screenX, int screenY) {
+    if (!c || GetFocus() != c) return;
+    const int x = screenX - c->AbsoluteX();
+    const int y = screenY - c->AbsoluteY();
+    ControlRef<Control> self(c);
+    if (button == kMouseLeft && x >= 0 && x < c->Width && y >= 0 && y < c->Height && c->Enabled &&
+        c->Visible && c->Clickable) {
+        c->Click();
+        if (!self) return;
+    }
+    if (GetFocus() != c) return;
+    c->Invalidate();
+    c->OnMouseUp(button, x, y);
+    if (self && c->MouseUpHandler) c->MouseUpHandler(c, button, x, y);
+}
+
+void RouteMouseMove(Control* c, int x, int y) {
+    while (c) {
+        if (!c->Enabled) return;
+        if (LeftButtonHeld()) break;
+        Control* taker = nullptr;
+        for (std::size_t n = c->Children.size(); n > 0; --n) {
+            Control* k = c->Children[n - 1].get();
+            if (Contains(k, x, y) && k->Visible && k->Clickable) {
+                taker = k;
+                break;
+            }
+            if (IsModalForm(k)) return;
+        }
+        if (!taker) break;
+        x -= taker->X;
+        y -= taker->Y;
+        c = taker;
+    }
+    if (!c) return;
+    ControlRef<Control> self(c);
+    c->OnMouseMove(x, y);
+    if (self && c->MouseMoveHandler) c->MouseMoveHandler(c, x, y);
+}
+
+void DoubleClick(Control* c) {
+    if (!c) return;
+    ControlRef<Control> self(c);
+    c->OnDoubleClick();
+    if (self && c->DoubleClickHandler) c->DoubleClickHandler(c);
+}
+
+void RouteKeyDown(uint32_t virtualKey) {
+    if (Control* focus = GetFocus()) focus->OnKeyDown(static_cast<int>(virtualKey));
+}
+
+void RouteKeyUp(uint32_t virtualKey) {
+    if (Control* focus = GetFocus()) focus->OnKeyUp(static_cast<int>(virtualKey));
+}
+
+void RouteCharacter(uint32_t character) {
+    Control* focus = GetFocus();
+    if (!focus || character > 128) return;
+    if (character == 9) {
+        Control* next = nullptr;
+        if (focus->Flags & kControlTabGroup) {
+            for (const auto& child : focus->Children) {
+                if (TakesTab(child.get())) {
+                    next = child.get();
+                    break;
+                }
+            }
+        } else if (focus->Parent) {
+            const auto& siblings = focus->Parent->Children;
+            const int count = static_cast<int>(siblings.size());
+            const int start = focus->Parent->IndexOfChild(focus);
+            for (int step = 1; start >= 0 && step < count; ++step) {
+                Control* k = siblings[static_cast<std::size_t>((start + step) % count)].get();
+                if (TakesTab(k)) {
+                    next = k;
+                    break;
+                }
+            }
+        }
+        if (next) {
+            // Tab moves the focus quietly: no blur or focus notifications.
+            focus->Invalidate();
+            GetControlState().Focus = next;
+            next->Invalidate();
+            focus = next;
+        }
+    }
+    focus->OnChar(static_cast<int>(character));
+}
+
+}  // namespace tarn

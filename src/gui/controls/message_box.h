@@ -1,0 +1,29 @@
+#pragma once
+
+#include <string>
+
+namespace tarn {
+
+// Results of the modal dialogs.
+enum MessageResult : int {
+    kResultOk = 0,
+    kResultYes = 1,
+    kResultNo = 2,
+    kResultCancel = 3,
+    kResultNotShown = 4,
+};
+
+// Kinds of ShowMessage.
+enum MessageKind : int { kMessageOk = 0, kMessageYesNo = 1, kMessageOkCancel = 2 };
+
+// Shows text in a modal box with the window title as caption and runs frames
+// until one of its buttons is pressed. Returns the button's result, or 4 when
+// the box cannot be shown (toolkit not initialised, a control not created) or
+// the toolkit stops while it is open.
+int ShowMessage(const char* text, int kind);
+
+// Asks for one line of text (at most 255 characters). Returns 0 with the text
+// in out for "Ok", 3 for "Cancel" (out untouched), or 4 as ShowMessage.
+int InputBox(const char* prompt, std::string& out);
+
+}  // namespace tarn

@@ -1,0 +1,189 @@
+#include "gui/controls/text_buffer.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace tarn {
+namespace {
+
+// Every printable character is 6 pixels wide; 'W' is 12; others have no glyph.
+class FixedMetrics : public GlyphMetrics {
+public:
+    int CharWidth(unsigned char c) const override {
+        if (c < 32 || c > 127) return 0;
+        return c == 'W' ? 12 : 6;
+    }
+    int CharSpacing() const override { return 0; }
+};
+
+std::string Cr(std::string s) {
+    for (char& c : s) {
+        if (c == '|') c = TextBuffer::LineBreak;
+    }
+    return s;
+}
+
+class TextBufferTest : public ::testing::Test {
+protected:
+    void Layout(bool wrap, int width) { buffer.SetLayout(&metrics, wrap, width); }
+    // Lays the current text out from scratch, for comparison with incremental edits.
+    std::vector<int> FreshStarts() const {
+        TextBuffer fresh;
+        fresh.SetLayout(&metrics, true, 60);
+        fresh.SetText(buffer.Text());
+        return fresh.LineStarts();
+    }
+    FixedMetrics metrics;
+    TextBuffer buffer;
+};
+
+TEST(TextBufferCapacity, GrowsInBlocksOf256MinusOne) {
+    struct Case { std::size_t length, capacity; };
+    for (const Case c : {Case{0, 255}, Case{253, 255}, Case{254, 255}, Case{255, 511},
+                         Case{510, 511}, Case{511, 767}, Case{1000, 1023}}) {
+        EXPECT_EQ(TextBuffer::CapacityFor(c.length), c.capacity) << c.length;
+    }
+    TextBuffer buffer;
+    EXPECT_EQ(buffer.Capacity(), 255u);
+    buffer.SetText(std::string(300, 'a'));
+    EXPECT_EQ(buffer.Capacity(), 511u);
+    buffer.Replace(0, 100, "");
+    EXPECT_EQ(buffer.Capacity(), 255u);
+    EXPECT_EQ(buffer.Length(), 200);
+}
+
+TEST_F(TextBufferTest, WithoutWrappingLinesBreakOnlyAtCarriageReturns) {
+    Layout(false, 10);
+    buffer.SetText(Cr("hello world|second||x"));
+    EXPECT_EQ(buffer.LineStarts(), (std::vector<int>{0, 12, 19, 20}));
+    EXPECT_EQ(buffer.LineCount(), 4);
+}
+
+TEST_F(TextBufferTest, WrapsAtTheLastSpaceWhichStartsTheNextLine) {
+    Layout(true, 60);  // ten characters reach the width
+    buffer.SetText("aaaa bbbb cccc");
+    // The tenth character (offset 9) reaches 60 pixels; the last space is at 9.
+    EXPECT_EQ(buffer.LineStarts(), (std::vector<int>{0, 9}));
+    EXPECT_EQ(buffer.Text()[9], ' ');
+}
+
+TEST_F(TextBufferTest, LongWordBreaksBeforeItsLastFittingCharacter) {
+    Layout(true, 60);
+    buffer.SetText("abcdefghijklmnopqrstuvwxyz");
+    // Offset 9 reaches the width; the break goes before offset 8, which
+    // begins the next line; the walk resumes after it.
+    EXPECT_EQ(buffer.LineStarts(), (std::vector<int>{0, 8, 17}));
+}
+
+TEST_F(TextBufferTest, GlyphWiderThanTheLineNeverHangsOrMakesEmptyLines) {
+    Layout(true, 10);  // 'W' alone is wider than a line
+    buffer.SetText("WWWW W");
+    const auto& starts = buffer.LineStarts();
+    ASSERT_GE(starts.size(), 2u);
+    for (std::size_t i = 1; i < starts.size(); ++i) EXPECT_GT(starts[i], starts[i - 1]);
+    EXPECT_LT(starts.back(), buffer.Length());
+
+    Layout(true, 0);  // no room at all
+    buffer.SetText("abc|def");
+    for (std::size_t i = 1; i < buffer.LineStarts().size(); ++i) {
+        EXPECT_GT(buffer.LineStarts()[i], buffer.LineStarts()[i - 1]);
+    }
+}
+
+TEST_F(TextBufferTest, LineQueries) {
+    Layout(false, 0);
+    buffer.SetText(Cr("abc|de|"));
+    EXPECT_EQ(buffer.LineStarts(), (std::vector<int>{0, 4, 7}));
+    struct Case { int offset, line, start; };
+    for (const Case c : {Case{0, 0, 0}, Case{3, 0, 0}, Case{4, 1, 4}, Case{6, 1, 4},
+                         Case{7, 2, 7}, Case{8, -1, 0}, Case{-1, -1, 0}}) {
+        EXPECT_EQ(buffer.LineOf(c.offset), c.line) << c.offset;
+        EXPECT_EQ(buffer.LineStartAt(c.offset), c.start) << c.offset;
+    }
+    EXPECT_EQ(buffer.LineStart(1), 4);
+    EXPECT_EQ(buffer.LineStart(3), 7);  // past the last line: the text length
+    EXPECT_EQ(buffer.LineLength(0), 4);
+    EXPECT_EQ(buffer.LineLength(1), 3);
+    EXPECT_EQ(buffer.LineLength(2), 0);
+    EXPECT_EQ(buffer.LineLastOffset(0), 3);
+    EXPECT_EQ(buffer.LineLastOffset(2), 7);
+}
+
+TEST_F(TextBufferTest, OffsetInLineFollowsGlyphSpans) {
+    Layout(false, 0);
+    buffer.SetText(Cr("aWb|cd"));
+    // 'a' [0,6), 'W' [6,18), 'b' [18,24), then the line's last offset (its break).
+    struct Case { int line, x, offset; };
+    for (const Case c : {Case{0, 0, 0}, Case{0, 5, 0}, Case{0, 6, 1}, Case{0, 17, 1},
+                         Case{0, 18, 2}, Case{0, 24, 3}, Case{0, 500, 3}, Case{1, 7, 5},
+                         Case{1, 12, 6}, Case{1, 99, 6}}) {
+        EXPECT_EQ(buffer.OffsetInLine(c.line, c.x), c.offset) << c.line << "," << c.x;
+    }
+    EXPECT_EQ(buffer.ColumnPixels(0, 2), 18);
+}
+
+TEST_F(TextBufferTest, WordMoves) {
+    buffer.SetText("abc");
+    EXPECT_EQ(buffer.WordLeft(3), 0);
+    buffer.SetText("abc def");
+    EXPECT_EQ(buffer.WordLeft(7), 4);
+    EXPECT_EQ(buffer.WordLeft(4), 0);
+    EXPECT_EQ(buffer.WordRight(0), 4);
+    EXPECT_EQ(buffer.WordRight(4), 7);
+    buffer.SetText(Cr("ab|  cd"));
+    EXPECT_EQ(buffer.WordLeft(5), 0);
+    EXPECT_EQ(buffer.WordRight(2), 7);
+}
+
+TEST_F(TextBufferTest, TypingAtTheEndOfAFullLineMovesTheLastWordDown) {
+    Layout(true, 60);
+    buffer.SetText("aaaa bbbb");
+    EXPECT_EQ(buffer.LineStarts(), (std::vector<int>{0}));
+    buffer.Replace(9, 0, "b");  // ten characters now reach the width
+    EXPECT_EQ(buffer.LineStarts(), (std::vector<int>{0, 4}));
+    EXPECT_EQ(buffer.LineStarts(), FreshStarts());
+}
+
+TEST_F(TextBufferTest, DeletingNeverPullsWordsOntoTheLineBefore) {
+    Layout(true, 60);
+    buffer.SetText("aaaa bbbb cc");
+    ASSERT_EQ(buffer.LineStarts(), (std::vector<int>{0, 9}));
+    // Delete "bbbb": line 0 would now fit everything, but it is not laid out again.
+    buffer.Replace(9, 1, "");
+    EXPECT_EQ(buffer.Text(), "aaaa bbbbcc");
+    EXPECT_EQ(buffer.LineStarts(), (std::vector<int>{0, 9}));
+}
+
+TEST_F(TextBufferTest, EditsKeepLaterParagraphsAndShiftThem) {
+    Layout(true, 60);
+    buffer.SetText(Cr("one|two two two three|four"));
+    const std::vector<int> before = buffer.LineStarts();
+    ASSERT_EQ(before.front(), 0);
+    buffer.Replace(1, 1, "NNN");  // "oNNNe" stays one line
+    EXPECT_EQ(buffer.LineStarts(), FreshStarts());
+    buffer.Replace(0, 0, Cr("x|"));  // a new paragraph at the top
+    EXPECT_EQ(buffer.LineStarts(), FreshStarts());
+    // Remove the break between the first two paragraphs.
+    buffer.Replace(1, 1, "");
+    EXPECT_EQ(buffer.LineStarts(), FreshStarts());
+    // Delete across several paragraphs.
+    buffer.Replace(2, buffer.Length() - 4, "");
+    EXPECT_EQ(buffer.LineStarts(), FreshStarts());
+    EXPECT_EQ(buffer.Length(), 4);
+}
+
+TEST_F(TextBufferTest, ReplaceRejectsBadRangesAndClampsLongOnes) {
+    Layout(false, 0);
+    buffer.SetText("abc");
+    EXPECT_FALSE(buffer.Replace(-1, 0, "x"));
+    EXPECT_FALSE(buffer.Replace(4, 0, "x"));
+    EXPECT_FALSE(buffer.Replace(0, -1, "x"));
+    EXPECT_EQ(buffer.Text(), "abc");
+    EXPECT_TRUE(buffer.Replace(1, 100, "Z"));
+    EXPECT_EQ(buffer.Text(), "aZ");
+}
+
+}  // namespace
+}  // namespace tarn
