@@ -136,6 +136,8 @@ struct StatementCase {
     std::vector<std::string> HostCalls;  // in call order
 };
 
+void PrintTo(const StatementCase& c, std::ostream* os) { *os << c.Name; }
+
 class StatementBehaviour : public ::testing::TestWithParam<StatementCase> {};
 
 TEST_P(StatementBehaviour, RunsAsWritten) {

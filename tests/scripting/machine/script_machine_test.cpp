@@ -131,6 +131,8 @@ struct FaultCase {
     const char* ErrorPart;  // text the error must contain
 };
 
+void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.Name; }
+
 class ScriptMachineFault : public ::testing::TestWithParam<FaultCase> {};
 
 TEST_P(ScriptMachineFault, StopsWithAClearError) {
