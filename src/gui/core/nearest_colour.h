@@ -25,11 +25,19 @@ public:
 private:
     static constexpr int kCellBits = 3;  // 8 values per cell side
     static constexpr int kCellsPerSide = 256 >> kCellBits;
+    static constexpr int kCoarseBits = 5;  // 32 values per coarse cell side
+    static constexpr int kCoarsePerSide = 256 >> kCoarseBits;
     static constexpr size_t kCacheSize = 1 << 14;
 
+    // Candidates of the cube [lo, lo + side)^3 chosen from the given entries.
+    void Select(const int lo[3], int side, const uint8_t* entries, int count, std::vector<uint8_t>& out) const;
     void BuildCell(int cell);
 
     Palette palette_;
+    // Coarse cells narrow the entries a fine cell has to test (a fine cell's
+    // candidates are among its coarse cell's).
+    std::vector<std::vector<uint8_t>> coarse_;
+    std::vector<bool> coarseBuilt_;
     std::vector<int32_t> cellStart_;   // -1 until built
     std::vector<uint16_t> cellCount_;
     std::vector<uint8_t> candidates_;
