@@ -16,6 +16,7 @@
 #include "gui/core/colour_tables.h"
 #include "gui/core/control_tree.h"
 #include "gui/core/image_surface.h"
+#include "gui/core/nearest_colour.h"
 #include "gui/core/shade_map.h"
 #include "platform/window/headless_window.h"
 
@@ -215,8 +216,10 @@ void BM_EightBitTables(benchmark::State& state) {
     double total = 0;
     for (auto _ : state) {
         auto t1 = Clock::now();
-        BuildShadeTable8(palette, shade.data());
-        BuildAlphaTable8(palette, alpha.data());
+        // As start-up does: one finder for the palette serves both tables.
+        NearestColourFinder finder(palette);
+        BuildShadeTable8(palette, shade.data(), &finder);
+        BuildAlphaTable8(palette, alpha.data(), &finder);
         double seconds = std::chrono::duration<double>(Clock::now() - t1).count();
         state.SetIterationTime(seconds);
         total += seconds;
