@@ -136,6 +136,8 @@ struct StatementCase {
     std::vector<std::string> HostCalls;  // in call order
 };
 
+void PrintTo(const StatementCase& c, std::ostream* os) { *os << c.Name; }
+
 class StatementBehaviour : public ::testing::TestWithParam<StatementCase> {};
 
 TEST_P(StatementBehaviour, RunsAsWritten) {
@@ -429,6 +431,22 @@ END FUNCTION
     ASSERT_TRUE(literal.Returned) << literal.Error;
     EXPECT_EQ(program.Machine->ReadString(literal.Value), "in the image");
     EXPECT_LT(literal.Value - ScriptMachine::kImageAddress, program.Machine->ImageSize());
+}
+
+TEST(CompiledBehaviour, AStringThatKeepsGrowingStopsWithAClearFault) {
+    CompiledProgram program = CompileProgram(R"(SUB GROW()
+DIM S AS STRING
+S = "ab"
+WHILE 1
+S = StrCat(S, S)
+WEND
+END SUB
+)");
+    ASSERT_NE(program.Machine, nullptr) << program.Error;
+    const CallResult result = program.Machine->Call("GROW");
+    EXPECT_EQ(result.Fault, MachineFault::HeapExhausted);
+    EXPECT_EQ(result.Error, "a string of 1048576 bytes is too long for the script heap");
+    EXPECT_EQ(result.HostCalls.size(), 18u);  // "ab" doubled 18 times is 512 KiB
 }
 
 TEST(CompiledBehaviour, AnEndlessLoopStopsAtTheLimit) {

@@ -21,6 +21,8 @@ struct CarryOutCase {
     ScriptValue Expected;
 };
 
+void PrintTo(const CarryOutCase& c, std::ostream* os) { *os << c.Function; }
+
 class CarryOutTest : public ::testing::TestWithParam<CarryOutCase> {};
 
 TEST_P(CarryOutTest, GivesTheResult) {
@@ -83,6 +85,8 @@ struct HazardCase {
     std::vector<std::uint8_t> Bytes;
     std::vector<std::uint32_t> Offsets;
 };
+
+void PrintTo(const HazardCase& c, std::ostream* os) { *os << c.Bytes.size() << " bytes"; }
 
 class TranslationHazardTest : public ::testing::TestWithParam<HazardCase> {};
 

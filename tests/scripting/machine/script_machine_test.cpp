@@ -131,6 +131,8 @@ struct FaultCase {
     const char* ErrorPart;  // text the error must contain
 };
 
+void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.Name; }
+
 class ScriptMachineFault : public ::testing::TestWithParam<FaultCase> {};
 
 TEST_P(ScriptMachineFault, StopsWithAClearError) {
@@ -240,6 +242,13 @@ TEST(ScriptMachine, RefusesBadCalls) {
     auto bad = ScriptMachine::Create(std::vector<std::uint8_t>{0xC3}, outside);
     ASSERT_NE(bad, nullptr);
     EXPECT_EQ(bad->Call("F").Fault, MachineFault::InvalidMemoryAccess);
+}
+
+TEST(ScriptMachine, RefusesAnImageTooLargeToMap) {
+    std::string error;
+    const std::vector<std::uint8_t> huge(ScriptMachine::kMaxImageSize + 1, 0x90);
+    EXPECT_EQ(ScriptMachine::Create(huge, {}, &error), nullptr);
+    EXPECT_EQ(error, "the code image is too large (67108865 bytes)");
 }
 
 TEST(ScriptMachine, AnEmptyImageHasNothingToCall) {
