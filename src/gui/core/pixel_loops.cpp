@@ -158,6 +158,48 @@ void ShadeLinearBytes(uint8_t* dst, int dstPitch, int width, int height, int lev
     }
 }
 
+// min(cap, floor(v * level / 127)) without the table: exact for the RGB
+// depths, whose table is that formula.
+inline uint32_t ScaleChannel(uint32_t v, uint32_t level, uint32_t cap) {
+    return std::min(cap, (v * level * 33027u) >> 22);
+}
+
+// 15- and 16-bit shading by arithmetic, eight pixels at a time.
+void ShadeLinear16(uint8_t* dst, int dstPitch, int width, int height, int level, bool is565) {
+    const int redShift = is565 ? 11 : 10;
+    const uint32_t greenCap = is565 ? 63 : 31;
+    for (int y = 0; y < height; ++y) {
+        uint8_t* p = dst + static_cast<std::ptrdiff_t>(y) * dstPitch;
+        int x = 0;
+#if defined(__SSE2__)
+        const __m128i lv = _mm_set1_epi16(static_cast<short>(level));
+        const __m128i magic = _mm_set1_epi16(static_cast<short>(33027));
+        const __m128i five = _mm_set1_epi16(31), green = _mm_set1_epi16(static_cast<short>(greenCap));
+        auto scale = [&](__m128i c, __m128i cap) {
+            __m128i q = _mm_srli_epi16(_mm_mulhi_epu16(_mm_mullo_epi16(c, lv), magic), 6);
+            return _mm_min_epi16(q, cap);
+        };
+        for (; x + 8 <= width; x += 8) {
+            __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + x * 2));
+            __m128i r = _mm_and_si128(_mm_srli_epi16(v, redShift), five);
+            __m128i g = _mm_and_si128(_mm_srli_epi16(v, 5), green);
+            __m128i b = _mm_and_si128(v, five);
+            __m128i out = _mm_or_si128(_mm_or_si128(_mm_slli_epi16(scale(r, five), redShift),
+                                                    _mm_slli_epi16(scale(g, green), 5)),
+                                       scale(b, five));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(p + x * 2), out);
+        }
+#endif
+        for (; x < width; ++x) {
+            uint32_t v = Load16(p + x * 2);
+            uint32_t out = (ScaleChannel((v >> redShift) & 31, static_cast<uint32_t>(level), 31) << redShift) |
+                           (ScaleChannel((v >> 5) & greenCap, static_cast<uint32_t>(level), greenCap) << 5) |
+                           ScaleChannel(v & 31, static_cast<uint32_t>(level), 31);
+            Store16(p + x * 2, static_cast<uint16_t>(out));
+        }
+    }
+}
+
 }  // namespace
 
 void Fill(int depth, uint8_t* dst, int dstPitch, int width, int height, uint32_t pixel) {
@@ -225,6 +267,10 @@ void Shade(int depth, uint8_t* dst, int dstPitch, int width, int height, const u
         ShadeLinearBytes(dst, dstPitch, width, height, level, depth == 24 ? 3 : 4, shadeRow);
         return;
     }
+    if (rgbLinear && (depth == 15 || depth == 16)) {
+        ShadeLinear16(dst, dstPitch, width, height, level, depth == 16);
+        return;
+    }
     uint8_t lut5[32], lut6[64];
     ChannelTables(shadeRow, lut5, lut6);
     ForDepth(depth, [&](auto px, auto d) {
@@ -239,7 +285,7 @@ void Shade(int depth, uint8_t* dst, int dstPitch, int width, int height, const u
 }
 
 void ShadeMapped(int depth, uint8_t* dst, int dstPitch, const uint8_t* map, int mapPitch,
-                 int width, int height, const uint8_t* shadeTable) {
+                 int width, int height, const uint8_t* shadeTable, bool rgbLinear) {
     ForDepth(depth, [&](auto px, auto d) {
         using P = decltype(px);
         constexpr int D = decltype(d)::value;
@@ -247,14 +293,28 @@ void ShadeMapped(int depth, uint8_t* dst, int dstPitch, const uint8_t* map, int 
             uint8_t* p = dst + static_cast<std::ptrdiff_t>(y) * dstPitch;
             const uint8_t* m = map + static_cast<std::ptrdiff_t>(y) * mapPitch;
             for (int x = 0; x < width; ++x) {
-                const uint8_t* row = shadeTable + static_cast<size_t>(m[x]) * 256;
-                uint8_t lut5[32], lut6[64];
-                if constexpr (D == 15 || D == 16) {
-                    for (int c = 0; c < 32; ++c) lut5[c] = std::min<uint8_t>(31, row[c]);
-                    if constexpr (D == 16)
-                        for (int c = 0; c < 64; ++c) lut6[c] = std::min<uint8_t>(63, row[c]);
+                const uint32_t level = m[x];
+                const uint32_t v = P::Get(p + x * P::Bytes);
+                uint32_t out;
+                if constexpr (D == 8) {
+                    out = shadeTable[level * 256 + v];
+                } else if (!rgbLinear) {
+                    // A table of another shape: look each channel up.
+                    const uint8_t* row = shadeTable + static_cast<size_t>(level) * 256;
+                    uint8_t lut5[32], lut6[64];
+                    ChannelTables(row, lut5, lut6);
+                    out = ShadePixel<D>(v, row, lut5, lut6);
+                } else if constexpr (D == 15) {
+                    out = (ScaleChannel((v >> 10) & 31, level, 31) << 10) |
+                          (ScaleChannel((v >> 5) & 31, level, 31) << 5) | ScaleChannel(v & 31, level, 31);
+                } else if constexpr (D == 16) {
+                    out = (ScaleChannel((v >> 11) & 31, level, 31) << 11) |
+                          (ScaleChannel((v >> 5) & 63, level, 63) << 5) | ScaleChannel(v & 31, level, 31);
+                } else {
+                    out = (v & 0xFF000000u) | (ScaleChannel((v >> 16) & 0xFF, level, 255) << 16) |
+                          (ScaleChannel((v >> 8) & 0xFF, level, 255) << 8) | ScaleChannel(v & 0xFF, level, 255);
                 }
-                P::Put(p + x * P::Bytes, ShadePixel<D>(P::Get(p + x * P::Bytes), row, lut5, lut6));
+                P::Put(p + x * P::Bytes, out);
             }
         }
     });
