@@ -23,7 +23,11 @@ public:
 
     CellBytes() = default;
     CellBytes(std::initializer_list<std::uint8_t> bytes) { assign(bytes.begin(), bytes.end()); }
-    explicit CellBytes(const std::vector<std::uint8_t>& bytes) { assign(bytes.begin(), bytes.end()); }
+    CellBytes(const std::vector<std::uint8_t>& bytes) { assign(bytes.begin(), bytes.end()); }  // NOLINT: a drop-in for a byte vector
+    CellBytes& operator=(const std::vector<std::uint8_t>& bytes) {
+        assign(bytes.begin(), bytes.end());
+        return *this;
+    }
     CellBytes(const CellBytes& other) { assign(other.begin(), other.end()); }
     CellBytes& operator=(const CellBytes& other) {
         if (this != &other) assign(other.begin(), other.end());

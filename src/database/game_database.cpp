@@ -87,18 +87,24 @@ Resource* GameDatabase::Find(std::string_view name) const {
 bool GameDatabase::Add(std::unique_ptr<Resource> resource) {
     if (resource == nullptr || resource->database_ != nullptr) return false;
     Resource* added = resource.get();
+    // Find never finds an empty name, so unnamed resources are not indexed
+    // and any number of them may be added.
+    const bool indexed = !added->ResourceName().empty();
     decltype(byName_)::iterator entry;
-    try {
-        bool inserted = false;
-        std::tie(entry, inserted) = byName_.try_emplace(UpperAscii(added->ResourceName()), added);
-        if (!inserted) return false;  // the name is in use
-    } catch (const std::bad_alloc&) {
-        return false;
+    if (indexed) {
+        try {
+            bool inserted = false;
+            std::tie(entry, inserted) =
+                byName_.try_emplace(UpperAscii(added->ResourceName()), added);
+            if (!inserted) return false;  // the name is in use
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
     }
     try {
         resources_.push_back(std::move(resource));
     } catch (const std::bad_alloc&) {
-        byName_.erase(entry);  // push_back left the list as it was
+        if (indexed) byName_.erase(entry);  // push_back left the list as it was
         return false;
     }
     added->database_ = this;
@@ -130,9 +136,9 @@ bool GameDatabase::Rename(Resource& resource, std::string newName) {
     std::string oldKey = UpperAscii(resource.resourceName_);
     std::string newKey = UpperAscii(newName);
     if (newKey != oldKey) {
-        if (byName_.count(newKey) != 0) return false;
-        byName_.erase(oldKey);
-        byName_.emplace(std::move(newKey), &resource);
+        if (!newKey.empty() && byName_.count(newKey) != 0) return false;
+        if (!oldKey.empty()) byName_.erase(oldKey);
+        if (!newKey.empty()) byName_.emplace(std::move(newKey), &resource);
     }
     resource.resourceName_ = std::move(newName);
     return true;
