@@ -78,7 +78,8 @@ void BuildUpdateList(const GameDatabase& database, const OptionsResource& option
 
 }  // namespace
 
-bool Export(GameDatabase& database, DesignerDialogue& dialogue) {
+bool Export(GameDatabase& database, DesignerDialogue& dialogue,
+            const TilePictureLookup& pictures) {
     UpdateList updateList;
     if (!dialogue.AskYesNo(
             "Exporting the client/server data files will cause all resources to become active "
@@ -100,7 +101,9 @@ bool Export(GameDatabase& database, DesignerDialogue& dialogue) {
 
     dialogue.ShowProgress("Calculating Tile Colors...");
     ImageResource* tileImage = options != nullptr ? FindTileImage(database, *options) : nullptr;
-    TilePicture* picture = tileImage != nullptr ? LoadedTilePicture(*tileImage) : nullptr;
+    TilePicture* picture = nullptr;
+    if (tileImage != nullptr)
+        picture = pictures ? pictures(*tileImage) : LoadedTilePicture(*tileImage);
     if (picture == nullptr) return Fail(dialogue, "Error: Tile image is not loaded!");
     if (!CalculateTileColours(*options, *picture))
         return Fail(dialogue, "Error tile calculating color values!");

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "database/export/tile_picture.h"
+
 namespace tarn {
 
 class DesignerDialogue;
@@ -12,6 +14,9 @@ class GameDatabase;
 // directory. Each file is written beside its target and moved into place only
 // when complete. Returns true only when everything was written (the final
 // success message was shown); every failure was told through dialogue.
-bool Export(GameDatabase& database, DesignerDialogue& dialogue);
+// pictures finds the tile image's picture; by default the image's loaded
+// media must implement TilePicture.
+bool Export(GameDatabase& database, DesignerDialogue& dialogue,
+            const TilePictureLookup& pictures = {});
 
 }  // namespace tarn

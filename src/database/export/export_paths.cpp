@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "database/media/media_path.h"
 #include "database/resource_name.h"
 
 namespace tarn {
@@ -14,26 +15,19 @@ std::string WithSlashes(std::string text) {
     return text;
 }
 
-// A directory and a name inside it, as this platform spells the path.
-std::string ExportPath(std::string_view directory, std::string_view name) {
+// A directory and a name inside it, as built before the media path rule.
+std::string BuiltPath(std::string_view directory, std::string_view name) {
     if (directory.empty()) return WithSlashes(std::string(name));
     return WithSlashes(std::string(directory) + "/" + std::string(name));
 }
 
-bool LeavesDirectory(std::string_view name) {
-    if (!name.empty() && IsSeparator(name.front())) return true;
-    if (name.size() >= 2 && name[1] == ':') return true;  // a drive letter
-    std::size_t start = 0;
-    while (start <= name.size()) {
-        std::size_t end = start;
-        while (end < name.size() && !IsSeparator(name[end])) ++end;
-        if (name.substr(start, end - start) == "..") return true;
-        start = end + 1;
-    }
-    return false;
+// The same path through the media path rule, so that the export writes and
+// measures the files the media loader reads (directories matched ignoring
+// case). A path the rule refuses keeps its built form.
+std::string ExportPath(std::string_view directory, std::string_view name) {
+    const MediaPath path = ResolveMediaPath(directory, name);
+    return path.Ok ? path.Path : BuiltPath(directory, name);
 }
-
-constexpr std::size_t kMaxMediaPathLength = 255;
 
 }  // namespace
 
@@ -55,10 +49,12 @@ ExportPaths MakeExportPaths(std::string_view gameId) {
 }
 
 MeasuredPath MeasuredMediaPath(std::string_view gameId, std::string_view fileName) {
+    const std::string directory = LowerAscii(gameId);
+    const std::string name = LowerAscii(fileName);
+    const MediaPath path = ResolveMediaPath(directory, name);
     MeasuredPath result;
-    result.Path = ExportPath(LowerAscii(gameId), LowerAscii(fileName));
-    result.Allowed = gameId.size() + 1 + fileName.size() <= kMaxMediaPathLength &&
-                     !LeavesDirectory(gameId) && !LeavesDirectory(fileName);
+    result.Allowed = path.Ok;
+    result.Path = path.Ok ? path.Path : BuiltPath(directory, name);
     return result;
 }
 

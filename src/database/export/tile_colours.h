@@ -14,8 +14,8 @@ inline constexpr int kTilesPerRow = 3;
 
 // The image resource the options name as TileImage; null when there is none.
 ImageResource* FindTileImage(const GameDatabase& database, const OptionsResource& options);
-// The loaded picture of an image resource; null when nothing is loaded or
-// the loaded media cannot be measured.
+// The loaded picture of an image resource when its media implement
+// TilePicture; null when nothing is loaded or the media cannot be measured.
 TilePicture* LoadedTilePicture(const ImageResource& image);
 
 // Sizes the options' tile table to the picture (3 tiles per 50-pixel row,

@@ -1,6 +1,10 @@
 #pragma once
 
+#include <functional>
+
 namespace tarn {
+
+class ImageResource;
 
 // What the export needs of the loaded tile image: its size and the average
 // colour of a rectangle. The toolkit's loaded picture (the LoadedMedia an
@@ -16,5 +20,10 @@ public:
     virtual bool AverageColour(int x, int y, int width, int height, int& red, int& green,
                                int& blue) = 0;
 };
+
+// How the export reaches the picture of the loaded tile image, for loaded
+// media that do not implement TilePicture themselves (the caller keeps an
+// adapter alive). Returns null when the image has no usable picture.
+using TilePictureLookup = std::function<TilePicture*(const ImageResource& image)>;
 
 }  // namespace tarn

@@ -26,11 +26,11 @@ T& AddResource(GameDatabase& database, const std::string& name) {
     return ref;
 }
 
-std::vector<std::uint8_t> WarpData(const std::string& map) {
+CellBytes WarpData(const std::string& map) {
     std::vector<std::uint8_t> data = {10, 20};
     data.insert(data.end(), map.begin(), map.end());
     data.push_back(0);
-    return data;
+    return CellBytes(data);
 }
 
 TEST(CheckAll, NewDatabaseChecksCleanWithoutMessage) {

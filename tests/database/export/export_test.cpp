@@ -186,14 +186,13 @@ TEST_F(ExportTest, ColourFailureStopsWithIndexesGivenAndNothingWritten) {
     EXPECT_THAT(Files(), ElementsAre("game/tiles.bmp"));
 }
 
-TEST_F(ExportTest, MixedCaseGameIdLowersClientAndServerPathsOnly) {
-    fs::create_directories(dir_ / "mygame");
+TEST_F(ExportTest, MixedCaseGameIdLowersClientAndServerNamesOnly) {
     GiveTileImage(150, 50, "MyGame");
-    fs::copy_file(dir_ / "MyGame" / "tiles.bmp", dir_ / "mygame" / "tiles.bmp");
-    EXPECT_TRUE(Export(database_, dialogue_));
-    EXPECT_TRUE(fs::exists(dir_ / "mygame" / "mygame.cnt"));
-    EXPECT_TRUE(fs::exists(dir_ / "mygame.svr"));
-    EXPECT_TRUE(fs::exists(dir_ / "MyGame" / "update.dat"));
+    EXPECT_TRUE(Export(database_, dialogue_)) << testing::PrintToString(dialogue_.Events);
+    // The media directory "MyGame" is found for the lower-case "mygame" path,
+    // as the media loader finds it.
+    EXPECT_THAT(Files(), ElementsAre("MyGame/mygame.cnt", "MyGame/tiles.bmp",
+                                     "MyGame/update.dat", "game.db", "mygame.svr"));
     const Bytes update = ReadFile(dir_ / "MyGame" / "update.dat");
     ByteBuilder start;
     start.Str("").Str("MyGame").Str("").Str("mygame.cnt");
