@@ -28,6 +28,8 @@ public:
         steps_.push_back({std::move(description), std::move(step)});
     }
     bool Finished() const { return steps_.empty(); }
+    // Called after every presented frame (the frame is readable then).
+    std::function<void()> OnPresent;
     const std::string& LastStep() const { return last_; }
 
     bool PeekMessage(platform::WindowMessage& message) override {
@@ -51,7 +53,9 @@ public:
 
     platform::PresentResult Present(const platform::FrameView& frame) override {
         presented_ = true;
-        return Base::Present(frame);
+        const platform::PresentResult result = Base::Present(frame);
+        if (OnPresent) OnPresent();
+        return result;
     }
 
 private:
