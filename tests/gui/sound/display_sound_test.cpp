@@ -104,6 +104,22 @@ TEST_F(DisplaySoundTest, SamplesAreConvertedToTheDeviceFormat) {
   EXPECT_EQ(Sound().WaveCount(), 0u);
 }
 
+// A sample file of the system's sound utilities (48 kHz, 16 bits): loaded,
+// converted to the device's rate and played.
+TEST_F(DisplaySoundTest, SystemSampleFilePlays) {
+  const std::string file = "/usr/share/sounds/alsa/Front_Center.wav";
+  if (!std::filesystem::exists(file)) GTEST_SKIP() << "no system sample files";
+  Start();
+  WaveSound* sound = LoadWave(file);
+  ASSERT_NE(sound, nullptr);
+  EXPECT_EQ(sound->FileFormat.SampleRate, 48000);
+  const double seconds = static_cast<double>(std::filesystem::file_size(file) - 44) / (48000 * 2);
+  EXPECT_NEAR(static_cast<double>(sound->Buffer->size()), seconds * 22050, 50);
+  ASSERT_TRUE(sound->Play());
+  Advance(1000);
+  EXPECT_GT(test::RmsU8(Mixed(), 0, Mixed().size()), 2.0);
+}
+
 TEST_F(DisplaySoundTest, RefusedFilesFailToLoad) {
   Start();
   Bytes other = test::MakeWave({1, 1, 22050, 8}, Bytes(64, 128));
