@@ -158,6 +158,20 @@ TEST_F(DisplaySoundTest, FivePlayChannelsRotateAndTheSixthCutsOffTheOldest) {
   for (int slot = 0; slot < 5; ++slot) EXPECT_EQ(Sound().ChannelVoice(slot), 0u);
 }
 
+// The same sound six times quickly: never more than five copies sound at once.
+TEST_F(DisplaySoundTest, SameSoundSixTimesKeepsFiveCopies) {
+  Start();
+  WaveSound* sound = LoadWave(LevelWave("a.wav", 5, 1000));
+  for (int i = 0; i < 6; ++i) {
+    Advance(10);
+    ASSERT_TRUE(sound->Play());
+  }
+  Advance(100);
+  EXPECT_EQ(LevelAt(55), 5 * 5);  // five plays so far
+  EXPECT_EQ(LevelAt(65), 5 * 5) << "the sixth play took the first one's channel";
+  EXPECT_EQ(Sound().Device()->Mixer().PlayingVoices(), 5u);
+}
+
 TEST_F(DisplaySoundTest, DestroyedSoundStillEndsItsPlayAndUnknownObjectsAreIgnored) {
   Start();
   WaveSound* sound = LoadWave(LevelWave("a.wav", 10, 100));
