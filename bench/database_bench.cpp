@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -175,6 +176,30 @@ void BM_ResolveAll(benchmark::State& state) {
     Finish(state, fixture);
 }
 
+// The same walk starting from cold caches each time (a 64 MiB buffer is
+// rewritten between iterations, outside the timing), so the small database
+// does not profit from fitting in the cache and the per-resource cost of
+// the walk itself can be compared.
+void BM_ResolveAllCold(benchmark::State& state) {
+    Fixture& fixture = FixtureFor(static_cast<int>(state.range(0)));
+    std::vector<std::uint8_t> evict(64 << 20);
+    std::size_t errors = 0;
+    const tarn::ErrorCallback count = [&](const std::string&) { ++errors; };
+    std::uint8_t round = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::memset(evict.data(), ++round, evict.size());
+        benchmark::ClobberMemory();
+        state.ResumeTiming();
+        for (const auto& resource : fixture.Database.Resources()) {
+            if (resource->GetType() == tarn::ResourceType::Scripts) continue;
+            resource->Check(fixture.Database, nullptr, count);
+        }
+    }
+    benchmark::DoNotOptimize(errors);
+    Finish(state, fixture);
+}
+
 void BM_RawRead(benchmark::State& state) {
     Fixture& fixture = FixtureFor(static_cast<int>(state.range(0)));
     std::vector<std::uint8_t> bytes;
@@ -211,6 +236,7 @@ void BM_RawWrite(benchmark::State& state) {
 
 BENCHMARK(BM_Load)->Arg(1000)->Arg(20000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Save)->Arg(1000)->Arg(20000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ResolveAll)->Arg(1000)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ResolveAll)->Arg(1000)->Arg(5000)->Arg(10000)->Arg(20000)->Arg(40000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ResolveAllCold)->Arg(1000)->Arg(20000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawRead)->Arg(1000)->Arg(20000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawWrite)->Args({1000, 0})->Args({20000, 0})->Args({1000, 1})->Args({20000, 1})->Unit(benchmark::kMillisecond);

@@ -80,7 +80,7 @@ GameDatabase::~GameDatabase() { Clear(); }
 
 Resource* GameDatabase::Find(std::string_view name) const {
     if (name.empty()) return nullptr;
-    auto it = byName_.find(UpperAscii(name));
+    auto it = byName_.find(name);
     return it == byName_.end() ? nullptr : it->second;
 }
 
@@ -95,7 +95,7 @@ bool GameDatabase::Add(std::unique_ptr<Resource> resource) {
         try {
             bool inserted = false;
             std::tie(entry, inserted) =
-                byName_.try_emplace(UpperAscii(added->ResourceName()), added);
+                byName_.try_emplace(added->ResourceName(), added);
             if (!inserted) return false;  // the name is in use
         } catch (const std::bad_alloc&) {
             return false;
@@ -114,7 +114,7 @@ bool GameDatabase::Add(std::unique_ptr<Resource> resource) {
 bool GameDatabase::Remove(std::string_view name) {
     Resource* found = Find(name);
     if (found == nullptr) return false;
-    byName_.erase(UpperAscii(found->ResourceName()));
+    byName_.erase(found->ResourceName());
     for (auto it = resources_.begin(); it != resources_.end(); ++it) {
         if (it->get() == found) {
             found->database_ = nullptr;
@@ -133,12 +133,15 @@ void GameDatabase::Clear() {
 
 bool GameDatabase::Rename(Resource& resource, std::string newName) {
     if (resource.database_ != this) return false;
-    std::string oldKey = UpperAscii(resource.resourceName_);
-    std::string newKey = UpperAscii(newName);
-    if (newKey != oldKey) {
-        if (!newKey.empty() && byName_.count(newKey) != 0) return false;
-        if (!oldKey.empty()) byName_.erase(oldKey);
-        if (!newKey.empty()) byName_.emplace(std::move(newKey), &resource);
+    const std::string& oldName = resource.resourceName_;
+    if (!EqualsIgnoringCase(oldName, newName)) {
+        if (!newName.empty() && byName_.count(newName) != 0) return false;
+        if (!oldName.empty()) byName_.erase(oldName);
+        if (!newName.empty()) byName_.emplace(newName, &resource);
+    } else if (!newName.empty()) {
+        // Same key ignoring case: keep the entry, with the new spelling.
+        byName_.erase(oldName);
+        byName_.emplace(newName, &resource);
     }
     resource.resourceName_ = std::move(newName);
     return true;

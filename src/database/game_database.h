@@ -11,6 +11,7 @@
 
 #include "database/check_callbacks.h"
 #include "database/resource.h"
+#include "database/resource_name.h"
 #include "database/resource_type.h"
 
 namespace tarn {
@@ -102,7 +103,7 @@ private:
     void Notify(const std::string& message) const;
 
     std::vector<std::unique_ptr<Resource>> resources_;
-    std::unordered_map<std::string, Resource*> byName_;  // key: upper-case name
+    std::unordered_map<std::string, Resource*, NameHash, NameEqual> byName_;  // case ignored
     DatabaseNotifier* notifier_ = nullptr;
     ScriptBuilder* scriptBuilder_ = nullptr;
     std::filesystem::path temporaryDirectory_ = ".";
