@@ -1,5 +1,7 @@
 #include "gui/core/pixel_loops.h"
 
+#include "gui/core/pixel_loops_avx2.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
@@ -137,9 +139,10 @@ inline __m128i ShadeBytes(__m128i bytes, __m128i level16) {
 void ShadeLinearBytes(uint8_t* dst, int dstPitch, int width, int height, int level, int bytesPerPixel,
                       const uint8_t* row) {
     const size_t rowBytes = static_cast<size_t>(width) * bytesPerPixel;
+    const bool wide = avx2::Available();
     for (int y = 0; y < height; ++y) {
         uint8_t* p = dst + static_cast<std::ptrdiff_t>(y) * dstPitch;
-        size_t i = 0;
+        size_t i = wide ? avx2::ShadeBytesRow(p, rowBytes, level, bytesPerPixel == 4) : 0;
 #if defined(__SSE2__)
         const __m128i level16 = _mm_set1_epi16(static_cast<short>(level));
         const __m128i keep = bytesPerPixel == 4 ? _mm_set1_epi32(static_cast<int>(0xFF000000u))
@@ -164,13 +167,32 @@ inline uint32_t ScaleChannel(uint32_t v, uint32_t level, uint32_t cap) {
     return std::min(cap, (v * level * 33027u) >> 22);
 }
 
+// The shade table of the RGB depths cut to the 5- and 6-bit channels, for
+// every level (the per-pixel levels of a shade map).
+struct ChannelShades {
+    uint8_t Five[256][32];
+    uint8_t Six[256][64];
+};
+const ChannelShades& LinearChannels() {
+    static const ChannelShades shades = [] {
+        ChannelShades s{};
+        for (uint32_t level = 0; level < 256; ++level) {
+            for (uint32_t c = 0; c < 32; ++c) s.Five[level][c] = static_cast<uint8_t>(ScaleChannel(c, level, 31));
+            for (uint32_t c = 0; c < 64; ++c) s.Six[level][c] = static_cast<uint8_t>(ScaleChannel(c, level, 63));
+        }
+        return s;
+    }();
+    return shades;
+}
+
 // 15- and 16-bit shading by arithmetic, eight pixels at a time.
 void ShadeLinear16(uint8_t* dst, int dstPitch, int width, int height, int level, bool is565) {
     const int redShift = is565 ? 11 : 10;
     const uint32_t greenCap = is565 ? 63 : 31;
+    const bool wide = avx2::Available();
     for (int y = 0; y < height; ++y) {
         uint8_t* p = dst + static_cast<std::ptrdiff_t>(y) * dstPitch;
-        int x = 0;
+        int x = wide ? avx2::Shade16Row(p, width, level, is565) : 0;
 #if defined(__SSE2__)
         const __m128i lv = _mm_set1_epi16(static_cast<short>(level));
         const __m128i magic = _mm_set1_epi16(static_cast<short>(33027));
@@ -286,6 +308,7 @@ void Shade(int depth, uint8_t* dst, int dstPitch, int width, int height, const u
 
 void ShadeMapped(int depth, uint8_t* dst, int dstPitch, const uint8_t* map, int mapPitch,
                  int width, int height, const uint8_t* shadeTable, bool rgbLinear) {
+    const ChannelShades& channels = LinearChannels();
     ForDepth(depth, [&](auto px, auto d) {
         using P = decltype(px);
         constexpr int D = decltype(d)::value;
@@ -305,14 +328,18 @@ void ShadeMapped(int depth, uint8_t* dst, int dstPitch, const uint8_t* map, int 
                     ChannelTables(row, lut5, lut6);
                     out = ShadePixel<D>(v, row, lut5, lut6);
                 } else if constexpr (D == 15) {
-                    out = (ScaleChannel((v >> 10) & 31, level, 31) << 10) |
-                          (ScaleChannel((v >> 5) & 31, level, 31) << 5) | ScaleChannel(v & 31, level, 31);
+                    const uint8_t* t = channels.Five[level];
+                    out = (static_cast<uint32_t>(t[(v >> 10) & 31]) << 10) |
+                          (static_cast<uint32_t>(t[(v >> 5) & 31]) << 5) | t[v & 31];
                 } else if constexpr (D == 16) {
-                    out = (ScaleChannel((v >> 11) & 31, level, 31) << 11) |
-                          (ScaleChannel((v >> 5) & 63, level, 63) << 5) | ScaleChannel(v & 31, level, 31);
+                    const uint8_t* t5 = channels.Five[level];
+                    const uint8_t* t6 = channels.Six[level];
+                    out = (static_cast<uint32_t>(t5[(v >> 11) & 31]) << 11) |
+                          (static_cast<uint32_t>(t6[(v >> 5) & 63]) << 5) | t5[v & 31];
                 } else {
-                    out = (v & 0xFF000000u) | (ScaleChannel((v >> 16) & 0xFF, level, 255) << 16) |
-                          (ScaleChannel((v >> 8) & 0xFF, level, 255) << 8) | ScaleChannel(v & 0xFF, level, 255);
+                    const uint8_t* row = shadeTable + static_cast<size_t>(level) * 256;
+                    out = (v & 0xFF000000u) | (static_cast<uint32_t>(row[(v >> 16) & 0xFF]) << 16) |
+                          (static_cast<uint32_t>(row[(v >> 8) & 0xFF]) << 8) | row[v & 0xFF];
                 }
                 P::Put(p + x * P::Bytes, out);
             }
