@@ -3,11 +3,10 @@
 #include <array>
 #include <memory>
 
+#include "database/export/database_opening.h"
 #include "database/export/designer_dialogue.h"
 #include "database/game_database.h"
 #include "database/media_loader.h"
-#include "database/media_resource.h"
-#include "database/options_resource.h"
 #include "database/resource.h"
 #include "database/resource_factory.h"
 #include "database/resource_name.h"
@@ -42,21 +41,6 @@ std::string Quoted(std::string_view before, std::string_view text, std::string_v
 bool IsFixedResource(const Resource& resource) {
     return resource.GetType() == ResourceType::Options ||
            resource.GetType() == ResourceType::Scripts;
-}
-
-// What the media walk says about one kind of media file.
-struct MediaWords {
-    const char* Loading;  // "Loading Wav File"
-    const char* Kind;     // "wav"
-};
-
-std::optional<MediaWords> WordsFor(ResourceType type) {
-    switch (type) {
-        case ResourceType::Wav: return MediaWords{"Loading Wav File", "wav"};
-        case ResourceType::Midi: return MediaWords{"Loading Midi File", "midi"};
-        case ResourceType::Image: return MediaWords{"Loading Image File", "image"};
-        default: return std::nullopt;
-    }
 }
 
 }  // namespace
@@ -106,28 +90,7 @@ void DatabaseCommands::OpenDatabase() {
 }
 
 void DatabaseCommands::LoadAllMedia() {
-    // Media before any options resource (a database made elsewhere) take the
-    // directory of the options found by name.
-    const auto* named = dynamic_cast<const OptionsResource*>(
-        database_.Find(GameDatabase::kOptionsName));
-    std::string directory = named != nullptr ? named->GameId : std::string();
-    for (const auto& resource : database_.Resources()) {
-        if (const auto* options = dynamic_cast<const OptionsResource*>(resource.get())) {
-            directory = options->GameId;
-            continue;
-        }
-        std::optional<MediaWords> words = WordsFor(resource->GetType());
-        auto* media = dynamic_cast<MediaResource*>(resource.get());
-        if (!words || media == nullptr) continue;
-        const std::string fileName = media->FileName.value_or(std::string());
-        dialogue_.ShowProgress(Quoted(std::string(words->Loading) + " ", fileName, "..."));
-        const bool loaded = media_ != nullptr && media->LoadMedia(*media_, directory);
-        if (!loaded) {
-            dialogue_.AddError(resource->ResourceName() + ": Warning: Unable to load " +
-                                   words->Kind + " file \"" + directory + "\\" + fileName + "\"",
-                               resource.get());
-        }
-    }
+    if (media_ != nullptr) LoadDatabaseMedia(database_, *media_, dialogue_);
 }
 
 void DatabaseCommands::SaveDatabase() {

@@ -50,7 +50,8 @@ public:
     bool DeleteResource(std::string_view name);
 
     // Loads the media of every wav, midi and image resource, adding a warning
-    // line per file that cannot be loaded (the walk of Open Database).
+    // line per file that cannot be loaded (the walk of Open Database, shared
+    // with the command line's opening); nothing without a media loader.
     void LoadAllMedia();
 
 private:

@@ -6,6 +6,8 @@
 
 #include "database/export/check_all.h"
 #include "database/export/export.h"
+#include "database/export/tile_picture.h"
+#include "database/media_resource.h"
 #include "gui/controls/control_state.h"
 #include "gui/controls/menu.h"
 #include "gui/controls/menu_bar.h"
@@ -274,7 +276,33 @@ void EditorApplication::EditResourceCommand() {
 
 void EditorApplication::CheckForErrors() { CheckAll(database_, dialogue_); }
 
-void EditorApplication::ExportData() { Export(database_, dialogue_); }
+namespace {
+
+// A loaded picture of the toolkit as the export's tile picture.
+class SurfaceTilePicture : public TilePicture {
+public:
+    explicit SurfaceTilePicture(Surface& surface) : surface_(surface) {}
+    int PictureWidth() const override { return surface_.Width; }
+    int PictureHeight() const override { return surface_.Height; }
+    bool AverageColour(int x, int y, int width, int height, int& red, int& green, int& blue) override {
+        return surface_.AverageColour(x, y, width, height, red, green, blue);
+    }
+
+private:
+    Surface& surface_;
+};
+
+}  // namespace
+
+void EditorApplication::ExportData() {
+    std::optional<SurfaceTilePicture> picture;
+    Export(database_, dialogue_, [&picture](const ImageResource& image) -> TilePicture* {
+        Surface* surface = LoadedImageSurface(image.Media());
+        if (surface == nullptr) return nullptr;
+        picture.emplace(*surface);
+        return &*picture;
+    });
+}
 
 void EditorApplication::ShowDatabaseInfo() { info_.Show(database_); }
 

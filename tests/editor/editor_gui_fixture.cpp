@@ -14,6 +14,10 @@ void EditorGuiTest::SetUp() {
     EditorRunOptions options;
     options.Sleep = [this](uint32_t ms) { window.AdvanceClock(ms); };
     editor = std::make_unique<EditorApplication>(window, options);
+    window.Describe = [this] {
+        Form* dialogue = designer.Dialogue();
+        return dialogue ? "a dialogue saying \"" + designer.DialogueText() + "\"" : std::string("no dialogue");
+    };
 }
 
 void EditorGuiTest::TearDown() {

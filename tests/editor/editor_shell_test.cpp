@@ -89,3 +89,70 @@ TEST_F(EditorGuiTest, ExitEndsTheProgramWithoutAQuestion) {
 
 }  // namespace
 }  // namespace tarn
+
+namespace tarn {
+namespace {
+
+bool Lit(uint32_t rgb) { return rgb != 0; }
+
+// The first row from the top in column x, between top and bottom, that is not black.
+int FirstLitRow(const platform::HeadlessWindow& window, int x, int top, int bottom) {
+    for (int y = top; y < bottom; ++y) {
+        if (Lit(window.PresentedRgb(x, y))) return y;
+    }
+    return -1;
+}
+
+class EditorStartTest : public test::EditorGuiTest {};
+
+TEST_F(EditorStartTest, TheBannerAndTheProductLineRiseDuringTheOpeningAnimation) {
+    std::vector<int> bannerTops;
+    window.OnPresent = [&] {
+        if (GetScreen() != nullptr) bannerTops.push_back(FirstLitRow(window, 400, 30, 600));
+    };
+    Start();
+    window.OnPresent = nullptr;
+    // The first frame is start-up's own; then one per step, then the main loop's first.
+    ASSERT_EQ(bannerTops.size(), 1u + 32 + 1);
+    for (int step = 0; step < 32; ++step) {
+        const int expected = 622 - 12 * step;
+        EXPECT_EQ(bannerTops[1 + step], expected < 600 ? expected : -1) << "step " << step;
+    }
+    // At rest: the banner centred at y = 250, the product line right-aligned at y = 560.
+    EXPECT_EQ(FirstLitRow(window, 400, 30, 600), 250);
+    EXPECT_TRUE(Lit(window.PresentedRgb(160, 300)));
+    EXPECT_FALSE(Lit(window.PresentedRgb(159, 300)));
+    int leftmost = 800;
+    for (int y = 560; y < 580; ++y) {
+        for (int x = 0; x < 800; ++x) {
+            if (Lit(window.PresentedRgb(x, y))) {
+                leftmost = std::min(leftmost, x);
+                break;
+            }
+        }
+    }
+    EXPECT_NEAR(leftmost, 800 - GetScreen()->Font->MeasureText(kBannerText), 2);
+}
+
+TEST_F(EditorStartTest, ClosingTheWindowEndsTheProgram) {
+    window.RequestQuit();
+    EXPECT_EQ(RunEditor(window, EditorSettings{}, {[this](uint32_t ms) { window.AdvanceClock(ms); }}), 0);
+    EXPECT_TRUE(window.MessageBoxes().empty());
+    EXPECT_FALSE(GetDisplay().Initialised);
+}
+
+TEST_F(EditorStartTest, ADisplayThatCannotStartEndsWithBothMessages) {
+    window.FailOpen(true);
+    EXPECT_EQ(RunEditor(window, EditorSettings{}, {[this](uint32_t ms) { window.AdvanceClock(ms); }}), 1);
+    // The toolkit's own box about the window comes first, then the editor's two.
+    const auto& boxes = window.MessageBoxes();
+    ASSERT_EQ(boxes.size(), 3u);
+    EXPECT_EQ(boxes[1].Caption, kEditorTitle);
+    EXPECT_EQ(boxes[1].Text, "Error initializing DirectX!");
+    EXPECT_EQ(boxes[2].Caption, kEditorTitle);
+    EXPECT_EQ(boxes[2].Text,
+              "There were one or more errors while loading-- the program will now terminate.");
+}
+
+}  // namespace
+}  // namespace tarn

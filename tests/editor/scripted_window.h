@@ -28,6 +28,10 @@ public:
         steps_.push_back({std::move(description), std::move(step)});
     }
     bool Finished() const { return steps_.empty(); }
+    // Says what is on screen, for the message of a failed step.
+    std::function<std::string()> Describe;
+    // Called after every presented frame (the frame is readable then).
+    std::function<void()> OnPresent;
     const std::string& LastStep() const { return last_; }
 
     bool PeekMessage(platform::WindowMessage& message) override {
@@ -51,7 +55,9 @@ public:
 
     platform::PresentResult Present(const platform::FrameView& frame) override {
         presented_ = true;
-        return Base::Present(frame);
+        const platform::PresentResult result = Base::Present(frame);
+        if (OnPresent) OnPresent();
+        return result;
     }
 
 private:
@@ -61,7 +67,8 @@ private:
     };
 
     void GiveUp(const std::string& why) {
-        ADD_FAILURE() << why << " (last step done: " << (last_.empty() ? "none" : last_) << ")";
+        ADD_FAILURE() << why << " (last step done: " << (last_.empty() ? "none" : last_)
+                      << "; on screen: " << (Describe ? Describe() : std::string("?")) << ")";
         steps_.clear();
         idle_ = 0;
         RequestFatalExit("test script stopped");
