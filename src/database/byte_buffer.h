@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,11 +21,15 @@ public:
     // The update list of an export.
     static constexpr std::size_t kUpdateListCapacity = 102400;
 
-    explicit ByteBuffer(std::size_t capacity = kRecordCapacity) : data_(capacity) {}
+    // The storage is not cleared: only the Length bytes written are ever read.
+    explicit ByteBuffer(std::size_t capacity = kRecordCapacity)
+        : data_(new std::uint8_t[capacity]), capacity_(capacity) {}
+    ByteBuffer(const ByteBuffer&) = delete;
+    ByteBuffer& operator=(const ByteBuffer&) = delete;
 
     std::size_t Length() const { return length_; }
-    std::size_t Capacity() const { return data_.size(); }
-    const std::uint8_t* Data() const { return data_.data(); }
+    std::size_t Capacity() const { return capacity_; }
+    const std::uint8_t* Data() const { return data_.get(); }
     bool Empty() const { return length_ == 0; }
     // True when some append since the last Reset did not fit.
     bool Overflowed() const { return overflowed_; }
@@ -34,17 +39,28 @@ public:
         overflowed_ = false;
     }
     std::vector<std::uint8_t> Bytes() const {
-        return std::vector<std::uint8_t>(data_.begin(), data_.begin() + length_);
+        return std::vector<std::uint8_t>(data_.get(), data_.get() + length_);
     }
 
     ByteBuffer& Append(const void* source, std::size_t n) {
-        if (n <= data_.size() - length_) {
-            if (n != 0) std::memcpy(data_.data() + length_, source, n);
+        if (n <= capacity_ - length_) {
+            if (n != 0) std::memcpy(data_.get() + length_, source, n);
             length_ += n;
         } else {
             overflowed_ = true;
         }
         return *this;
+    }
+    // Room for n more bytes at the end, counted in Length; null (and the
+    // buffer marked overflowed) when they do not fit.
+    std::uint8_t* Extend(std::size_t n) {
+        if (n > capacity_ - length_) {
+            overflowed_ = true;
+            return nullptr;
+        }
+        std::uint8_t* p = data_.get() + length_;
+        length_ += n;
+        return p;
     }
     ByteBuffer& Append(const std::vector<std::uint8_t>& bytes) {
         return Append(bytes.data(), bytes.size());
@@ -72,7 +88,7 @@ public:
     ByteBuffer& AppendString(std::string_view text) {
         const std::size_t nul = text.find('\0');
         if (nul != std::string_view::npos) text = text.substr(0, nul);
-        if (text.size() + 1 > data_.size() - length_) {
+        if (text.size() + 1 > capacity_ - length_) {
             overflowed_ = true;
             return *this;
         }
@@ -90,7 +106,8 @@ public:
     ByteBuffer& AppendBuffer(const ByteBuffer& other) { return Append(other.Data(), other.Length()); }
 
 private:
-    std::vector<std::uint8_t> data_;
+    std::unique_ptr<std::uint8_t[]> data_;
+    std::size_t capacity_ = 0;
     std::size_t length_ = 0;
     bool overflowed_ = false;
 };

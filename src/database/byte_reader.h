@@ -34,6 +34,15 @@ public:
     // when the bytes are not there.
     ByteReader& ReadBytes(std::vector<std::uint8_t>& destination, std::size_t n);
 
+    // Pointer to the next n bytes, skipping them; null (position kept) when
+    // fewer remain. For readers that decode a fixed run of fields at once.
+    const std::uint8_t* Take(std::size_t n) {
+        if (n > size_ - position_) return nullptr;
+        const std::uint8_t* p = data_ + position_;
+        position_ += n;
+        return p;
+    }
+
     ByteReader& ReadU8(std::uint8_t& destination) { return ReadBytes(&destination, 1); }
     ByteReader& ReadU16(std::uint16_t& destination);
     ByteReader& ReadU32(std::uint32_t& destination);

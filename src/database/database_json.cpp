@@ -39,7 +39,7 @@ Json OptionalText(const std::optional<std::string>& text) {
     return text ? Json(Utf8(*text)) : Json(nullptr);
 }
 
-std::string Hex(const std::vector<std::uint8_t>& bytes) {
+std::string Hex(const CellBytes& bytes) {
     static const char kDigits[] = "0123456789abcdef";
     std::string out;
     out.reserve(bytes.size() * 2);

@@ -1,7 +1,10 @@
 #include "database/game_database.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <new>
+#include <tuple>
 
 #include "database/atomic_file.h"
 #include "database/database_notifier.h"
@@ -43,15 +46,29 @@ bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes) {
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (file == nullptr) return false;
     bytes.clear();
-    std::uint8_t chunk[1 << 16];
+    // Read straight into a buffer of the file's size, growing it only if the
+    // file turns out longer (or its size cannot be told).
+    struct stat info {};
+    std::size_t capacity = 1 << 16;
+    if (::fstat(::fileno(file), &info) == 0 && info.st_size > 0) {
+        capacity = static_cast<std::size_t>(info.st_size) + 1;
+    }
     bool ok = true;
-    for (;;) {
-        const std::size_t got = std::fread(chunk, 1, sizeof chunk, file);
-        bytes.insert(bytes.end(), chunk, chunk + got);
-        if (got < sizeof chunk) {
-            ok = std::ferror(file) == 0;
-            break;
+    try {
+        std::size_t length = 0;
+        for (;;) {
+            bytes.resize(capacity);
+            const std::size_t got = std::fread(bytes.data() + length, 1, capacity - length, file);
+            length += got;
+            if (length < capacity) {
+                ok = std::ferror(file) == 0;
+                break;
+            }
+            capacity *= 2;
         }
+        bytes.resize(length);
+    } catch (const std::bad_alloc&) {
+        ok = false;
     }
     std::fclose(file);
     return ok;
@@ -63,29 +80,41 @@ GameDatabase::~GameDatabase() { Clear(); }
 
 Resource* GameDatabase::Find(std::string_view name) const {
     if (name.empty()) return nullptr;
-    auto it = byName_.find(UpperAscii(name));
+    auto it = byName_.find(name);
     return it == byName_.end() ? nullptr : it->second;
 }
 
 bool GameDatabase::Add(std::unique_ptr<Resource> resource) {
     if (resource == nullptr || resource->database_ != nullptr) return false;
-    std::string key = UpperAscii(resource->ResourceName());
-    if (byName_.count(key) != 0) return false;
+    Resource* added = resource.get();
+    // Find never finds an empty name, so unnamed resources are not indexed
+    // and any number of them may be added.
+    const bool indexed = !added->ResourceName().empty();
+    decltype(byName_)::iterator entry;
+    if (indexed) {
+        try {
+            bool inserted = false;
+            std::tie(entry, inserted) =
+                byName_.try_emplace(added->ResourceName(), added);
+            if (!inserted) return false;  // the name is in use
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
+    }
     try {
-        resources_.reserve(resources_.size() + 1);
-        byName_.emplace(std::move(key), resource.get());
+        resources_.push_back(std::move(resource));
     } catch (const std::bad_alloc&) {
+        if (indexed) byName_.erase(entry);  // push_back left the list as it was
         return false;
     }
-    resource->database_ = this;
-    resources_.push_back(std::move(resource));
+    added->database_ = this;
     return true;
 }
 
 bool GameDatabase::Remove(std::string_view name) {
     Resource* found = Find(name);
     if (found == nullptr) return false;
-    byName_.erase(UpperAscii(found->ResourceName()));
+    byName_.erase(found->ResourceName());
     for (auto it = resources_.begin(); it != resources_.end(); ++it) {
         if (it->get() == found) {
             found->database_ = nullptr;
@@ -104,12 +133,15 @@ void GameDatabase::Clear() {
 
 bool GameDatabase::Rename(Resource& resource, std::string newName) {
     if (resource.database_ != this) return false;
-    std::string oldKey = UpperAscii(resource.resourceName_);
-    std::string newKey = UpperAscii(newName);
-    if (newKey != oldKey) {
-        if (byName_.count(newKey) != 0) return false;
-        byName_.erase(oldKey);
-        byName_.emplace(std::move(newKey), &resource);
+    const std::string& oldName = resource.resourceName_;
+    if (!EqualsIgnoringCase(oldName, newName)) {
+        if (!newName.empty() && byName_.count(newName) != 0) return false;
+        if (!oldName.empty()) byName_.erase(oldName);
+        if (!newName.empty()) byName_.emplace(newName, &resource);
+    } else if (!newName.empty()) {
+        // Same key ignoring case: keep the entry, with the new spelling.
+        byName_.erase(oldName);
+        byName_.emplace(newName, &resource);
     }
     resource.resourceName_ = std::move(newName);
     return true;
@@ -172,6 +204,12 @@ bool GameDatabase::Load(const std::string& path) {
         lastError_ = "cannot read \"" + path + "\"";
         return false;
     }
+    return LoadBytes(file);
+}
+
+bool GameDatabase::LoadBytes(const std::vector<std::uint8_t>& file) {
+    Clear();
+    lastError_.clear();
     std::size_t position = 0;
     // Each header field is taken only when all its bytes are present.
     if (file.size() >= 4) Reserved = LittleU32(file.data());
@@ -199,15 +237,18 @@ bool GameDatabase::Load(const std::string& path) {
             return false;
         }
         // Bytes missing at the end of the file read as 0xFF; the load ends
-        // after such a record.
+        // after such a record. A whole payload is read where it lies.
         const std::size_t available = std::min<std::size_t>(length, file.size() - position);
-        try {
-            payload.assign(file.begin() + static_cast<std::ptrdiff_t>(position),
-                           file.begin() + static_cast<std::ptrdiff_t>(position + available));
-            payload.resize(length, 0xFF);
-        } catch (const std::bad_alloc&) {
-            lastError_ = "out of memory reading record " + std::to_string(record);
-            return false;
+        ByteReader reader(file.data() + position, length);
+        if (available < length) {
+            try {
+                payload.assign(file.begin() + static_cast<std::ptrdiff_t>(position), file.end());
+                payload.resize(length, 0xFF);
+            } catch (const std::bad_alloc&) {
+                lastError_ = "out of memory reading record " + std::to_string(record);
+                return false;
+            }
+            reader = ByteReader(payload.data(), payload.size());
         }
         position += available;
 
@@ -220,7 +261,6 @@ bool GameDatabase::Load(const std::string& path) {
         }
         std::unique_ptr<Resource> resource = CreateResource(*type);
         resource->Index = index;
-        ByteReader reader(payload.data(), payload.size());
         if (!resource->Deserialize(reader)) {
             Notify(std::to_string(index) + " " + std::to_string(typeByte));
             Clear();
@@ -239,7 +279,18 @@ bool GameDatabase::Load(const std::string& path) {
 
 bool GameDatabase::WriteFile(const std::string& path, Form form) const {
     lastError_.clear();
-    ByteBuffer buffer(ByteBuffer::kRecordCapacity);
+    // Each record is assembled with its header in front, so it is written
+    // with one call; the payload itself is held to the record capacity.
+    if (!recordBuffer_) {
+        try {
+            recordBuffer_ =
+                std::make_unique<ByteBuffer>(kRecordHeaderSize + ByteBuffer::kRecordCapacity);
+        } catch (const std::bad_alloc&) {
+            lastError_ = "out of memory";
+            return false;
+        }
+    }
+    ByteBuffer& buffer = *recordBuffer_;
     AtomicFile file;
     if (!file.Open(path)) {
         lastError_ = file.Error();
@@ -252,30 +303,28 @@ bool GameDatabase::WriteFile(const std::string& path, Form form) const {
     file.Write(header, form == Form::Database ? 6 : 4);
     for (const auto& resource : resources_) {
         buffer.Reset();
+        std::uint8_t* recordHeader = buffer.Extend(kRecordHeaderSize);
         switch (form) {
             case Form::Database: resource->Serialize(buffer); break;
             case Form::Client: resource->SerializeClient(buffer); break;
             case Form::Server: resource->SerializeServer(buffer); break;
         }
-        if (buffer.Overflowed()) {
+        const std::size_t length = buffer.Length() - kRecordHeaderSize;
+        if (buffer.Overflowed() || length > ByteBuffer::kRecordCapacity) {
             // A partial record would make the whole file unreadable.
             file.Discard();
             Notify(Format("Resource \"%s\" is too large to be saved!", resource->ResourceName()));
             lastError_ = "resource \"" + resource->ResourceName() + "\" is too large to be saved";
             return false;
         }
-        if (buffer.Empty()) continue;
-        const std::uint32_t length = static_cast<std::uint32_t>(buffer.Length());
-        const std::uint8_t type = static_cast<std::uint8_t>(resource->GetType());
-        std::uint8_t recordHeader[kRecordHeaderSize] = {
-            static_cast<std::uint8_t>(resource->Index),
-            static_cast<std::uint8_t>(resource->Index >> 8),
-            type,
-            static_cast<std::uint8_t>(length),
-            static_cast<std::uint8_t>(length >> 8),
-            static_cast<std::uint8_t>(length >> 16),
-            static_cast<std::uint8_t>(length >> 24)};
-        file.Write(recordHeader, sizeof recordHeader);
+        if (length == 0) continue;  // an empty form has no record
+        recordHeader[0] = static_cast<std::uint8_t>(resource->Index);
+        recordHeader[1] = static_cast<std::uint8_t>(resource->Index >> 8);
+        recordHeader[2] = static_cast<std::uint8_t>(resource->GetType());
+        recordHeader[3] = static_cast<std::uint8_t>(length);
+        recordHeader[4] = static_cast<std::uint8_t>(length >> 8);
+        recordHeader[5] = static_cast<std::uint8_t>(length >> 16);
+        recordHeader[6] = static_cast<std::uint8_t>(length >> 24);
         if (!file.Write(buffer.Data(), buffer.Length())) break;
     }
     if (!file.Commit()) {

@@ -11,6 +11,7 @@
 
 #include "database/check_callbacks.h"
 #include "database/resource.h"
+#include "database/resource_name.h"
 #include "database/resource_type.h"
 
 namespace tarn {
@@ -72,6 +73,8 @@ public:
     // Replaces the database by the file's content. False with an empty
     // database when the file cannot be read or holds a bad record.
     bool Load(const std::string& path);
+    // Load from the bytes of a database file already in memory.
+    bool LoadBytes(const std::vector<std::uint8_t>& file);
     // Write the database file and the client and server data files. Each is
     // written beside the target first and moved into place only when
     // complete, so a failed save leaves the previous file as it was.
@@ -100,11 +103,13 @@ private:
     void Notify(const std::string& message) const;
 
     std::vector<std::unique_ptr<Resource>> resources_;
-    std::unordered_map<std::string, Resource*> byName_;  // key: upper-case name
+    std::unordered_map<std::string, Resource*, NameHash, NameEqual> byName_;  // case ignored
     DatabaseNotifier* notifier_ = nullptr;
     ScriptBuilder* scriptBuilder_ = nullptr;
     std::filesystem::path temporaryDirectory_ = ".";
     mutable std::string lastError_;
+    // The one record buffer, made at the first save and reused by every save.
+    mutable std::unique_ptr<ByteBuffer> recordBuffer_;
 };
 
 // What the editor's New Database does: empties Path, clears the database and

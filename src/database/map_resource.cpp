@@ -9,36 +9,79 @@
 namespace tarn {
 namespace {
 
-// Cells are stored row by row, each row from left to right.
-template <typename Visit>
-void ForEachStoredCell(std::array<MapCell, MapResource::kCellCount>& cells, Visit visit) {
+// Cells are stored row by row, each row from left to right, while the grid
+// is held column by column: the walk strides through memory. Two cells share
+// a cache line, so the line of each column's cells two rows down is fetched
+// ahead, 100 visits before it is needed.
+template <typename Cells, typename Visit>
+void ForEachStoredCell(Cells& cells, Visit visit) {
     for (int row = 0; row < MapResource::kRows; ++row) {
         for (int column = 0; column < MapResource::kColumns; ++column) {
-            visit(cells[column * MapResource::kRows + row]);
+            const int at = column * MapResource::kRows + row;
+            if (row + 2 < MapResource::kRows) __builtin_prefetch(&cells[at + 2], 1);
+            visit(cells[at]);
         }
     }
 }
 
-template <typename Visit>
-void ForEachStoredCell(const std::array<MapCell, MapResource::kCellCount>& cells, Visit visit) {
-    for (int row = 0; row < MapResource::kRows; ++row) {
-        for (int column = 0; column < MapResource::kColumns; ++column) {
-            visit(cells[column * MapResource::kRows + row]);
-        }
-    }
-}
-
-void AppendCellData(ByteBuffer& buffer, const std::vector<std::uint8_t>& data) {
+void AppendCellData(ByteBuffer& buffer, const CellBytes& data) {
     // The length is one byte; longer data cannot be stored and is cut.
     const std::size_t length = data.size() > 255 ? 255 : data.size();
     buffer.AppendU8(static_cast<std::uint8_t>(length));
     buffer.Append(data.data(), length);
 }
 
-void ReadCellData(ByteReader& reader, std::vector<std::uint8_t>& data) {
+void ReadCellData(ByteReader& reader, CellBytes& data) {
     std::uint8_t length = 0;
     reader.ReadU8(length);
-    reader.ReadBytes(data, length);
+    if (length == 0) {
+        data.clear();  // the common case, without touching the reader again
+        return;
+    }
+    if (const std::uint8_t* bytes = reader.Take(length)) {
+        data.assign(bytes, length);
+    } else {
+        data.clear();
+    }
+}
+
+// The four tiles, Sector, Walls and Attribute: eleven bytes, decoded at once
+// when they are all there, field by field at the end of a cut payload.
+void ReadTilesAndKind(ByteReader& reader, MapCell& cell) {
+    if (const std::uint8_t* p = reader.Take(11)) {
+        cell.BgTile = static_cast<std::uint16_t>(p[0] | (p[1] << 8));
+        cell.FgTile = static_cast<std::uint16_t>(p[2] | (p[3] << 8));
+        cell.GroundTile = static_cast<std::uint16_t>(p[4] | (p[5] << 8));
+        cell.CeilingTile = static_cast<std::uint16_t>(p[6] | (p[7] << 8));
+        cell.Sector = p[8];
+        cell.Walls = p[9];
+        cell.Attribute = p[10];
+        return;
+    }
+    reader.ReadU16(cell.BgTile).ReadU16(cell.FgTile).ReadU16(cell.GroundTile).ReadU16(
+        cell.CeilingTile);
+    reader.ReadU8(cell.Sector).ReadU8(cell.Walls).ReadU8(cell.Attribute);
+}
+
+// One cell of the database or client form, with data as its attribute bytes.
+void AppendCell(ByteBuffer& buffer, const MapCell& cell, const CellBytes& data) {
+    // The length is one byte; longer data cannot be stored and is cut.
+    const std::size_t length = data.size() > 255 ? 255 : data.size();
+    std::uint8_t* p = buffer.Extend(12 + length);
+    if (p == nullptr) return;
+    p[0] = static_cast<std::uint8_t>(cell.BgTile);
+    p[1] = static_cast<std::uint8_t>(cell.BgTile >> 8);
+    p[2] = static_cast<std::uint8_t>(cell.FgTile);
+    p[3] = static_cast<std::uint8_t>(cell.FgTile >> 8);
+    p[4] = static_cast<std::uint8_t>(cell.GroundTile);
+    p[5] = static_cast<std::uint8_t>(cell.GroundTile >> 8);
+    p[6] = static_cast<std::uint8_t>(cell.CeilingTile);
+    p[7] = static_cast<std::uint8_t>(cell.CeilingTile >> 8);
+    p[8] = cell.Sector;
+    p[9] = cell.Walls;
+    p[10] = cell.Attribute;
+    p[11] = static_cast<std::uint8_t>(length);
+    if (length != 0) std::memcpy(p + 12, data.data(), length);
 }
 
 // Reads a map's sectors: the old ones are destroyed first; each sector read
@@ -57,7 +100,7 @@ bool ReadSectors(MapResource& map, ByteReader& reader, Fill fill) {
 
 // The NUL-terminated name that starts at offset of an attribute's data;
 // false when the data is shorter than offset or the NUL is missing.
-bool AttributeName(const std::vector<std::uint8_t>& data, std::size_t offset, std::string& name) {
+bool AttributeName(const CellBytes& data, std::size_t offset, std::string& name) {
     if (data.size() <= offset) return false;
     const void* nul = std::memchr(data.data() + offset, 0, data.size() - offset);
     if (nul == nullptr) return false;
@@ -66,10 +109,6 @@ bool AttributeName(const std::vector<std::uint8_t>& data, std::size_t offset, st
     return true;
 }
 
-void PushU16(std::vector<std::uint8_t>& out, std::uint16_t value) {
-    out.push_back(static_cast<std::uint8_t>(value));
-    out.push_back(static_cast<std::uint8_t>(value >> 8));
-}
 
 }  // namespace
 
@@ -107,9 +146,7 @@ bool MapResource::Deserialize(ByteReader& reader) {
     }
     ReadUserData(reader, UserData);
     ForEachStoredCell(Cells, [&](MapCell& cell) {
-        reader.ReadU16(cell.BgTile).ReadU16(cell.FgTile).ReadU16(cell.GroundTile).ReadU16(
-            cell.CeilingTile);
-        reader.ReadU8(cell.Sector).ReadU8(cell.Walls).ReadU8(cell.Attribute);
+        ReadTilesAndKind(reader, cell);
         ReadCellData(reader, cell.AttributeData);
         cell.ResolvedData.clear();
     });
@@ -131,12 +168,7 @@ void MapResource::Serialize(ByteBuffer& buffer) const {
         buffer.AppendString(*s);
     }
     AppendUserData(buffer, UserData);
-    ForEachStoredCell(Cells, [&](const MapCell& cell) {
-        buffer.AppendU16(cell.BgTile).AppendU16(cell.FgTile).AppendU16(cell.GroundTile).AppendU16(
-            cell.CeilingTile);
-        buffer.AppendU8(cell.Sector).AppendU8(cell.Walls).AppendU8(cell.Attribute);
-        AppendCellData(buffer, cell.AttributeData);
-    });
+    ForEachStoredCell(Cells, [&](const MapCell& cell) { AppendCell(buffer, cell, cell.AttributeData); });
     buffer.AppendU8(SectorCount());
     for (const auto& sector : Sectors) {
         buffer.AppendString(sector->Name).AppendU8(sector->Flags).AppendU8(sector->LightPercent);
@@ -152,8 +184,18 @@ void MapResource::Serialize(ByteBuffer& buffer) const {
 
 void MapResource::ResolveCell(MapCell& cell, const GameDatabase& database,
                               const ErrorCallback& error) const {
-    const std::vector<std::uint8_t>& data = cell.AttributeData;
-    std::vector<std::uint8_t> resolved;
+    const CellBytes& data = cell.AttributeData;
+    // At most 8 resolved bytes: staged here, then stored once.
+    std::uint8_t resolved[8];
+    std::size_t length = 0;
+    auto copy = [&](std::size_t n) {
+        std::memcpy(resolved, data.data(), n);
+        length = n;
+    };
+    auto push16 = [&](std::uint16_t value) {
+        resolved[length++] = static_cast<std::uint8_t>(value);
+        resolved[length++] = static_cast<std::uint8_t>(value >> 8);
+    };
     std::string name;
     bool found = false;
     auto corrupted = [&] {
@@ -166,8 +208,8 @@ void MapResource::ResolveCell(MapCell& cell, const GameDatabase& database,
             const std::uint16_t index =
                 database.ResolveReference(name, ResourceType::Map, error, &found);
             if (!found) Report(error, "Warp Attribute Requires Valid Map!");
-            resolved = {data[0], data[1]};
-            PushU16(resolved, index);
+            copy(2);
+            push16(index);
             break;
         }
         case CellAttribute::Object: {
@@ -175,8 +217,8 @@ void MapResource::ResolveCell(MapCell& cell, const GameDatabase& database,
             const std::uint16_t index =
                 database.ResolveReference(name, ResourceType::Object, error, &found);
             if (!found) Report(error, "Object Attribute Requires Valid Object!");
-            resolved.assign(data.begin(), data.begin() + 6);
-            PushU16(resolved, index);
+            copy(6);
+            push16(index);
             break;
         }
         case CellAttribute::Npc: {
@@ -184,34 +226,34 @@ void MapResource::ResolveCell(MapCell& cell, const GameDatabase& database,
             const std::uint16_t index =
                 database.ResolveReference(name, ResourceType::Npc, error, &found);
             if (!found) Report(error, "NPC Attribute Requires Valid NPC!");
-            resolved.assign(data.begin(), data.begin() + 2);
-            PushU16(resolved, index);
+            copy(2);
+            push16(index);
             break;
         }
         case CellAttribute::Light:
             if (data.size() < 3) return corrupted();
-            resolved.assign(data.begin(), data.begin() + 3);
+            copy(3);
             break;
         case CellAttribute::Wav: {
             if (!AttributeName(data, 1, name)) return corrupted();
             const std::uint16_t index =
                 database.ResolveReference(name, ResourceType::Wav, error, &found);
             if (!found) Report(error, "Wav Attribute Requires Valid Wav!");
-            resolved = {data[0]};
-            PushU16(resolved, index);
+            copy(1);
+            push16(index);
             break;
         }
         case CellAttribute::Script: {
             if (!AttributeName(data, 0, name)) return corrupted();
             const std::uint16_t number = database.CheckScriptReference(name, 1, false, error);
             if (number == kNoIndex) Report(error, "Script Attribute Requires Valid Script!");
-            PushU16(resolved, number);
+            push16(number);
             break;
         }
         default:  // none, door, keep and the kinds without a meaning
             break;
     }
-    cell.ResolvedData = std::move(resolved);
+    cell.ResolvedData.assign(resolved, length);
 }
 
 bool MapResource::Check(const GameDatabase& database, const ProgressCallback& progress,
@@ -256,9 +298,7 @@ bool MapResource::DeserializeClient(ByteReader& reader) {
     reader.ReadU16(UpExitIndex).ReadU16(DownExitIndex).ReadU16(LeftExitIndex).ReadU16(
         RightExitIndex);
     ForEachStoredCell(Cells, [&](MapCell& cell) {
-        reader.ReadU16(cell.BgTile).ReadU16(cell.FgTile).ReadU16(cell.GroundTile).ReadU16(
-            cell.CeilingTile);
-        reader.ReadU8(cell.Sector).ReadU8(cell.Walls).ReadU8(cell.Attribute);
+        ReadTilesAndKind(reader, cell);
         ReadCellData(reader, cell.ResolvedData);
     });
     return ReadSectors(*this, reader, [&](MapSector& sector) {
@@ -271,12 +311,7 @@ bool MapResource::DeserializeClient(ByteReader& reader) {
 void MapResource::SerializeClient(ByteBuffer& buffer) const {
     buffer.AppendU16(UpExitIndex).AppendU16(DownExitIndex).AppendU16(LeftExitIndex).AppendU16(
         RightExitIndex);
-    ForEachStoredCell(Cells, [&](const MapCell& cell) {
-        buffer.AppendU16(cell.BgTile).AppendU16(cell.FgTile).AppendU16(cell.GroundTile).AppendU16(
-            cell.CeilingTile);
-        buffer.AppendU8(cell.Sector).AppendU8(cell.Walls).AppendU8(cell.Attribute);
-        AppendCellData(buffer, cell.ResolvedData);
-    });
+    ForEachStoredCell(Cells, [&](const MapCell& cell) { AppendCell(buffer, cell, cell.ResolvedData); });
     buffer.AppendU8(SectorCount());
     for (const auto& sector : Sectors) {
         buffer.AppendString(sector->Name).AppendU8(sector->Flags).AppendU8(sector->LightPercent);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "database/cell_bytes.h"
 #include "database/resource.h"
 
 namespace tarn {
@@ -26,19 +27,21 @@ enum class CellAttribute : std::uint8_t {
 // Wall bits of a cell.
 enum WallBits : std::uint8_t { kWallUp = 1, kWallDown = 2, kWallLeft = 4, kWallRight = 8 };
 
-struct MapCell {
+// 32 bytes, aligned so that no cell straddles two cache lines: the stored
+// forms walk the grid row by row while it is held column by column.
+struct alignas(32) MapCell {
     std::uint16_t BgTile = 0;
     std::uint16_t FgTile = 0;
     std::uint16_t GroundTile = 0;
     std::uint16_t CeilingTile = 0;
-    // Data of the attribute (at most 255 bytes), names NUL-terminated.
-    std::vector<std::uint8_t> AttributeData;
-    std::uint8_t Sector = 0;
+    std::uint8_t Sector = 0;     // always below the map's SectorCount
     std::uint8_t Attribute = 0;  // a CellAttribute value
+    std::uint8_t Walls = 0;      // WallBits
+    // Data of the attribute (at most 255 bytes), names NUL-terminated.
+    CellBytes AttributeData;
     // AttributeData with names replaced by indexes; built by Check, never in
     // the database form.
-    std::vector<std::uint8_t> ResolvedData;
-    std::uint8_t Walls = 0;
+    CellBytes ResolvedData;
 };
 
 struct MapSector {

@@ -28,4 +28,14 @@ bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
     return true;
 }
 
+std::size_t NameHash::operator()(std::string_view name) const {
+    // FNV-1a over the upper-cased bytes.
+    std::size_t hash = 14695981039346656037ull;
+    for (char c : name) {
+        hash ^= static_cast<unsigned char>(UpperChar(c));
+        hash *= 1099511628211ull;
+    }
+    return hash;
+}
+
 }  // namespace tarn

@@ -12,7 +12,7 @@ void CompiledScript::SetFunctions(std::vector<ScriptFunctionEntry> functions) {
     byName_.clear();
     byName_.reserve(functions_.size());
     for (std::size_t i = 0; i < functions_.size(); ++i) {
-        byName_.emplace(UpperAscii(functions_[i].Name), i);  // keeps the first of equal names
+        byName_.emplace(functions_[i].Name, i);  // keeps the first of equal names
     }
 }
 
@@ -22,7 +22,7 @@ void CompiledScript::SetOffset(std::size_t position, std::uint32_t offset) {
 
 std::optional<std::size_t> CompiledScript::FindFunction(std::string_view name) const {
     if (name.empty()) return std::nullopt;
-    auto it = byName_.find(UpperAscii(name));
+    auto it = byName_.find(name);
     if (it == byName_.end()) return std::nullopt;
     return it->second;
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "database/resource.h"
+#include "database/resource_name.h"
 
 namespace tarn {
 
@@ -43,7 +44,7 @@ public:
 private:
     std::vector<std::uint8_t> code_;
     std::vector<ScriptFunctionEntry> functions_;
-    std::unordered_map<std::string, std::size_t> byName_;  // key: upper-case name
+    std::unordered_map<std::string, std::size_t, NameHash, NameEqual> byName_;  // case ignored
 };
 
 // The one scripts resource "GAME_SCRIPTS": the designer's source text and,

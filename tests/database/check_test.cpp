@@ -345,3 +345,22 @@ TEST_F(Checking, MapExitsScriptsCellsAndSectorsInOrder) {
 
 }  // namespace
 }  // namespace tarn
+
+namespace tarn {
+namespace {
+
+TEST(UnnamedResources, AreNeverFoundAndNeverClash) {
+    GameDatabase database;
+    EXPECT_TRUE(database.Add(std::make_unique<SkillResource>()));
+    EXPECT_TRUE(database.Add(std::make_unique<SkillResource>()));
+    EXPECT_EQ(database.Count(), 2u);
+    EXPECT_EQ(database.Find(""), nullptr);
+    EXPECT_TRUE(database.At(0).SetResourceName("NAMED"));
+    EXPECT_FALSE(database.At(1).SetResourceName("named"));
+    EXPECT_TRUE(database.At(0).SetResourceName(""));
+    EXPECT_TRUE(database.At(1).SetResourceName("named"));
+    EXPECT_EQ(database.Find("NAMED"), &database.At(1));
+}
+
+}  // namespace
+}  // namespace tarn

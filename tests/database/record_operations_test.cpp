@@ -145,3 +145,29 @@ TEST(ShowReader, TouchingActionsAreFine) {
 
 }  // namespace
 }  // namespace tarn
+
+namespace tarn {
+namespace {
+
+TEST(CellBytes, HoldsUpTo255BytesLikeAVector) {
+    CellBytes bytes;
+    EXPECT_TRUE(bytes.empty());
+    EXPECT_EQ(bytes.size(), 0u);
+    bytes = {1, 2, 3};
+    bytes.push_back(4);
+    EXPECT_EQ(bytes, (std::vector<std::uint8_t>{1, 2, 3, 4}));
+    CellBytes copy = bytes;
+    copy[0] = 9;
+    EXPECT_EQ(bytes[0], 1);
+    EXPECT_EQ(copy.ToVector(), (std::vector<std::uint8_t>{9, 2, 3, 4}));
+    const std::vector<std::uint8_t> long_(300, 7);
+    bytes.assign(long_.begin(), long_.end());
+    EXPECT_EQ(bytes.size(), 255u);  // what one length byte can carry
+    bytes.push_back(1);
+    EXPECT_EQ(bytes.size(), 255u);
+    bytes.clear();
+    EXPECT_TRUE(bytes.empty());
+}
+
+}  // namespace
+}  // namespace tarn

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "gui/core/nearest_colour.h"
@@ -45,8 +46,10 @@ void FillLinearShadeTable(uint8_t* table) {
         for (int v = 0; v < 256; ++v) table[i * 256 + v] = static_cast<uint8_t>(std::min(255, i * v / 127));
 }
 
-void BuildShadeTable8(const Palette& palette, uint8_t* table) {
-    NearestColourFinder finder(palette);
+void BuildShadeTable8(const Palette& palette, uint8_t* table, NearestColourFinder* shared) {
+    std::optional<NearestColourFinder> own;
+    if (shared == nullptr) shared = &own.emplace(palette);
+    NearestColourFinder& finder = *shared;
     for (int i = 0; i < 256; ++i) {
         for (int v = 0; v < 256; ++v) {
             int r = std::min(255, i * palette[v * 3] / 127);
@@ -57,8 +60,10 @@ void BuildShadeTable8(const Palette& palette, uint8_t* table) {
     }
 }
 
-void BuildAlphaTable8(const Palette& palette, uint8_t* table) {
-    NearestColourFinder finder(palette);
+void BuildAlphaTable8(const Palette& palette, uint8_t* table, NearestColourFinder* shared) {
+    std::optional<NearestColourFinder> own;
+    if (shared == nullptr) shared = &own.emplace(palette);
+    NearestColourFinder& finder = *shared;
     for (int k = 0; k < 16; ++k) {
         // Weighted channels of every entry, once per weight.
         int source[256][3], dest[256][3];
@@ -69,6 +74,15 @@ void BuildAlphaTable8(const Palette& palette, uint8_t* table) {
             }
         }
         uint8_t* block = table + static_cast<size_t>(k) * 65536;
+        if (k == 0 || k == 15) {
+            // One side has no weight: the blend is the other entry's own colour.
+            uint8_t nearest[256];
+            for (int e = 0; e < 256; ++e)
+                nearest[e] = finder.Find(palette[e * 3], palette[e * 3 + 1], palette[e * 3 + 2]);
+            for (int s = 0; s < 256; ++s)
+                for (int d = 0; d < 256; ++d) block[s * 256 + d] = nearest[k == 0 ? d : s];
+            continue;
+        }
         for (int s = 0; s < 256; ++s)
             for (int d = 0; d < 256; ++d)
                 block[s * 256 + d] = finder.Find(source[s][0] + dest[d][0], source[s][1] + dest[d][1],
@@ -76,15 +90,17 @@ void BuildAlphaTable8(const Palette& palette, uint8_t* table) {
     }
 }
 
-bool LoadOrBuildShadeFile(const std::string& path, const Palette& palette, uint8_t* table) {
+bool LoadOrBuildShadeFile(const std::string& path, const Palette& palette, uint8_t* table,
+                          NearestColourFinder* finder) {
     if (LoadTableFile(path, palette, table, kShadeTableSize)) return true;
-    BuildShadeTable8(palette, table);
+    BuildShadeTable8(palette, table, finder);
     return WriteTableFile(path, palette, table, kShadeTableSize);
 }
 
-bool LoadOrBuildAlphaFile(const std::string& path, const Palette& palette, uint8_t* table) {
+bool LoadOrBuildAlphaFile(const std::string& path, const Palette& palette, uint8_t* table,
+                          NearestColourFinder* finder) {
     if (LoadTableFile(path, palette, table, kAlphaTableSize)) return true;
-    BuildAlphaTable8(palette, table);
+    BuildAlphaTable8(palette, table, finder);
     return WriteTableFile(path, palette, table, kAlphaTableSize);
 }
 

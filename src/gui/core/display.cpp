@@ -55,10 +55,10 @@ bool SetUpPaletteAndTables(Display& d, const std::string& palBitmapName,
         d.PrimaryPalette = &*d.CurrentPalette;
         d.ColourFinder = std::make_unique<NearestColourFinder>(*d.CurrentPalette);
         if (!shadeFileName.empty() &&
-            !LoadOrBuildShadeFile(shadeFileName, *d.CurrentPalette, d.ShadeTable.data()))
+            !LoadOrBuildShadeFile(shadeFileName, *d.CurrentPalette, d.ShadeTable.data(), d.ColourFinder.get()))
             return false;
         if (!alphaFileName.empty() &&
-            !LoadOrBuildAlphaFile(alphaFileName, *d.CurrentPalette, d.AlphaTable.data()))
+            !LoadOrBuildAlphaFile(alphaFileName, *d.CurrentPalette, d.AlphaTable.data(), d.ColourFinder.get()))
             return false;
         for (int level = 0; level < 16; ++level) {
             Palette fade{};

@@ -1,5 +1,7 @@
 #include "gui/core/pixel_loops.h"
 
+#include "gui/core/pixel_loops_avx2.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
@@ -137,9 +139,10 @@ inline __m128i ShadeBytes(__m128i bytes, __m128i level16) {
 void ShadeLinearBytes(uint8_t* dst, int dstPitch, int width, int height, int level, int bytesPerPixel,
                       const uint8_t* row) {
     const size_t rowBytes = static_cast<size_t>(width) * bytesPerPixel;
+    const bool wide = avx2::Available();
     for (int y = 0; y < height; ++y) {
         uint8_t* p = dst + static_cast<std::ptrdiff_t>(y) * dstPitch;
-        size_t i = 0;
+        size_t i = wide ? avx2::ShadeBytesRow(p, rowBytes, level, bytesPerPixel == 4) : 0;
 #if defined(__SSE2__)
         const __m128i level16 = _mm_set1_epi16(static_cast<short>(level));
         const __m128i keep = bytesPerPixel == 4 ? _mm_set1_epi32(static_cast<int>(0xFF000000u))
@@ -154,6 +157,67 @@ void ShadeLinearBytes(uint8_t* dst, int dstPitch, int width, int height, int lev
         for (; i < rowBytes; ++i) {
             if (bytesPerPixel == 4 && (i & 3) == 3) continue;
             p[i] = row[p[i]];
+        }
+    }
+}
+
+// min(cap, floor(v * level / 127)) without the table: exact for the RGB
+// depths, whose table is that formula.
+inline uint32_t ScaleChannel(uint32_t v, uint32_t level, uint32_t cap) {
+    return std::min(cap, (v * level * 33027u) >> 22);
+}
+
+// The shade table of the RGB depths cut to the 5- and 6-bit channels, for
+// every level (the per-pixel levels of a shade map).
+struct ChannelShades {
+    uint8_t Five[256][32];
+    uint8_t Six[256][64];
+};
+const ChannelShades& LinearChannels() {
+    static const ChannelShades shades = [] {
+        ChannelShades s{};
+        for (uint32_t level = 0; level < 256; ++level) {
+            for (uint32_t c = 0; c < 32; ++c) s.Five[level][c] = static_cast<uint8_t>(ScaleChannel(c, level, 31));
+            for (uint32_t c = 0; c < 64; ++c) s.Six[level][c] = static_cast<uint8_t>(ScaleChannel(c, level, 63));
+        }
+        return s;
+    }();
+    return shades;
+}
+
+// 15- and 16-bit shading by arithmetic, eight pixels at a time.
+void ShadeLinear16(uint8_t* dst, int dstPitch, int width, int height, int level, bool is565) {
+    const int redShift = is565 ? 11 : 10;
+    const uint32_t greenCap = is565 ? 63 : 31;
+    const bool wide = avx2::Available();
+    for (int y = 0; y < height; ++y) {
+        uint8_t* p = dst + static_cast<std::ptrdiff_t>(y) * dstPitch;
+        int x = wide ? avx2::Shade16Row(p, width, level, is565) : 0;
+#if defined(__SSE2__)
+        const __m128i lv = _mm_set1_epi16(static_cast<short>(level));
+        const __m128i magic = _mm_set1_epi16(static_cast<short>(33027));
+        const __m128i five = _mm_set1_epi16(31), green = _mm_set1_epi16(static_cast<short>(greenCap));
+        auto scale = [&](__m128i c, __m128i cap) {
+            __m128i q = _mm_srli_epi16(_mm_mulhi_epu16(_mm_mullo_epi16(c, lv), magic), 6);
+            return _mm_min_epi16(q, cap);
+        };
+        for (; x + 8 <= width; x += 8) {
+            __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + x * 2));
+            __m128i r = _mm_and_si128(_mm_srli_epi16(v, redShift), five);
+            __m128i g = _mm_and_si128(_mm_srli_epi16(v, 5), green);
+            __m128i b = _mm_and_si128(v, five);
+            __m128i out = _mm_or_si128(_mm_or_si128(_mm_slli_epi16(scale(r, five), redShift),
+                                                    _mm_slli_epi16(scale(g, green), 5)),
+                                       scale(b, five));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(p + x * 2), out);
+        }
+#endif
+        for (; x < width; ++x) {
+            uint32_t v = Load16(p + x * 2);
+            uint32_t out = (ScaleChannel((v >> redShift) & 31, static_cast<uint32_t>(level), 31) << redShift) |
+                           (ScaleChannel((v >> 5) & greenCap, static_cast<uint32_t>(level), greenCap) << 5) |
+                           ScaleChannel(v & 31, static_cast<uint32_t>(level), 31);
+            Store16(p + x * 2, static_cast<uint16_t>(out));
         }
     }
 }
@@ -225,6 +289,10 @@ void Shade(int depth, uint8_t* dst, int dstPitch, int width, int height, const u
         ShadeLinearBytes(dst, dstPitch, width, height, level, depth == 24 ? 3 : 4, shadeRow);
         return;
     }
+    if (rgbLinear && (depth == 15 || depth == 16)) {
+        ShadeLinear16(dst, dstPitch, width, height, level, depth == 16);
+        return;
+    }
     uint8_t lut5[32], lut6[64];
     ChannelTables(shadeRow, lut5, lut6);
     ForDepth(depth, [&](auto px, auto d) {
@@ -239,7 +307,8 @@ void Shade(int depth, uint8_t* dst, int dstPitch, int width, int height, const u
 }
 
 void ShadeMapped(int depth, uint8_t* dst, int dstPitch, const uint8_t* map, int mapPitch,
-                 int width, int height, const uint8_t* shadeTable) {
+                 int width, int height, const uint8_t* shadeTable, bool rgbLinear) {
+    const ChannelShades& channels = LinearChannels();
     ForDepth(depth, [&](auto px, auto d) {
         using P = decltype(px);
         constexpr int D = decltype(d)::value;
@@ -247,14 +316,32 @@ void ShadeMapped(int depth, uint8_t* dst, int dstPitch, const uint8_t* map, int 
             uint8_t* p = dst + static_cast<std::ptrdiff_t>(y) * dstPitch;
             const uint8_t* m = map + static_cast<std::ptrdiff_t>(y) * mapPitch;
             for (int x = 0; x < width; ++x) {
-                const uint8_t* row = shadeTable + static_cast<size_t>(m[x]) * 256;
-                uint8_t lut5[32], lut6[64];
-                if constexpr (D == 15 || D == 16) {
-                    for (int c = 0; c < 32; ++c) lut5[c] = std::min<uint8_t>(31, row[c]);
-                    if constexpr (D == 16)
-                        for (int c = 0; c < 64; ++c) lut6[c] = std::min<uint8_t>(63, row[c]);
+                const uint32_t level = m[x];
+                const uint32_t v = P::Get(p + x * P::Bytes);
+                uint32_t out;
+                if constexpr (D == 8) {
+                    out = shadeTable[level * 256 + v];
+                } else if (!rgbLinear) {
+                    // A table of another shape: look each channel up.
+                    const uint8_t* row = shadeTable + static_cast<size_t>(level) * 256;
+                    uint8_t lut5[32], lut6[64];
+                    ChannelTables(row, lut5, lut6);
+                    out = ShadePixel<D>(v, row, lut5, lut6);
+                } else if constexpr (D == 15) {
+                    const uint8_t* t = channels.Five[level];
+                    out = (static_cast<uint32_t>(t[(v >> 10) & 31]) << 10) |
+                          (static_cast<uint32_t>(t[(v >> 5) & 31]) << 5) | t[v & 31];
+                } else if constexpr (D == 16) {
+                    const uint8_t* t5 = channels.Five[level];
+                    const uint8_t* t6 = channels.Six[level];
+                    out = (static_cast<uint32_t>(t5[(v >> 11) & 31]) << 11) |
+                          (static_cast<uint32_t>(t6[(v >> 5) & 63]) << 5) | t5[v & 31];
+                } else {
+                    const uint8_t* row = shadeTable + static_cast<size_t>(level) * 256;
+                    out = (v & 0xFF000000u) | (static_cast<uint32_t>(row[(v >> 16) & 0xFF]) << 16) |
+                          (static_cast<uint32_t>(row[(v >> 8) & 0xFF]) << 8) | row[v & 0xFF];
                 }
-                P::Put(p + x * P::Bytes, ShadePixel<D>(P::Get(p + x * P::Bytes), row, lut5, lut6));
+                P::Put(p + x * P::Bytes, out);
             }
         }
     });

@@ -324,7 +324,8 @@ bool Surface::BlitShadeMap(const ShadeMap* map, int dx, int dy, int sx, int sy, 
     if (root->Pixels() == nullptr) return false;
     pixel_loops::ShadeMapped(root->BitDepth(), PixelAt(root, r.Dx, r.Dy), root->Pitch(),
                              map->Data.data() + r.Sy * map->Width + r.Sx, map->Width,
-                             static_cast<int>(r.W), static_cast<int>(r.H), GetDisplay().ShadeTable.data());
+                             static_cast<int>(r.W), static_cast<int>(r.H), GetDisplay().ShadeTable.data(),
+                             root->BitDepth() != 8);
     return true;
 }
 

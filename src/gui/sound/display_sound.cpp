@@ -192,12 +192,13 @@ bool DisplaySound::StartSynth(MidiMusic& music, std::uint32_t fromMilliseconds) 
   if (!OutputDevice) return true;
   UpdateDevice();
   AudioMixer& mixer = OutputDevice->Mixer();
-  auto lock = mixer.Lock();
   if (!Synth) {
+    // Loading the soundfont takes a moment: not while the device waits for the mixer.
     Synth = MusicSynthesizer::Create(OutputDevice->Format(), Problem);
     if (!Synth) return false;
     mixer.SetSource(Synth.get());
   }
+  auto lock = mixer.Lock();
   if (!Synth->Start(music.Song, fromMilliseconds)) return false;
   SynthMusic = &music;
   return true;

@@ -8,6 +8,8 @@ namespace tarn {
 
 namespace {
 
+constexpr std::uint32_t kMaxTracks = 128;
+
 std::uint32_t BigEndian(const std::uint8_t* p, int bytes) {
   std::uint32_t v = 0;
   for (int i = 0; i < bytes; ++i) v = v << 8 | p[i];
@@ -52,15 +54,18 @@ bool MidiTimeline::Read(std::span<const std::uint8_t> file, std::string& error) 
     error = "not a standard MIDI file";
     return false;
   }
+  // The synthesiser's player reads a header of exactly six bytes and at most
+  // 128 tracks; the checks below follow what it reads, so that a file that
+  // passes here also plays there.
   std::uint32_t headerSize = BigEndian(&file[4], 4);
-  if (headerSize < 6 || headerSize > file.size() - 8) {
+  if (headerSize != 6) {
     error = "damaged MIDI header";
     return false;
   }
   std::uint32_t format = BigEndian(&file[8], 2);
   std::uint32_t tracks = BigEndian(&file[10], 2);
   std::uint32_t division = BigEndian(&file[12], 2);
-  if (format > 2 || tracks == 0) {
+  if (format > 2 || tracks == 0 || tracks > kMaxTracks) {
     error = "unsupported MIDI file format";
     return false;
   }
@@ -82,11 +87,13 @@ bool MidiTimeline::Read(std::span<const std::uint8_t> file, std::string& error) 
       error = "a MIDI track runs past the end of the file";
       return false;
     }
-    auto body = file.subspan(pos + 8, size);
-    if (std::memcmp(&file[pos], "MTrk", 4) == 0) {
-      if (!ReadTrack(body, error)) return false;
-      ++found;
+    // The player cannot step over chunks of other kinds between the tracks.
+    if (std::memcmp(&file[pos], "MTrk", 4) != 0) {
+      error = "the MIDI file holds a chunk that is not a track";
+      return false;
     }
+    if (!ReadTrack(file.subspan(pos + 8, size), error)) return false;
+    ++found;
     pos += 8 + size;
   }
   std::stable_sort(Tempi.begin(), Tempi.end(),
@@ -111,8 +118,14 @@ bool MidiTimeline::ReadTrack(std::span<const std::uint8_t> track, std::string& e
       if (!r.Byte(type) || !r.Vlq(length)) return false;
       std::size_t at = r.Pos;
       if (!r.Skip(length)) return false;
+      // Meta events cancel running status.
+      running = 0;
+      // The meta events whose length is fixed.
+      if ((type == 0x2F && length != 0) || (type == 0x51 && length != 3) ||
+          (type == 0x54 && length != 5) || (type == 0x58 && length != 4) ||
+          (type == 0x59 && length != 2))
+        return false;
       if (type == 0x51) {
-        if (length != 3) return false;
         std::uint32_t tempo = BigEndian(&track[at], 3);
         if (tempo == 0) return false;
         Tempi.push_back(TempoChange{tick, tempo});
@@ -120,7 +133,8 @@ bool MidiTimeline::ReadTrack(std::span<const std::uint8_t> track, std::string& e
       if (type == 0x2F) break;  // end of track
       continue;
     }
-    if (status == 0xF0 || status == 0xF7) {
+    // System exclusive messages; the escape form (0xF7) is not read by the player.
+    if (status == 0xF0) {
       std::uint32_t length;
       if (!r.Vlq(length) || !r.Skip(length)) return false;
       running = 0;
@@ -128,7 +142,7 @@ bool MidiTimeline::ReadTrack(std::span<const std::uint8_t> track, std::string& e
     }
     std::uint8_t first;
     if (status & 0x80) {
-      if (status >= 0xF0) return false;  // system messages do not occur in files
+      if (status >= 0xF0) return false;  // other system messages do not occur in files
       running = status;
       if (!r.Byte(first)) return false;
     } else {

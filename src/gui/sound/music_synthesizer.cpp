@@ -103,7 +103,7 @@ bool MusicSynthesizer::Start(std::shared_ptr<const MidiSong> song, double fromMi
     std::vector<float> primer(2 * kPrimeFrames);
     fluid_synth_write_float(Synth, kPrimeFrames, primer.data(), 0, 2, primer.data(), 1, 2);
     fluid_player_set_playback_callback(Player, &fluid_synth_handle_midi_event, Synth);
-    auto tick = song->Timeline.MillisecondsToTick(fromMilliseconds);
+    auto tick = std::min(song->Timeline.MillisecondsToTick(fromMilliseconds), song->Timeline.LengthTicks());
     if (fluid_player_seek(Player, static_cast<int>(std::min<std::uint64_t>(tick, 0x7FFFFFFF))) !=
         FLUID_OK) {
       Stop();

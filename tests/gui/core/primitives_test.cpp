@@ -61,6 +61,25 @@ TEST_P(Primitives, ShadeRectAtZeroHundredTwentySevenAndTwoFiftyFour) {
     }
 }
 
+TEST_P(Primitives, ShadeOfEveryRowLengthAndLevelMatchesTheTable) {
+    // Wide rows go through the vector loops, their ends through the plain ones.
+    Surface* s = CreateSurface(70, 1);
+    ASSERT_NE(s, nullptr);
+    std::vector<uint32_t> pixels(70);
+    for (int width : {1, 7, 8, 9, 15, 16, 17, 31, 33, 47, 64, 70}) {
+        for (int level : {1, 16, 90, 126, 128, 165, 254, 255}) {
+            for (int x = 0; x < 70; ++x) {
+                pixels[x] = ConvertColour(static_cast<uint32_t>(x * 0x030507 + level * 0x010203) & 0xFFFFFF);
+                s->FillRect(x, 0, 1, 1, pixels[x]);
+            }
+            ASSERT_TRUE(s->ShadeRect(0, 0, width, 1, level));
+            for (int x = 0; x < 70; ++x)
+                ASSERT_EQ(s->GetPixel(x, 0), x < width ? ExpectedShade(Depth(), pixels[x], level) : pixels[x])
+                    << "width " << width << " level " << level << " x " << x;
+        }
+    }
+}
+
 TEST_P(Primitives, ShadeKeepsTheFourthByteOfThirtyTwoBitPixels) {
     if (Depth() != 32) GTEST_SKIP() << "32-bit only";
     Surface* s = CreateSurface(20, 1);

@@ -121,6 +121,19 @@ TEST_F(MidiMusicTest, DeactivationKeepsThePositionAndActivationResumesThere) {
   EXPECT_GT(Loudness(5100, 5500), 3 * kQuiet);
 }
 
+TEST_F(MidiMusicTest, APieceThatEndedInTheBackgroundStaysCurrentAfterActivation) {
+  MidiMusic* music = Load(test::MakeMidi({0}, 2));  // one second
+  ASSERT_TRUE(music->Play());
+  Advance(1500);
+  Sound().Activate(false);
+  EXPECT_EQ(Sound().ResumePosition(), 1000u);
+  Sound().Activate(true);
+  EXPECT_EQ(Sound().CurrentMusic(), music);
+  Advance(100);
+  EXPECT_EQ(Position(), 1000u);
+  EXPECT_EQ(Sound().MusicStopped(), true);
+}
+
 TEST_F(MidiMusicTest, PlayWhileInactiveStartsOnActivation) {
   Host.IsActive = false;
   MidiMusic* music = Load(test::MakeMidi({0, 1}, 4));
@@ -231,6 +244,55 @@ TEST(MidiTimeline, ConvertsBetweenTicksAndMillisecondsAcrossTempoChanges) {
   EXPECT_DOUBLE_EQ(timeline.LengthMilliseconds(), 3000.0);
   EXPECT_EQ(timeline.MillisecondsToTick(500), 480u);
   EXPECT_EQ(timeline.MillisecondsToTick(2000), 1440u);
+}
+
+}  // namespace
+}  // namespace tarn
+
+namespace tarn {
+namespace {
+
+// A format-0 file around one track body (480 ticks per quarter).
+test::Bytes FileWithTrack(const test::Bytes& track, std::uint32_t headerSize = 6, int tracks = 1) {
+  test::Bytes b = {'M', 'T', 'h', 'd', 0, 0, 0, static_cast<std::uint8_t>(headerSize), 0, 0, 0,
+                   static_cast<std::uint8_t>(tracks), 0x01, 0xE0};
+  b.resize(8 + headerSize, 0);
+  for (int i = 0; i < tracks; ++i) {
+    b.insert(b.end(), {'M', 'T', 'r', 'k', 0, 0, 0, static_cast<std::uint8_t>(track.size())});
+    b.insert(b.end(), track.begin(), track.end());
+  }
+  return b;
+}
+
+TEST(MidiTimeline, RefusesWhatThePlayerCannotRead) {
+  const test::Bytes note = {0x00, 0x90, 60, 100, 0x60, 0x80, 60, 0, 0x00, 0xFF, 0x2F, 0x00};
+  struct Case {
+    const char* Name;
+    test::Bytes File;
+  };
+  test::Bytes otherChunk = FileWithTrack(note);
+  otherChunk.insert(otherChunk.begin() + 14, {'J', 'U', 'N', 'K', 0, 0, 0, 2, 1, 2});
+  const Case cases[] = {
+      {"a header of seven bytes", FileWithTrack(note, 7)},
+      {"a chunk other than a track before the track", otherChunk},
+      {"running status after a meta event", FileWithTrack({0x00, 0x90, 60, 100, 0x00, 0xFF, 0x01, 0x01, 'a', 0x10, 61, 100})},
+      {"an escaped system message", FileWithTrack({0x00, 0xF7, 0x01, 0xF8, 0x00, 0xFF, 0x2F, 0x00})},
+      {"an end of track with data", FileWithTrack({0x00, 0xFF, 0x2F, 0x01, 0x00})},
+      {"a tempo of two bytes", FileWithTrack({0x00, 0xFF, 0x51, 0x02, 0x07, 0xA1, 0x00, 0xFF, 0x2F, 0x00})},
+      {"a time signature of three bytes", FileWithTrack({0x00, 0xFF, 0x58, 0x03, 4, 2, 24, 0x00, 0xFF, 0x2F, 0x00})},
+      {"a data byte with its top bit set", FileWithTrack({0x00, 0x90, 60, 0xC0, 0x00, 0xFF, 0x2F, 0x00})},
+      {"a five-byte delta time", FileWithTrack({0x81, 0x81, 0x81, 0x81, 0x01, 0x90, 60, 100})},
+      {"more tracks than the player holds", FileWithTrack(note, 6, 129)},
+  };
+  for (const Case& c : cases) {
+    MidiTimeline timeline;
+    std::string error;
+    EXPECT_FALSE(timeline.Read(c.File, error)) << c.Name;
+  }
+  MidiTimeline timeline;
+  std::string error;
+  EXPECT_TRUE(timeline.Read(FileWithTrack(note, 6, 128), error)) << error;
+  EXPECT_EQ(timeline.LengthTicks(), 96u);
 }
 
 }  // namespace

@@ -239,5 +239,86 @@ TEST_F(ScriptBuild, ScriptReferencesResolveAgainstTheBuiltTable) {
     EXPECT_EQ(reports.size(), 1u);
 }
 
+
+// Every construct of the language, compiled and assembled: the generated
+// text is always accepted by the assembler.
+const char* const kEveryConstruct =
+    "DIM X AS LONG, Y AS LONG\r"
+    "DIM S AS STRING\r"
+    "DIM A(250) AS LONG\r"
+    "TYPE POINT\r"
+    "EXTERNAL FUNCTION GetX() AS LONG = 500\r"
+    "END TYPE\r"
+    "DIM Q AS POINT, R AS POINT\r"
+    "CONST K = -5\r"
+    "FUNCTION F() AS LONG\r"
+    "F = 3\r"
+    "END FUNCTION\r"
+    "FUNCTION G(P AS LONG, T AS STRING) AS STRING\r"
+    "DIM L AS LONG, M(3) AS LONG\r"
+    "G = T\r"
+    "L = P / F() + P % 3 - F() * 2\r"
+    "IF L >= 1 THEN EXIT FUNCTION\r"
+    "G = \"Two; 'x' and \\ backslash\"\r"
+    "END FUNCTION\r"
+    "SUB T()\r"
+    "X = 5<Y\r"
+    "X = 5<F()\r"
+    "X = 10-F()\r"
+    "X = 100/F()\r"
+    "X = Y/X\r"
+    "X = Y%3\r"
+    "X = F()+F()\r"
+    "X = F()/F()\r"
+    "X = -Y\r"
+    "X = !Y\r"
+    "X = X&Y|1$2\r"
+    "X = 1>=F() | X<>Y | X><Y | X=<Y | X=>Y | X<=Y | X=Y | X<Y | X>Y\r"
+    "S = Str(X)\r"
+    "SendAll(S, RED)\r"
+    "SendAll(G(X, \"Hi\"), K)\r"
+    "CALL F\r"
+    "Q = R\r"
+    "IF X THEN\r"
+    "X = 1\r"
+    "ELSE\r"
+    "X = 2\r"
+    "END IF\r"
+    "IF X THEN IF Y THEN CALL F ELSE CALL F\r"
+    "WHILE X<3\r"
+    "X = X+1\r"
+    "WEND\r"
+    "FOR X = Y TO F()\r"
+    "IF X THEN EXIT FOR\r"
+    "NEXT X\r"
+    "SELECT CASE X\r"
+    "CASE 1\r"
+    "Y = 1\r"
+    "CASE 2+1\r"
+    "Y = 3\r"
+    "CASE ELSE\r"
+    "Y = 0\r"
+    "END SELECT\r"
+    "SELECT CASE X\r"
+    "END SELECT\r"
+    "GOTO DONE\r"
+    "DONE:\r"
+    "X = DONE\r"
+    "EXIT SUB\r"
+    "END SUB\r"
+    ;
+
+TEST_F(ScriptBuild, EveryConstructAssembles) {
+    ASSERT_TRUE(Check(kEveryConstruct));
+    EXPECT_TRUE(errors_.empty());
+    ASSERT_EQ(Scripts().Compiled.FunctionCount(), 3);
+    EXPECT_EQ(Scripts().Compiled.Functions()[0].Name, "F");
+    EXPECT_EQ(Scripts().Compiled.Functions()[0].Offset, 0u);
+    EXPECT_GT(Scripts().Compiled.Functions()[1].Offset, 0u);
+    EXPECT_GT(Scripts().Compiled.Functions()[2].Offset, Scripts().Compiled.Functions()[1].Offset);
+    EXPECT_GT(Scripts().Compiled.CodeLength(), Scripts().Compiled.Functions()[2].Offset);
+    EXPECT_TRUE(Leftovers().empty());
+}
+
 }  // namespace
 }  // namespace tarn

@@ -1,0 +1,139 @@
+// tarnedit check FILE, tarnedit export FILE [--yes]: the error check and the
+// export of the client and server data files, without the editor window.
+// The database is opened as the editor opens it: its media are loaded through
+// the toolkit (on the headless window back end) and its scripts are built.
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/command_registry.h"
+#include "app/terminal_output.h"
+#include "database/export/check_all.h"
+#include "database/export/command_line_dialogue.h"
+#include "database/export/database_opening.h"
+#include "database/export/export.h"
+#include "database/export/tile_picture.h"
+#include "database/game_database.h"
+#include "database/media_resource.h"
+#include "gui/core/app_frame.h"
+#include "gui/core/image_surface.h"
+#include "gui/core/surface.h"
+#include "gui/sound/toolkit_media_loader.h"
+#include "gui/sound/toolkit_sound.h"
+#include "platform/window/headless_window.h"
+#include "scripting/build/nasm_script_builder.h"
+
+namespace {
+
+constexpr int kUsageError = 2;
+
+// A toolkit surface seen as the export's tile picture.
+class SurfacePicture : public tarn::TilePicture {
+public:
+    explicit SurfacePicture(tarn::Surface& surface) : surface_(surface) {}
+    int PictureWidth() const override { return surface_.Width; }
+    int PictureHeight() const override { return surface_.Height; }
+    bool AverageColour(int x, int y, int width, int height, int& red, int& green,
+                       int& blue) override {
+        return surface_.AverageColour(x, y, width, height, red, green, blue);
+    }
+
+private:
+    tarn::Surface& surface_;
+};
+
+// The toolkit on its headless back end, for as long as media are loaded:
+// pictures become surfaces, sounds and music load without being heard.
+class ToolkitMedia {
+public:
+    ToolkitMedia() {
+        tarn::InstallToolkitSound();
+        started_ = tarn::InitDisplay(&window_, "tarnedit", "", 800, 600, 32, true, "", "",
+                                     true, true, false) != nullptr;
+    }
+    ~ToolkitMedia() { tarn::ShutdownDisplay(); }
+    ToolkitMedia(const ToolkitMedia&) = delete;
+    ToolkitMedia& operator=(const ToolkitMedia&) = delete;
+
+    // Null when the toolkit could not start.
+    const tarn::MediaLoader* Loader() const { return started_ ? &loader_ : nullptr; }
+
+    tarn::TilePicture* PictureOf(const tarn::ImageResource& image) {
+        tarn::Surface* surface = tarn::LoadedImageSurface(image.Media());
+        if (surface == nullptr) return nullptr;
+        picture_.emplace(*surface);
+        return &*picture_;
+    }
+
+private:
+    tarn::platform::HeadlessWindow window_;
+    tarn::ToolkitMediaLoader loader_;
+    bool started_ = false;
+    std::optional<SurfacePicture> picture_;
+};
+
+// Everything one verb works with; members are destroyed in reverse order, so
+// the database releases its media before the toolkit shuts down.
+struct Session {
+    explicit Session(bool assumeYes) : Dialogue(assumeYes) {
+        Database.SetNotifier(&Dialogue);
+        Database.SetScriptBuilder(&Builder);
+    }
+
+    // Opens FILE with its media; the path is kept as given, since the export
+    // saves back to it.
+    bool Open(const std::string& path) {
+        const tarn::MediaLoader* loader = Media.Loader();
+        if (loader == nullptr)
+            Dialogue.ShowMessage("Warning: the toolkit could not start; media are not loaded.");
+        return tarn::OpenDatabase(Database, path, loader, Dialogue);
+    }
+
+    ToolkitMedia Media;
+    tarn::NasmScriptBuilder Builder;
+    tarn::CommandLineDialogue Dialogue;
+    tarn::GameDatabase Database;
+};
+
+int RunCheck(const tarn::cli::CommandArgs& args) {
+    if (args.size() != 1) {
+        tarn::cli::PrintError("usage: tarnedit check FILE");
+        return kUsageError;
+    }
+    Session session(false);
+    if (!session.Open(args[0])) return kUsageError;
+    return tarn::CheckAll(session.Database, session.Dialogue) ? 0 : 1;
+}
+
+int RunExport(const tarn::cli::CommandArgs& args) {
+    std::string file;
+    bool assumeYes = false;
+    bool valid = !args.empty() && args.size() <= 2;
+    for (const std::string& arg : args) {
+        if (arg == "--yes" && !assumeYes) {
+            assumeYes = true;
+        } else if (file.empty() && !arg.empty() && arg[0] != '-') {
+            file = arg;
+        } else {
+            valid = false;
+        }
+    }
+    if (!valid || file.empty()) {
+        tarn::cli::PrintError("usage: tarnedit export FILE [--yes]");
+        return kUsageError;
+    }
+    Session session(assumeYes);
+    if (!session.Open(file)) return kUsageError;
+    const tarn::TilePictureLookup pictures = [&](const tarn::ImageResource& image) {
+        return session.Media.PictureOf(image);
+    };
+    return tarn::Export(session.Database, session.Dialogue, pictures) ? 0 : 1;
+}
+
+tarn::cli::CommandRegistration checkCommand{
+    {"check", "FILE", "check every resource of a database; errors on standard output", &RunCheck}};
+tarn::cli::CommandRegistration exportCommand{
+    {"export", "FILE [--yes]",
+     "write the client, server and update files in the working directory", &RunExport}};
+
+}  // namespace

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+
+namespace tarn {
+
+class DesignerDialogue;
+class GameDatabase;
+class MediaLoader;
+
+// Opens a database file as the editor's Open Database does, after the path
+// has been entered: Path := path, load, then load the media of every wav,
+// midi and image resource. A media file that cannot be loaded becomes a
+// warning line; it does not make the open fail. When the file cannot be
+// loaded the designer is told and the database becomes a new one; false.
+// Without a loader no media are loaded.
+bool OpenDatabase(GameDatabase& database, const std::string& path, const MediaLoader* loader,
+                  DesignerDialogue& dialogue);
+
+// The media step of opening: walks the database in order; an options
+// resource met gives the media directory (its GameId) for the media after it.
+void LoadDatabaseMedia(GameDatabase& database, const MediaLoader& loader,
+                       DesignerDialogue& dialogue);
+
+}  // namespace tarn

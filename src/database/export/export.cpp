@@ -1,0 +1,141 @@
+#include "database/export/export.h"
+
+#include <string>
+
+#include "database/atomic_file.h"
+#include "database/export/check_all.h"
+#include "database/export/designer_dialogue.h"
+#include "database/export/export_paths.h"
+#include "database/export/file_measure.h"
+#include "database/export/index_assignment.h"
+#include "database/export/measured_media_paths.h"
+#include "database/export/tile_colours.h"
+#include "database/export/update_list.h"
+#include "database/game_database.h"
+#include "database/media_resource.h"
+#include "database/options_resource.h"
+#include "database/resource_name.h"
+
+namespace tarn {
+namespace {
+
+std::string Quoted(const char* before, const std::string& value, const char* after) {
+    return std::string(before) + "\"" + value + "\"" + after;
+}
+
+// Stops an export: hides the progress display, then tells why.
+bool Fail(DesignerDialogue& dialogue, const std::string& message) {
+    dialogue.HideProgress();
+    dialogue.ShowMessage(message);
+    return false;
+}
+
+bool WriteUpdateList(const std::string& path, const ByteBuffer& bytes) {
+    AtomicFile file;
+    if (!file.Open(path)) return false;
+    file.Write(bytes.Data(), bytes.Length());
+    return file.Commit();
+}
+
+// Measures the client file and every media file into list; problems become
+// error lines. The first entry that does not fit is reported once.
+void BuildUpdateList(const GameDatabase& database, const OptionsResource& options,
+                     const ExportPaths& paths, UpdateList& list, DesignerDialogue& dialogue) {
+    list.Clear();
+    list.AppendHeader(options.ServerIp, options.GameId, options.GameName);
+    MeasuredMediaPaths mediaPaths;
+    bool full = false;
+    auto add = [&](const std::string& name, const FileMeasure& measure, const std::string& path,
+                   Resource* resource) {
+        if (full) return;
+        if (list.AppendEntry(name, measure)) return;
+        full = true;
+        dialogue.AddError(Quoted("Error: update list too large at file ", path, "!"), resource);
+    };
+    if (auto measure = MeasureFile(paths.ClientFile)) {
+        add(paths.ClientEntryName, *measure, paths.ClientFile, nullptr);
+    } else {
+        dialogue.AddError(Quoted("Error reading file ", paths.ClientFile, "!"), nullptr);
+    }
+    for (const auto& resource : database.Resources()) {
+        const ResourceType type = resource->GetType();
+        if (type != ResourceType::Wav && type != ResourceType::Midi &&
+            type != ResourceType::Image)
+            continue;
+        auto* media = dynamic_cast<MediaResource*>(resource.get());
+        if (media == nullptr) continue;
+        const std::string fileName = media->FileName.value_or(std::string());
+        const MeasuredPath path = mediaPaths.Resolve(options.GameId, fileName);
+        std::optional<FileMeasure> measure;
+        if (path.Allowed) measure = MeasureFile(path.Path);
+        if (measure) {
+            add(LowerAscii(fileName), *measure, path.Path, media);
+        } else {
+            dialogue.AddError(
+                media->ResourceName() + ": " + Quoted("Error reading file ", path.Path, "!"),
+                media);
+        }
+    }
+}
+
+}  // namespace
+
+bool Export(GameDatabase& database, DesignerDialogue& dialogue,
+            const TilePictureLookup& pictures) {
+    UpdateList updateList;
+    if (!dialogue.AskYesNo(
+            "Exporting the client/server data files will cause all resources to become active "
+            "resources.  Continue?"))
+        return false;
+    CheckAll(database, dialogue);
+    if (database.Path.empty()) {
+        std::optional<std::string> entry = dialogue.AskLine("Please enter a filename:");
+        if (!entry) return false;
+        database.Path = UpperAscii(*entry);
+    }
+    if (dialogue.ErrorsShowing()) return false;  // the check has told the designer
+
+    if (!AssignIndexes(database, dialogue)) return false;
+    CheckAll(database, dialogue);
+    // Looked up after the checks: the designer may change the database while
+    // the editor's progress frames run.
+    auto* options = dynamic_cast<OptionsResource*>(database.Find(GameDatabase::kOptionsName));
+
+    dialogue.ShowProgress("Calculating Tile Colors...");
+    ImageResource* tileImage = options != nullptr ? FindTileImage(database, *options) : nullptr;
+    TilePicture* picture = nullptr;
+    if (tileImage != nullptr)
+        picture = pictures ? pictures(*tileImage) : LoadedTilePicture(*tileImage);
+    if (picture == nullptr) return Fail(dialogue, "Error: Tile image is not loaded!");
+    if (!CalculateTileColours(*options, *picture))
+        return Fail(dialogue, "Error tile calculating color values!");
+
+    dialogue.ShowProgress("Exporting Database...");
+    if (!IsValidGameId(options->GameId))
+        return Fail(dialogue,
+                    Quoted("Error: Game ID ", options->GameId, " is not a valid directory name!"));
+    const ExportPaths paths = MakeExportPaths(options->GameId);
+    if (!database.SaveClientFile(paths.ClientFile))
+        return Fail(dialogue, Quoted("Error exporting client data file ", paths.ClientFile, "!"));
+    if (!database.SaveServerFile(paths.ServerFile))
+        return Fail(dialogue, Quoted("Error exporting server data file ", paths.ServerFile, "!"));
+    if (!database.Save(database.Path))
+        return Fail(dialogue, Quoted("Error saving game data file ", database.Path, "!"));
+
+    dialogue.ShowProgress("Creating Update Data...");
+    BuildUpdateList(database, *options, paths, updateList, dialogue);
+    if (dialogue.ErrorsShowing()) {
+        dialogue.HideProgress();
+        return false;
+    }
+    const bool written = WriteUpdateList(paths.UpdateList, updateList.Buffer());
+    dialogue.HideProgress();
+    if (!written) {
+        dialogue.ShowMessage(Quoted("Error writing to file ", paths.UpdateList, "!"));
+        return false;
+    }
+    dialogue.ShowMessage(Quoted("Export of game database ", database.Path, " successfull!"));
+    return true;
+}
+
+}  // namespace tarn

@@ -1,0 +1,234 @@
+// The check and export verbs of tarnedit, run as a program.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "database/class_resource.h"
+#include "database/game_database.h"
+#include "database/media_resource.h"
+#include "database/object_resource.h"
+#include "database/options_resource.h"
+#include "database/scripts_resource.h"
+#include "test_support.h"
+
+namespace tarn::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ProgramRun {
+    int Status = -1;
+    std::string Out;
+    std::string Err;
+};
+
+std::string Text(const fs::path& path) {
+    const Bytes bytes = ReadFile(path);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+// Runs tarnedit with arguments in directory, standard input from /dev/null.
+ProgramRun Tarnedit(const fs::path& directory, const std::string& arguments) {
+    const std::string command = "cd '" + directory.string() + "' && '" TARNEDIT_BINARY "' " +
+                                arguments + " >out.txt 2>err.txt </dev/null";
+    const int raw = std::system(command.c_str());
+    ProgramRun run;
+    run.Status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    run.Out = Text(directory / "out.txt");
+    run.Err = Text(directory / "err.txt");
+    fs::remove(directory / "out.txt");
+    fs::remove(directory / "err.txt");
+    return run;
+}
+
+void SaveNewDatabase(const fs::path& path, bool withBrokenClass) {
+    GameDatabase database;
+    ASSERT_TRUE(NewDatabase(database));
+    if (withBrokenClass) {
+        auto hero = std::make_unique<ClassResource>();
+        hero->SetResourceName("HERO");
+        ASSERT_TRUE(database.Add(std::move(hero)));
+    }
+    ASSERT_TRUE(database.Save(path.string()));
+}
+
+TEST(CheckCommand, CleanDatabaseExitsZeroWithNothingOnOutput) {
+    TempDir dir;
+    SaveNewDatabase(dir / "game.db", false);
+    const ProgramRun run = Tarnedit(dir.Path(), "check game.db");
+    EXPECT_EQ(run.Status, 0) << run.Err;
+    EXPECT_EQ(run.Out, "");
+    // Not a terminal: no progress, no control characters.
+    EXPECT_EQ(run.Err.find('\r'), std::string::npos) << run.Err;
+}
+
+TEST(CheckCommand, ErrorLinesGoToOutputAndExitIsOne) {
+    TempDir dir;
+    SaveNewDatabase(dir / "game.db", true);
+    const ProgramRun run = Tarnedit(dir.Path(), "check game.db");
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_EQ(run.Out,
+              "HERO: Valid Male Sprite Image Required!\n"
+              "HERO: Valid Female Sprite Image Required!\n");
+    EXPECT_NE(run.Err.find("One or more errors were found."), std::string::npos) << run.Err;
+}
+
+TEST(CheckCommand, UnreadableFileAndBadArgumentsAreRefused) {
+    TempDir dir;
+    const ProgramRun missing = Tarnedit(dir.Path(), "check nothere.db");
+    EXPECT_EQ(missing.Status, 2);
+    EXPECT_NE(missing.Err.find("Error loading game database \"nothere.db\"!"), std::string::npos)
+        << missing.Err;
+    EXPECT_EQ(Tarnedit(dir.Path(), "check").Status, 2);
+    EXPECT_EQ(Tarnedit(dir.Path(), "export").Status, 2);
+    EXPECT_EQ(Tarnedit(dir.Path(), "export a.db b.db").Status, 2);
+}
+
+TEST(ExportCommand, WithoutYesAndWithoutTerminalTheAnswerIsNo) {
+    TempDir dir;
+    SaveNewDatabase(dir / "game.db", false);
+    const Bytes before = ReadFile(dir / "game.db");
+    const ProgramRun run = Tarnedit(dir.Path(), "export game.db");
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_NE(run.Err.find("resources.  Continue? No"), std::string::npos) << run.Err;
+    EXPECT_EQ(ReadFile(dir / "game.db"), before);
+}
+
+TEST(ExportCommand, FailureIsReportedAndLeavesTheFileAsItWas) {
+    TempDir dir;
+    SaveNewDatabase(dir / "game.db", false);
+    const Bytes before = ReadFile(dir / "game.db");
+    const ProgramRun run = Tarnedit(dir.Path(), "export --yes game.db");
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_EQ(run.Out, "");
+    EXPECT_NE(run.Err.find("Error: Tile image is not loaded!"), std::string::npos) << run.Err;
+    EXPECT_EQ(ReadFile(dir / "game.db"), before);
+}
+
+TEST(ExportCommand, CheckErrorsAreListedOnOutput) {
+    TempDir dir;
+    SaveNewDatabase(dir / "game.db", true);
+    const ProgramRun run = Tarnedit(dir.Path(), "export game.db --yes");
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_EQ(run.Out,
+              "HERO: Valid Male Sprite Image Required!\n"
+              "HERO: Valid Female Sprite Image Required!\n");
+}
+
+// A 24-bit bitmap file whose 50 x 50 squares each have one colour.
+Bytes TileBitmap(int width, int height, std::uint8_t (*colour)(int column, int row, int channel)) {
+    const int rowSize = (width * 3 + 3) / 4 * 4;
+    ByteBuilder bmp;
+    bmp.U8('B').U8('M').U32(54 + rowSize * height).U32(0).U32(54);
+    bmp.U32(40).U32(width).U32(height).U16(1).U16(24).U32(0).U32(rowSize * height);
+    bmp.U32(2835).U32(2835).U32(0).U32(0);
+    for (int y = height - 1; y >= 0; --y) {  // bottom-up
+        for (int x = 0; x < width; ++x) {
+            bmp.U8(colour(x / 50, y / 50, 2)).U8(colour(x / 50, y / 50, 1)).U8(
+                colour(x / 50, y / 50, 0));
+        }
+        bmp.Zeros(rowSize - width * 3);
+    }
+    return bmp.Get();
+}
+
+std::uint8_t SquareColour(int column, int row, int channel) {
+    const int values[3] = {10 + column * 40, 20 + row * 50, 30 + column + row};
+    return static_cast<std::uint8_t>(values[channel]);
+}
+
+TEST(ExportCommand, WritesEveryFileOfAGameWithItsMediaAndScripts) {
+    TempDir dir;
+    {
+        GameDatabase database;
+        ASSERT_TRUE(NewDatabase(database));
+        auto* scripts = dynamic_cast<ScriptsResource*>(database.Find("GAME_SCRIPTS"));
+        scripts->SourceText =
+            "FUNCTION ONLOOK(A AS LONG, B AS LONG) AS LONG\rONLOOK = A + B\rEND FUNCTION\r";
+        auto* options = dynamic_cast<OptionsResource*>(database.Find("GAME_OPTIONS"));
+        options->GameId = "Quest";
+        options->TileImage = "TILES";
+        auto tiles = std::make_unique<ImageResource>();
+        tiles->SetResourceName("TILES");
+        tiles->FileName = "Tiles.bmp";
+        ASSERT_TRUE(database.Add(std::move(tiles)));
+        auto beep = std::make_unique<WavResource>();
+        beep->SetResourceName("BEEP");
+        beep->FileName = "beep.wav";
+        ASSERT_TRUE(database.Add(std::move(beep)));
+        auto sword = std::make_unique<ObjectResource>();
+        sword->SetResourceName("SWORD");
+        sword->LookScript = "OnLook";
+        ASSERT_TRUE(database.Add(std::move(sword)));
+        ASSERT_TRUE(database.Save((dir / "game.db").string()));
+    }
+    std::filesystem::create_directories(dir / "Quest");
+    WriteFile(dir / "Quest" / "Tiles.bmp", TileBitmap(150, 100, SquareColour));
+    WriteFile(dir / "Quest" / "beep.wav", {'n', 'o', 't', ' ', 'a', ' ', 'w', 'a', 'v'});
+
+    const ProgramRun run = Tarnedit(dir.Path(), "export game.db --yes");
+    EXPECT_EQ(run.Status, 0) << run.Out << run.Err;
+    // The open's warning is listed; it does not stop the export.
+    EXPECT_EQ(run.Out, "BEEP: Warning: Unable to load wav file \"Quest\\beep.wav\"\n");
+    EXPECT_NE(run.Err.find("Export of game database \"game.db\" successfull!"),
+              std::string::npos)
+        << run.Err;
+    EXPECT_TRUE(fs::exists(dir / "Quest" / "quest.cnt"));
+    EXPECT_TRUE(fs::exists(dir / "quest.svr"));
+    EXPECT_TRUE(fs::exists(dir / "Quest" / "update.dat"));
+    EXPECT_FALSE(fs::exists(dir / "temp.bas"));
+
+    GameDatabase saved;
+    ASSERT_TRUE(saved.Load((dir / "game.db").string()));
+    for (const auto& resource : saved.Resources()) EXPECT_TRUE(resource->IsActive());
+    auto* options = dynamic_cast<OptionsResource*>(saved.Find("GAME_OPTIONS"));
+    ASSERT_EQ(options->TileCount(), 7);
+    for (int i = 1; i < 7; ++i) {
+        const int column = (i - 1) % 3;
+        const int row = (i - 1) / 3;
+        EXPECT_EQ(options->TileTable[i].Red, SquareColour(column, row, 0)) << i;
+        EXPECT_EQ(options->TileTable[i].Green, SquareColour(column, row, 1)) << i;
+        EXPECT_EQ(options->TileTable[i].Blue, SquareColour(column, row, 2)) << i;
+    }
+    // The server file carries the compiled code: 4 bytes of Reserved, then
+    // the scripts record first with a non-empty image.
+    const Bytes server = ReadFile(dir / "quest.svr");
+    ASSERT_GT(server.size(), 4u + 7u + 4u);
+    EXPECT_EQ(server[4 + 2], 4);
+    const std::uint32_t codeLength =
+        server[11] | server[12] << 8 | server[13] << 16 | static_cast<std::uint32_t>(server[14]) << 24;
+    EXPECT_GT(codeLength, 0u);
+
+    // A second run finds nothing to change.
+    const Bytes client = ReadFile(dir / "Quest" / "quest.cnt");
+    const ProgramRun again = Tarnedit(dir.Path(), "export game.db --yes");
+    EXPECT_EQ(again.Status, 0) << again.Err;
+    EXPECT_EQ(ReadFile(dir / "Quest" / "quest.cnt"), client);
+    EXPECT_EQ(ReadFile(dir / "quest.svr"), server);
+}
+
+TEST(CheckCommand, ScriptErrorsAndOpenWarningsAreListed) {
+    TempDir dir;
+    {
+        GameDatabase database;
+        ASSERT_TRUE(NewDatabase(database));
+        dynamic_cast<ScriptsResource*>(database.Find("GAME_SCRIPTS"))->SourceText =
+            "SUB BROKEN(\r";
+        auto midi = std::make_unique<MidiResource>();
+        midi->SetResourceName("SONG");
+        midi->FileName = "song.mid";
+        ASSERT_TRUE(database.Add(std::move(midi)));
+        ASSERT_TRUE(database.Save((dir / "game.db").string()));
+    }
+    const ProgramRun run = Tarnedit(dir.Path(), "check game.db");
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_EQ(run.Out.rfind("SONG: Warning: Unable to load midi file \"\\song.mid\"\n", 0), 0u)
+        << run.Out;
+    EXPECT_NE(run.Out.find("\nGAME_SCRIPTS: "), std::string::npos) << run.Out;
+}
+
+}  // namespace
+}  // namespace tarn::test
