@@ -254,6 +254,50 @@ void Copy(int depth, uint8_t* dst, int dstPitch, const uint8_t* src, int srcPitc
     }
 }
 
+#if defined(__SSE2__)
+namespace {
+
+// Sixteen bytes of 8-, 16- or 32-bit pixels at once: where the source pixel
+// equals the key (keyed) or is zero (stencil), the destination is kept.
+// Returns the pixels done in the row.
+template <int Bytes>
+int KeyedRowSse2(uint8_t* d, const uint8_t* s, int width, uint32_t key, bool stencil, uint32_t pixel) {
+    static_assert(Bytes == 1 || Bytes == 2 || Bytes == 4);
+    constexpr int perBlock = 16 / Bytes;
+    __m128i keyVector, significant, fill;
+    if constexpr (Bytes == 1) {
+        keyVector = _mm_set1_epi8(static_cast<char>(key));
+        significant = _mm_set1_epi8(static_cast<char>(0xFF));
+        fill = _mm_set1_epi8(static_cast<char>(pixel));
+    } else if constexpr (Bytes == 2) {
+        keyVector = _mm_set1_epi16(static_cast<short>(key));
+        significant = _mm_set1_epi16(static_cast<short>(0xFFFF));
+        fill = _mm_set1_epi16(static_cast<short>(pixel));
+    } else {
+        keyVector = _mm_set1_epi32(static_cast<int>(key & 0xFFFFFF));
+        significant = _mm_set1_epi32(0xFFFFFF);  // the fourth byte is free
+        fill = _mm_set1_epi32(static_cast<int>(pixel));
+    }
+    if (stencil) keyVector = _mm_setzero_si128();
+    int x = 0;
+    for (; x + perBlock <= width; x += perBlock) {
+        __m128i src = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x * Bytes));
+        __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + x * Bytes));
+        __m128i masked = _mm_and_si128(src, significant);
+        __m128i skip;
+        if constexpr (Bytes == 1) skip = _mm_cmpeq_epi8(masked, keyVector);
+        else if constexpr (Bytes == 2) skip = _mm_cmpeq_epi16(masked, keyVector);
+        else skip = _mm_cmpeq_epi32(masked, keyVector);
+        __m128i take = stencil ? fill : src;
+        __m128i out = _mm_or_si128(_mm_and_si128(skip, dst), _mm_andnot_si128(skip, take));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x * Bytes), out);
+    }
+    return x;
+}
+
+}  // namespace
+#endif
+
 void CopyKeyed(int depth, uint8_t* dst, int dstPitch, const uint8_t* src, int srcPitch, int width,
                int height, uint32_t key) {
     ForDepth(depth, [&](auto px, auto) {
@@ -262,7 +306,14 @@ void CopyKeyed(int depth, uint8_t* dst, int dstPitch, const uint8_t* src, int sr
         for (int y = 0; y < height; ++y) {
             uint8_t* d = dst + static_cast<std::ptrdiff_t>(y) * dstPitch;
             const uint8_t* s = src + static_cast<std::ptrdiff_t>(y) * srcPitch;
-            for (int x = 0; x < width; ++x) {
+            int x = 0;
+#if defined(__SSE2__)
+            // Rows of one buffer that overlap go pixel by pixel.
+            if constexpr (P::Bytes != 3)
+                if (d + width * P::Bytes <= s || s + width * P::Bytes <= d)
+                    x = KeyedRowSse2<P::Bytes>(d, s, width, k, false, 0);
+#endif
+            for (; x < width; ++x) {
                 uint32_t v = P::Get(s + x * P::Bytes);
                 if (P::Significant(v) != k) P::Put(d + x * P::Bytes, v);
             }
@@ -277,7 +328,13 @@ void Stencil(int depth, uint8_t* dst, int dstPitch, const uint8_t* src, int srcP
         for (int y = 0; y < height; ++y) {
             uint8_t* d = dst + static_cast<std::ptrdiff_t>(y) * dstPitch;
             const uint8_t* s = src + static_cast<std::ptrdiff_t>(y) * srcPitch;
-            for (int x = 0; x < width; ++x)
+            int x = 0;
+#if defined(__SSE2__)
+            if constexpr (P::Bytes != 3)
+                if (d + width * P::Bytes <= s || s + width * P::Bytes <= d)
+                    x = KeyedRowSse2<P::Bytes>(d, s, width, 0, true, pixel);
+#endif
+            for (; x < width; ++x)
                 if (P::Significant(P::Get(s + x * P::Bytes)) != 0) P::Put(d + x * P::Bytes, pixel);
         }
     });
