@@ -200,6 +200,31 @@ TEST_P(Primitives, AverageColourOfOnePixelAndOfARectangle) {
     EXPECT_EQ(r, eight(white.R, false) * 3 / 4);
 }
 
+TEST_P(Primitives, AverageColourOfWideRectanglesMatchesThePixelSums) {
+    Surface* s = CreateSurface(101, 3);
+    ASSERT_NE(s, nullptr);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 101; ++x)
+            s->FillRect(x, y, 1, 1, ConvertColour(static_cast<uint32_t>((x * 0x070503 + y * 0x112233) & 0xFFFFFF)));
+    if (Depth() == 32) s->FillRect(7, 1, 1, 1, 0xFF123456u);  // the fourth byte is not a channel
+    for (int width : {1, 5, 16, 17, 48, 49, 100, 101}) {
+        uint64_t sum[3] = {0, 0, 0};
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < width; ++x) {
+                testing::Channels c = DecodePixel(Depth(), s->GetPixel(x, y));
+                int scaleR = (Depth() == 15 || Depth() == 16) ? 8 : 1, scaleG = Depth() == 16 ? 4 : scaleR;
+                sum[0] += static_cast<uint64_t>(c.R * scaleR);
+                sum[1] += static_cast<uint64_t>(c.G * scaleG);
+                sum[2] += static_cast<uint64_t>(c.B * scaleR);
+            }
+        int r = -1, g = -1, b = -1;
+        ASSERT_TRUE(s->AverageColour(0, 0, width, 3, r, g, b));
+        EXPECT_EQ(r, static_cast<int>(sum[0] / (3 * width))) << width;
+        EXPECT_EQ(g, static_cast<int>(sum[1] / (3 * width))) << width;
+        EXPECT_EQ(b, static_cast<int>(sum[2] / (3 * width))) << width;
+    }
+}
+
 TEST_P(Primitives, DrawFrameShadesTheNineRectanglesOfAStyle) {
     Surface* s = CreateSurface(10, 8);
     ASSERT_NE(s, nullptr);
