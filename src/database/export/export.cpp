@@ -8,6 +8,7 @@
 #include "database/export/export_paths.h"
 #include "database/export/file_measure.h"
 #include "database/export/index_assignment.h"
+#include "database/export/measured_media_paths.h"
 #include "database/export/tile_colours.h"
 #include "database/export/update_list.h"
 #include "database/game_database.h"
@@ -42,6 +43,7 @@ void BuildUpdateList(const GameDatabase& database, const OptionsResource& option
                      const ExportPaths& paths, UpdateList& list, DesignerDialogue& dialogue) {
     list.Clear();
     list.AppendHeader(options.ServerIp, options.GameId, options.GameName);
+    MeasuredMediaPaths mediaPaths;
     bool full = false;
     auto add = [&](const std::string& name, const FileMeasure& measure, const std::string& path,
                    Resource* resource) {
@@ -63,7 +65,7 @@ void BuildUpdateList(const GameDatabase& database, const OptionsResource& option
         auto* media = dynamic_cast<MediaResource*>(resource.get());
         if (media == nullptr) continue;
         const std::string fileName = media->FileName.value_or(std::string());
-        const MeasuredPath path = MeasuredMediaPath(options.GameId, fileName);
+        const MeasuredPath path = mediaPaths.Resolve(options.GameId, fileName);
         std::optional<FileMeasure> measure;
         if (path.Allowed) measure = MeasureFile(path.Path);
         if (measure) {

@@ -15,12 +15,6 @@ std::string WithSlashes(std::string text) {
     return text;
 }
 
-// A directory and a name inside it, as built before the media path rule.
-std::string BuiltPath(std::string_view directory, std::string_view name) {
-    if (directory.empty()) return WithSlashes(std::string(name));
-    return WithSlashes(std::string(directory) + "/" + std::string(name));
-}
-
 // The same path through the media path rule, so that the export writes and
 // measures the files the media loader reads (directories matched ignoring
 // case). A path the rule refuses keeps its built form.
@@ -30,6 +24,11 @@ std::string ExportPath(std::string_view directory, std::string_view name) {
 }
 
 }  // namespace
+
+std::string BuiltPath(std::string_view directory, std::string_view name) {
+    if (directory.empty()) return WithSlashes(std::string(name));
+    return WithSlashes(std::string(directory) + "/" + std::string(name));
+}
 
 bool IsValidGameId(std::string_view gameId) {
     if (gameId.empty()) return false;
@@ -46,16 +45,6 @@ ExportPaths MakeExportPaths(std::string_view gameId) {
     paths.ServerFile = ExportPath("", lower + ".svr");
     paths.UpdateList = ExportPath(gameId, "update.dat");
     return paths;
-}
-
-MeasuredPath MeasuredMediaPath(std::string_view gameId, std::string_view fileName) {
-    const std::string directory = LowerAscii(gameId);
-    const std::string name = LowerAscii(fileName);
-    const MediaPath path = ResolveMediaPath(directory, name);
-    MeasuredPath result;
-    result.Allowed = path.Ok;
-    result.Path = path.Ok ? path.Path : BuiltPath(directory, name);
-    return result;
 }
 
 }  // namespace tarn

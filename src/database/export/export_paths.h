@@ -23,12 +23,8 @@ bool IsValidGameId(std::string_view gameId);
 // The export's paths for a valid GameId.
 ExportPaths MakeExportPaths(std::string_view gameId);
 
-// The media file the update list measures for a media resource: the media
-// directory and FileName, lower case.
-struct MeasuredPath {
-    std::string Path;      // the file to measure, or as built when refused
-    bool Allowed = false;  // false: the name may not be read (absolute, "..", too long)
-};
-MeasuredPath MeasuredMediaPath(std::string_view gameId, std::string_view fileName);
+// A path as built from a directory and a name, before the media path rule:
+// joined with "/", backslashes read as separators.
+std::string BuiltPath(std::string_view directory, std::string_view name);
 
 }  // namespace tarn

@@ -220,6 +220,29 @@ void SetPointerImage(Surface* image, int hotSpotX, int hotSpotY) {
     d.HotSpotY = hotSpotY;
 }
 
+void ConfinePointer(int x, int y, int width, int height) {
+    Display& d = GetDisplay();
+    if (d.Window == nullptr) return;
+    PointerRect rect{x, y, width, height};
+    d.Window->ConfinePointer(&rect);
+}
+
+void ReleasePointer() {
+    Display& d = GetDisplay();
+    if (d.Window != nullptr) d.Window->ConfinePointer(nullptr);
+}
+
+bool KeyHeld(uint32_t virtualKey) {
+    const Display& d = GetDisplay();
+    return d.Window != nullptr && d.Window->IsKeyDown(virtualKey);
+}
+
+uint32_t TickCount() {
+    const Display& d = GetDisplay();
+    platform::PlatformWindow* clock = d.Window != nullptr ? d.Window : d.Instance;
+    return clock != nullptr ? clock->TickCount() : 0;
+}
+
 intptr_t WindowProcedure(PlatformWindow* window, const WindowMessage& message) {
     Display& d = GetDisplay();
     ControlTree* tree = (d.Tree != nullptr && d.TreeStarted) ? d.Tree : nullptr;

@@ -37,6 +37,14 @@ void HideCursor();
 // Sets the pointer image and hot-spot offset (null: no pointer drawn).
 void SetPointerImage(Surface* image, int hotSpotX, int hotSpotY);
 
+// Pointer confinement during a drag (a frame rectangle), and its release.
+void ConfinePointer(int x, int y, int width, int height);
+void ReleasePointer();
+// Whether a key (virtual-key number, e.g. platform::kKeyShift) is held now.
+bool KeyHeld(uint32_t virtualKey);
+// Milliseconds of the platform clock (the virtual clock on the headless back end).
+uint32_t TickCount();
+
 // The window procedure: turns one platform message into toolkit events.
 intptr_t WindowProcedure(platform::PlatformWindow* window, const platform::WindowMessage& message);
 

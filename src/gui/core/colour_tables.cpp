@@ -74,6 +74,15 @@ void BuildAlphaTable8(const Palette& palette, uint8_t* table, NearestColourFinde
             }
         }
         uint8_t* block = table + static_cast<size_t>(k) * 65536;
+        if (k == 0 || k == 15) {
+            // One side has no weight: the blend is the other entry's own colour.
+            uint8_t nearest[256];
+            for (int e = 0; e < 256; ++e)
+                nearest[e] = finder.Find(palette[e * 3], palette[e * 3 + 1], palette[e * 3 + 2]);
+            for (int s = 0; s < 256; ++s)
+                for (int d = 0; d < 256; ++d) block[s * 256 + d] = nearest[k == 0 ? d : s];
+            continue;
+        }
         for (int s = 0; s < 256; ++s)
             for (int d = 0; d < 256; ++d)
                 block[s * 256 + d] = finder.Find(source[s][0] + dest[d][0], source[s][1] + dest[d][1],

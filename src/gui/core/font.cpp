@@ -137,15 +137,16 @@ bool Surface::DrawText(const char* text, int length, int x, int y, int width, in
     ClipWidth = static_cast<int32_t>(std::max<int64_t>(right - left, 0));
     ClipHeight = static_cast<int32_t>(std::max<int64_t>(bottom - top, 0));
 
-    int start = x;
-    if (alignment == 1) {
-        start = x + width - Font->MeasureText(text);
-    } else if (alignment == 2) {
-        int spare = width - Font->MeasureText(text);
-        start = x + (spare >= 0 ? spare / 2 : -((-spare + 1) / 2));  // floor division
-    }
-    int spareHeight = height - Font->Height;
-    int textY = y + (spareHeight >= 0 ? spareHeight / 2 : -((-spareHeight + 1) / 2));
+    // Positions in 64 bits: a box of any size cannot overflow them.
+    auto floorHalf = [](int64_t v) { return v >= 0 ? v / 2 : -((-v + 1) / 2); };
+    int64_t left64 = x;
+    if (alignment == 1)
+        left64 = static_cast<int64_t>(x) + width - Font->MeasureText(text);
+    else if (alignment == 2)
+        left64 = x + floorHalf(static_cast<int64_t>(width) - Font->MeasureText(text));
+    const int64_t top64 = y + floorHalf(static_cast<int64_t>(height) - Font->Height);
+    int start = static_cast<int>(std::clamp<int64_t>(left64, INT32_MIN / 2, INT32_MAX / 2));
+    const int textY = static_cast<int>(std::clamp<int64_t>(top64, INT32_MIN / 2, INT32_MAX / 2));
     for (int i = 0; i < length && text[i] != '\0'; ++i)
         start = DrawChar(static_cast<unsigned char>(text[i]), start, textY);
     ClipX = saved[0];

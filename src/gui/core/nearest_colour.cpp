@@ -14,46 +14,51 @@ NearestColourFinder::NearestColourFinder(const Palette& palette)
 
 void NearestColourFinder::Select(const int lo[3], int side, const uint8_t* entries, int count,
                                  std::vector<uint8_t>& out) const {
-    int minDistance[256];
-    int threshold = 0x7FFFFFFF;
-    int bestFar = entries[0], bestCentre = entries[0], centreDistance = 0x7FFFFFFF;
-    const int twiceCentre[3] = {2 * lo[0] + side - 1, 2 * lo[1] + side - 1, 2 * lo[2] + side - 1};
-    for (int i = 0; i < count; ++i) {
-        const int e = entries[i];
-        int least = 0, most = 0, centre = 0;
-        for (int c = 0; c < 3; ++c) {
-            int v = palette_[e * 3 + c];
-            int a = lo[c], b = lo[c] + side - 1;
-            int near = v < a ? a - v : (v > b ? v - b : 0);
-            int far = std::max(v - a, b - v);
-            least += near * near;
-            most += far * far;
-            centre += (2 * v - twiceCentre[c]) * (2 * v - twiceCentre[c]);
+    // Channels of the entries side by side, so the loops below run on vectors.
+    int channel[3][256];
+    for (int i = 0; i < count; ++i)
+        for (int c = 0; c < 3; ++c) channel[c][i] = palette_[entries[i] * 3 + c];
+    int least[256], most[256], centre[256];
+    for (int i = 0; i < count; ++i) least[i] = most[i] = centre[i] = 0;
+    for (int c = 0; c < 3; ++c) {
+        const int a = lo[c], b = lo[c] + side - 1, twiceMiddle = a + b;
+        for (int i = 0; i < count; ++i) {
+            const int v = channel[c][i];
+            const int near = std::max(std::max(a - v, v - b), 0);
+            const int far = std::max(v - a, b - v);
+            const int middle = 2 * v - twiceMiddle;
+            least[i] += near * near;
+            most[i] += far * far;
+            centre[i] += middle * middle;
         }
-        minDistance[i] = least;
-        if (most < threshold) threshold = most, bestFar = e;
-        if (centre < centreDistance) centreDistance = centre, bestCentre = e;
+    }
+    int threshold = most[0], bestFar = 0, bestCentre = 0;
+    for (int i = 1; i < count; ++i) {
+        if (most[i] < threshold) threshold = most[i], bestFar = i;
+        if (centre[i] < centre[bestCentre]) bestCentre = i;
     }
     // An entry that some other entry beats strictly at every point of the cube
     // is never the answer there. d(e,p) - d(f,p) is linear in p, so its least
     // value over the cube is found channel by channel at the cube's faces.
-    auto dominated = [&](int e, int f) {
-        if (e == f) return false;
-        int64_t least = 0;
-        for (int c = 0; c < 3; ++c) {
-            int ev = palette_[e * 3 + c], fv = palette_[f * 3 + c];
-            int slope = -2 * (ev - fv);
-            least += ev * ev - fv * fv + std::min(slope * lo[c], slope * (lo[c] + side - 1));
+    int beatenFar[256], beatenCentre[256];
+    for (int i = 0; i < count; ++i) beatenFar[i] = beatenCentre[i] = 0;
+    for (int c = 0; c < 3; ++c) {
+        const int a = lo[c], b = lo[c] + side - 1;
+        const int far = channel[c][bestFar], mid = channel[c][bestCentre];
+        for (int i = 0; i < count; ++i) {
+            const int v = channel[c][i];
+            const int slopeFar = 2 * (far - v), slopeMid = 2 * (mid - v);
+            beatenFar[i] += v * v - far * far + std::min(slopeFar * a, slopeFar * b);
+            beatenCentre[i] += v * v - mid * mid + std::min(slopeMid * a, slopeMid * b);
         }
-        return least > 0;
-    };
+    }
     // Any entry nearest to a point of the cube is within the smallest greatest
     // distance; taking the threshold over a subset that holds every possible
     // winner only keeps more candidates.
     for (int i = 0; i < count; ++i) {
-        const int e = entries[i];
-        if (minDistance[i] > threshold || dominated(e, bestFar) || dominated(e, bestCentre)) continue;
-        out.push_back(static_cast<uint8_t>(e));
+        const bool keep = least[i] <= threshold && (i == bestFar || beatenFar[i] <= 0) &&
+                          (i == bestCentre || beatenCentre[i] <= 0);
+        if (keep) out.push_back(entries[i]);
     }
 }
 

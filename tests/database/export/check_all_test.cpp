@@ -11,6 +11,8 @@
 #include "database/options_resource.h"
 #include "database/scripts_resource.h"
 #include "export_fakes.h"
+#include "scripting/build/nasm_script_builder.h"
+#include "test_support.h"
 
 namespace tarn::test {
 namespace {
@@ -144,6 +146,34 @@ TEST(CheckAll, ScriptBuildProblemsAreLinesOfTheScriptsResource) {
     EXPECT_THAT(dialogue.Errors, ElementsAre("GAME_SCRIPTS: Line 1: Syntax error!",
                                              "CHEST: \"LOOKCHEST\" is not a valid script!"));
     EXPECT_THAT(dialogue.ErrorResources, ElementsAre(scripts, &chest));
+}
+
+TEST(CheckAll, RealBuildCompilesFirstAndReferencesResolveToTablePositions) {
+    TempDir dir;
+    GameDatabase database;
+    ASSERT_TRUE(NewDatabase(database));
+    NasmScriptBuilder builder;
+    database.SetScriptBuilder(&builder);
+    database.SetTemporaryDirectory(dir.Path());
+    auto* scripts = dynamic_cast<ScriptsResource*>(database.Find("GAME_SCRIPTS"));
+    scripts->SourceText =
+        "SUB GREET(P AS LONG)\r"
+        "END SUB\r"
+        "FUNCTION OPENDOOR(A AS LONG, B AS LONG) AS LONG\r"
+        "OPENDOOR = A + B\r"
+        "END FUNCTION\r";
+    ObjectResource& door = AddResource<ObjectResource>(database, "DOOR");
+    door.ActivateScript = "OpenDoor";
+    door.LookScript = "GREET";  // looks take two parameters and return a value
+
+    RecordingDialogue dialogue;
+    EXPECT_FALSE(CheckAll(database, dialogue));
+    EXPECT_GT(scripts->Compiled.CodeLength(), 0u);
+    ASSERT_EQ(scripts->Compiled.FunctionCount(), 2);
+    EXPECT_EQ(door.ActivateScriptIndex, 1);
+    EXPECT_EQ(door.LookScriptIndex, 0);  // a wrong signature still resolves
+    EXPECT_THAT(dialogue.Errors, ElementsAre("DOOR: Script \"GREET\" must accept 2 parameters!",
+                                             "DOOR: Script \"GREET\" must return a value!"));
 }
 
 }  // namespace

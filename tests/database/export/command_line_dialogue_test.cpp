@@ -77,12 +77,14 @@ TEST(CommandLineDialogue, AssumeYesAnswersYes) {
 class CommandLineDialogueOnTerminal : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_EQ(::openpty(&master_, &slave_, nullptr, nullptr, nullptr), 0);
+        if (::openpty(&master_, &slave_, nullptr, nullptr, nullptr) != 0)
+            GTEST_SKIP() << "no pseudo-terminal available here";
         err_ = ::fdopen(::dup(slave_), "w");
         in_ = ::fdopen(::dup(slave_), "r");
         out_ = std::tmpfile();
     }
     void TearDown() override {
+        if (master_ < 0) return;
         std::fclose(err_);
         std::fclose(in_);
         std::fclose(out_);

@@ -304,3 +304,30 @@ TEST(FrameSeams, InputIsRoutedToTheTreeAndTheTreeIsComposed) {
 
 }  // namespace
 }  // namespace tarn
+
+namespace tarn {
+namespace {
+
+TEST(FrameHelpers, ConfinementKeysAndClock) {
+    testing::DisplayFixture fixture;
+    ASSERT_TRUE(fixture.Start(16, 200, 100));
+    ConfinePointer(10, 20, 30, 40);
+    ASSERT_TRUE(fixture.Window.Confinement().has_value());
+    EXPECT_EQ(fixture.Window.Confinement()->Width, 30);
+    fixture.Window.MoveMouse(0, 0);  // held inside the rectangle
+    int x = 0, y = 0;
+    fixture.Window.GetPointerPosition(x, y);
+    EXPECT_EQ(x, 10);
+    EXPECT_EQ(y, 20);
+    ReleasePointer();
+    EXPECT_FALSE(fixture.Window.Confinement().has_value());
+    fixture.Window.PressKey(platform::kKeyCtrl);
+    EXPECT_TRUE(KeyHeld(platform::kKeyCtrl));
+    EXPECT_FALSE(KeyHeld(platform::kKeyShift));
+    uint32_t before = TickCount();
+    fixture.Window.AdvanceClock(250);
+    EXPECT_EQ(TickCount(), before + 250);
+}
+
+}  // namespace
+}  // namespace tarn

@@ -2,7 +2,10 @@
 // environment) and runs frames through it.
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
 #include <cstdlib>
+#include <vector>
 
 #include "gui/core/app_frame.h"
 #include "platform/window/sdl_window.h"
@@ -10,21 +13,23 @@
 namespace tarn {
 namespace {
 
-TEST(SdlWindowSmoke, StartsPumpsFramesAndShutsDown) {
+TEST(SdlWindowSmoke, StartsPumpsFramesAndShutsDownInEveryDepth) {
     setenv("SDL_VIDEODRIVER", "dummy", 0);
-    platform::SdlWindow window(false);
-    Surface* screen = InitDisplay(&window, "Toolkit Smoke", "", 800, 600, 16, true, "", "", false,
-                                  false, false);
-    ASSERT_NE(screen, nullptr);
-    EXPECT_TRUE(window.IsOpen());
-    Timer* timer = CreateTimer(1, [](Timer* t) { t->Tag++; });
-    ASSERT_NE(timer, nullptr);
-    for (int i = 0; i < 5; ++i) EXPECT_TRUE(PumpFrame());
-    platform::WindowMessage quit{platform::kMessageQuit, 0, 0};
-    window.PostMessage(quit);
-    RunMainLoop();
-    EXPECT_FALSE(GetDisplay().Initialised);
-    EXPECT_FALSE(window.IsOpen());
+    for (int depth : {8, 15, 16, 24, 32}) {
+        platform::SdlWindow window(false);
+        Surface* screen = InitDisplay(&window, "Toolkit Smoke", "", 800, 600, depth, true, "", "", false,
+                                      false, false);
+        ASSERT_NE(screen, nullptr) << depth;
+        EXPECT_TRUE(window.IsOpen());
+        Timer* timer = CreateTimer(1, [](Timer* t) { t->Tag++; });
+        ASSERT_NE(timer, nullptr);
+        for (int i = 0; i < 3; ++i) EXPECT_TRUE(PumpFrame()) << depth;
+        platform::WindowMessage quit{platform::kMessageQuit, 0, 0};
+        window.PostMessage(quit);
+        RunMainLoop();
+        EXPECT_FALSE(GetDisplay().Initialised);
+        EXPECT_FALSE(window.IsOpen());
+    }
 }
 
 TEST(SdlWindowSmoke, WantsFullscreenReadsTheCommandLine) {
@@ -42,6 +47,122 @@ TEST(SdlWindowSmoke, MessageBoxWithoutDisplayFallsBackToStandardError) {
     std::string err = ::testing::internal::GetCapturedStderr();
     // Under the dummy driver no box can be shown.
     EXPECT_NE(err.find("Caption: Text"), std::string::npos);
+}
+
+
+// Pushes SDL events and reads back the window messages they become.
+class SdlTranslation : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "dummy", 0);
+        ASSERT_TRUE(window.Open("Translation", 800, 600));
+        platform::WindowMessage m;
+        while (window.PeekMessage(m)) {
+        }
+    }
+    std::vector<platform::WindowMessage> Drain() {
+        std::vector<platform::WindowMessage> out;
+        platform::WindowMessage m;
+        while (window.PeekMessage(m))
+            if (m.Message != platform::kMessageSetCursor) out.push_back(m);
+        return out;
+    }
+    void Key(Uint32 type, SDL_Keycode sym, Uint16 mod = KMOD_NONE) {
+        SDL_Event e{};
+        e.type = type;
+        e.key.keysym.sym = sym;
+        e.key.keysym.mod = mod;
+        SDL_PushEvent(&e);
+    }
+    void Button(Uint32 type, Uint8 button, int x, int y, Uint8 clicks = 1) {
+        SDL_Event e{};
+        e.type = type;
+        e.button.button = button;
+        e.button.x = x;
+        e.button.y = y;
+        e.button.clicks = clicks;
+        SDL_PushEvent(&e);
+    }
+    platform::SdlWindow window{false};
+};
+
+TEST_F(SdlTranslation, KeysBecomeVirtualKeysAndCharacters) {
+    Key(SDL_KEYDOWN, SDLK_a);
+    Key(SDL_KEYUP, SDLK_a);
+    Key(SDL_KEYDOWN, SDLK_RETURN);
+    Key(SDL_KEYDOWN, SDLK_LEFT);
+    Key(SDL_KEYDOWN, SDLK_c, KMOD_LCTRL);
+    SDL_Event text{};
+    text.type = SDL_TEXTINPUT;
+    std::snprintf(text.text.text, sizeof text.text.text, "h\xC3\xA9");
+    SDL_PushEvent(&text);
+    auto m = Drain();
+    using namespace platform;
+    const std::vector<std::pair<uint32_t, uint32_t>> expected = {
+        {kMessageKeyDown, 'A'}, {kMessageKeyUp, 'A'},   {kMessageKeyDown, kKeyEnter}, {kMessageChar, 13},
+        {kMessageKeyDown, kKeyLeft}, {kMessageKeyDown, 'C'}, {kMessageChar, 3}, {kMessageChar, 'h'}};
+    ASSERT_EQ(m.size(), expected.size());
+    for (size_t i = 0; i < m.size(); ++i) {
+        EXPECT_EQ(m[i].Message, expected[i].first) << i;
+        EXPECT_EQ(m[i].Param1, expected[i].second) << i;
+    }
+}
+
+TEST_F(SdlTranslation, MouseButtonsDoubleClicksAndButtonState) {
+    Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 10, 20);
+    Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 10, 20);
+    Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 10, 20, 2);
+    Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 10, 20, 2);
+    Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 900, -5);
+    auto m = Drain();
+    using namespace platform;
+    ASSERT_EQ(m.size(), 5u);
+    EXPECT_EQ(m[0].Message, kMessageLeftDown);
+    EXPECT_EQ(m[0].Param1 & kButtonStateLeft, kButtonStateLeft);
+    EXPECT_EQ(PointX(m[0].Param2), 10);
+    EXPECT_EQ(PointY(m[0].Param2), 20);
+    EXPECT_EQ(m[1].Message, kMessageLeftUp);
+    EXPECT_EQ(m[1].Param1 & kButtonStateLeft, 0u);
+    EXPECT_EQ(m[2].Message, kMessageLeftDoubleClick);
+    EXPECT_EQ(m[3].Message, kMessageLeftUp);
+    EXPECT_EQ(m[4].Message, kMessageRightDown);
+    EXPECT_EQ(PointX(m[4].Param2), 799);  // kept inside the frame
+    EXPECT_EQ(PointY(m[4].Param2), 0);
+}
+
+TEST_F(SdlTranslation, FocusQuitAndTimers) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    SDL_PushEvent(&e);
+    e.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+    SDL_PushEvent(&e);
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    auto m = Drain();
+    using namespace platform;
+    ASSERT_EQ(m.size(), 3u);
+    EXPECT_EQ(m[0].Message, kMessageActivateApp);
+    EXPECT_EQ(m[0].Param1, 0u);
+    EXPECT_EQ(m[1].Param1, 1u);
+    EXPECT_EQ(m[2].Message, kMessageQuit);
+    ASSERT_TRUE(window.StartTimer(7, 1));
+    SDL_Delay(5);
+    m = Drain();
+    ASSERT_FALSE(m.empty());
+    EXPECT_EQ(m[0].Message, kMessageTimer);
+    EXPECT_EQ(m[0].Param1, 7u);
+    window.StopTimer(7);
+    SDL_Delay(5);
+    EXPECT_TRUE(Drain().empty());
+    SDL_Event reset{};
+    reset.type = SDL_RENDER_TARGETS_RESET;
+    SDL_PushEvent(&reset);
+    Drain();
+    EXPECT_TRUE(window.SurfacesLost());
+    EXPECT_TRUE(window.RestoreSurfaces());
+    EXPECT_FALSE(window.SurfacesLost());
 }
 
 }  // namespace

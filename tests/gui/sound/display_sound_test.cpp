@@ -12,7 +12,7 @@ namespace tarn {
 namespace {
 
 using test::Bytes;
-using test::WaveSpec;
+using test::WaveLayout;
 
 class DisplaySoundTest : public ::testing::Test {
  protected:
@@ -30,8 +30,8 @@ class DisplaySoundTest : public ::testing::Test {
   std::string File(const std::string& name, const Bytes& bytes) { return test::WriteFile(Dir / name, bytes); }
   // A constant-level 8-bit mono sound in the device's own format.
   std::string LevelWave(const std::string& name, int level, int milliseconds) {
-    WaveSpec spec{1, 1, 22050, 8};
-    return File(name, test::MakeWave(spec, test::ConstantSamples(spec, 22050 * milliseconds / 1000, level)));
+    WaveLayout layout{1, 1, 22050, 8};
+    return File(name, test::MakeWave(layout, test::ConstantSamples(layout, 22050 * milliseconds / 1000, level)));
   }
   void Advance(std::uint64_t ms) {
     Host.NowMs += ms;
@@ -86,19 +86,19 @@ TEST_F(DisplaySoundTest, WaveSoundPlaysInTheMixedOutput) {
 TEST_F(DisplaySoundTest, SamplesAreConvertedToTheDeviceFormat) {
   Start();
   struct Case {
-    WaveSpec Spec;
+    WaveLayout Layout;
   } cases[] = {{{1, 2, 44100, 16}}, {{1, 1, 44100, 8}}, {{1, 2, 22050, 16}}, {{1, 1, 11025, 8}}};
   for (const Case& c : cases) {
-    int frames = static_cast<int>(c.Spec.Rate / 5);  // 200 ms
+    int frames = static_cast<int>(c.Layout.Rate / 5);  // 200 ms
     WaveSound* sound =
-        LoadWave(File("sine.wav", test::MakeWave(c.Spec, test::SineSamples(c.Spec, frames, 300, 0.5))));
+        LoadWave(File("sine.wav", test::MakeWave(c.Layout, test::SineSamples(c.Layout, frames, 300, 0.5))));
     ASSERT_NE(sound, nullptr);
     ASSERT_TRUE(sound->Buffer);
-    EXPECT_EQ(sound->FileFormat.SampleRate, static_cast<int>(c.Spec.Rate));
+    EXPECT_EQ(sound->FileFormat.SampleRate, static_cast<int>(c.Layout.Rate));
     // 200 ms at the device's 22050 frames per second, one byte each.
     EXPECT_NEAR(static_cast<double>(sound->Buffer->size()), 4410.0, 40.0);
     double rms = test::RmsU8(*sound->Buffer, 200, 4200);
-    EXPECT_NEAR(rms, 0.5 * 127 / std::sqrt(2.0), 4.0) << c.Spec.Rate << " " << c.Spec.Bits;
+    EXPECT_NEAR(rms, 0.5 * 127 / std::sqrt(2.0), 4.0) << c.Layout.Rate << " " << c.Layout.Bits;
     DestroyWave(sound);
   }
   EXPECT_EQ(Sound().WaveCount(), 0u);
@@ -156,6 +156,20 @@ TEST_F(DisplaySoundTest, FivePlayChannelsRotateAndTheSixthCutsOffTheOldest) {
   StopSounds();
   EXPECT_EQ(Sound().Device()->Mixer().PlayingVoices(), 0u);
   for (int slot = 0; slot < 5; ++slot) EXPECT_EQ(Sound().ChannelVoice(slot), 0u);
+}
+
+// The same sound six times quickly: never more than five copies sound at once.
+TEST_F(DisplaySoundTest, SameSoundSixTimesKeepsFiveCopies) {
+  Start();
+  WaveSound* sound = LoadWave(LevelWave("a.wav", 5, 1000));
+  for (int i = 0; i < 6; ++i) {
+    Advance(10);
+    ASSERT_TRUE(sound->Play());
+  }
+  Advance(100);
+  EXPECT_EQ(LevelAt(55), 5 * 5);  // five plays so far
+  EXPECT_EQ(LevelAt(65), 5 * 5) << "the sixth play took the first one's channel";
+  EXPECT_EQ(Sound().Device()->Mixer().PlayingVoices(), 5u);
 }
 
 TEST_F(DisplaySoundTest, DestroyedSoundStillEndsItsPlayAndUnknownObjectsAreIgnored) {

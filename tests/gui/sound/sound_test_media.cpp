@@ -15,20 +15,20 @@ void PutU32(Bytes& b, std::uint32_t v) {
 }
 void PutId(Bytes& b, const char* id) { b.insert(b.end(), id, id + 4); }
 
-Bytes MakeWave(const WaveSpec& spec, const Bytes& samples) {
+Bytes MakeWave(const WaveLayout& layout, const Bytes& samples) {
   Bytes b;
   PutId(b, "RIFF");
   PutU32(b, static_cast<std::uint32_t>(4 + 8 + 16 + 8 + samples.size() + (samples.size() & 1)));
   PutId(b, "WAVE");
   PutId(b, "fmt ");
   PutU32(b, 16);
-  std::uint16_t align = static_cast<std::uint16_t>(spec.Channels * spec.Bits / 8);
-  PutU16(b, spec.FormatTag);
-  PutU16(b, spec.Channels);
-  PutU32(b, spec.Rate);
-  PutU32(b, spec.Rate * align);
+  std::uint16_t align = static_cast<std::uint16_t>(layout.Channels * layout.Bits / 8);
+  PutU16(b, layout.FormatTag);
+  PutU16(b, layout.Channels);
+  PutU32(b, layout.Rate);
+  PutU32(b, layout.Rate * align);
   PutU16(b, align);
-  PutU16(b, spec.Bits);
+  PutU16(b, layout.Bits);
   PutId(b, "data");
   PutU32(b, static_cast<std::uint32_t>(samples.size()));
   b.insert(b.end(), samples.begin(), samples.end());
@@ -37,8 +37,8 @@ Bytes MakeWave(const WaveSpec& spec, const Bytes& samples) {
 }
 
 namespace {
-void PutSample(Bytes& b, const WaveSpec& spec, double value) {  // value in -1..1
-  if (spec.Bits == 8) {
+void PutSample(Bytes& b, const WaveLayout& layout, double value) {  // value in -1..1
+  if (layout.Bits == 8) {
     b.push_back(static_cast<std::uint8_t>(std::lround(128 + value * 127)));
   } else {
     auto v = static_cast<std::int16_t>(std::lround(value * 32767));
@@ -47,10 +47,10 @@ void PutSample(Bytes& b, const WaveSpec& spec, double value) {  // value in -1..
 }
 }  // namespace
 
-Bytes ConstantSamples(const WaveSpec& spec, int frames, int level) {
+Bytes ConstantSamples(const WaveLayout& layout, int frames, int level) {
   Bytes b;
-  for (int i = 0; i < frames * spec.Channels; ++i) {
-    if (spec.Bits == 8)
+  for (int i = 0; i < frames * layout.Channels; ++i) {
+    if (layout.Bits == 8)
       b.push_back(static_cast<std::uint8_t>(128 + level));
     else
       PutU16(b, static_cast<std::uint16_t>(static_cast<std::int16_t>(level * 256)));
@@ -58,11 +58,11 @@ Bytes ConstantSamples(const WaveSpec& spec, int frames, int level) {
   return b;
 }
 
-Bytes SineSamples(const WaveSpec& spec, int frames, double frequency, double amplitude) {
+Bytes SineSamples(const WaveLayout& layout, int frames, double frequency, double amplitude) {
   Bytes b;
   for (int i = 0; i < frames; ++i) {
-    double v = amplitude * std::sin(2 * M_PI * frequency * i / spec.Rate);
-    for (int c = 0; c < spec.Channels; ++c) PutSample(b, spec, v);
+    double v = amplitude * std::sin(2 * M_PI * frequency * i / layout.Rate);
+    for (int c = 0; c < layout.Channels; ++c) PutSample(b, layout, v);
   }
   return b;
 }

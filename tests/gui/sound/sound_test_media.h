@@ -15,7 +15,7 @@ void PutU16(Bytes& b, std::uint32_t v);
 void PutU32(Bytes& b, std::uint32_t v);
 void PutId(Bytes& b, const char* id);
 
-struct WaveSpec {
+struct WaveLayout {
   std::uint16_t FormatTag = 1;
   std::uint16_t Channels = 1;
   std::uint32_t Rate = 22050;
@@ -23,12 +23,12 @@ struct WaveSpec {
 };
 
 // A RIFF/WAVE file with a 16-byte "fmt " chunk and the given data bytes.
-Bytes MakeWave(const WaveSpec& spec, const Bytes& samples);
+Bytes MakeWave(const WaveLayout& layout, const Bytes& samples);
 // PCM samples: every sample of every channel holds the same level; for 8-bit
 // the level is added to the silence value 128.
-Bytes ConstantSamples(const WaveSpec& spec, int frames, int level);
+Bytes ConstantSamples(const WaveLayout& layout, int frames, int level);
 // A sine of the given frequency and amplitude (0..1 of full scale).
-Bytes SineSamples(const WaveSpec& spec, int frames, double frequency, double amplitude);
+Bytes SineSamples(const WaveLayout& layout, int frames, double frequency, double amplitude);
 
 // A format-0 MIDI file at 120 beats per minute, 480 ticks per quarter note:
 // one quarter note of middle C on each beat listed (beat 0 = the start), and

@@ -60,8 +60,8 @@ class ToolkitSoundTest : public ::testing::Test {
   }
   std::string File(const std::string& name, const Bytes& bytes) { return test::WriteFile(Dir / name, bytes); }
   std::string LevelWave(const std::string& name, int level, int ms) {
-    test::WaveSpec spec{1, 1, 22050, 8};
-    return File(name, test::MakeWave(spec, test::ConstantSamples(spec, 22050 * ms / 1000, level)));
+    test::WaveLayout layout{1, 1, 22050, 8};
+    return File(name, test::MakeWave(layout, test::ConstantSamples(layout, 22050 * ms / 1000, level)));
   }
   void Advance(std::uint32_t ms) {
     Window.AdvanceClock(ms);

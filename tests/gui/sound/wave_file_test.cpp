@@ -12,10 +12,10 @@ namespace tarn {
 namespace {
 
 using test::Bytes;
-using test::WaveSpec;
+using test::WaveLayout;
 
 struct FormatCase {
-  WaveSpec Spec;
+  WaveLayout Layout;
   SampleType Type;
 };
 
@@ -23,20 +23,20 @@ class WaveFormats : public ::testing::TestWithParam<FormatCase> {};
 
 TEST_P(WaveFormats, ReadsFormatAndSamples) {
   const FormatCase& c = GetParam();
-  Bytes samples = test::SineSamples(c.Spec, 100, 440, 0.5);
-  Bytes file = test::MakeWave(c.Spec, samples);
+  Bytes samples = test::SineSamples(c.Layout, 100, 440, 0.5);
+  Bytes file = test::MakeWave(c.Layout, samples);
   WaveData wave;
   std::string error;
   ASSERT_TRUE(ReadWave(file, wave, error)) << error;
   EXPECT_EQ(wave.Format.FormatTag, 1);
-  EXPECT_EQ(wave.Format.Channels, c.Spec.Channels);
-  EXPECT_EQ(wave.Format.SamplesPerSec, c.Spec.Rate);
-  EXPECT_EQ(wave.Format.BitsPerSample, c.Spec.Bits);
+  EXPECT_EQ(wave.Format.Channels, c.Layout.Channels);
+  EXPECT_EQ(wave.Format.SamplesPerSec, c.Layout.Rate);
+  EXPECT_EQ(wave.Format.BitsPerSample, c.Layout.Bits);
   EXPECT_EQ(Bytes(wave.Samples.begin(), wave.Samples.end()), samples);
   auto format = PlayableFormat(wave.Format);
   ASSERT_TRUE(format);
-  EXPECT_EQ(format->SampleRate, static_cast<int>(c.Spec.Rate));
-  EXPECT_EQ(format->Channels, c.Spec.Channels);
+  EXPECT_EQ(format->SampleRate, static_cast<int>(c.Layout.Rate));
+  EXPECT_EQ(format->Channels, c.Layout.Channels);
   EXPECT_EQ(format->Type, c.Type);
 }
 
@@ -49,7 +49,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FormatCase{{1, 1, 22050, 16}, SampleType::S16},
                       FormatCase{{1, 2, 44100, 8}, SampleType::U8}),
     [](const ::testing::TestParamInfo<FormatCase>& info) {
-      const WaveSpec& s = info.param.Spec;
+      const WaveLayout& s = info.param.Layout;
       return std::to_string(s.Bits) + "bit_" + (s.Channels == 1 ? "mono_" : "stereo_") +
              std::to_string(s.Rate);
     });

@@ -1,0 +1,187 @@
+#include "editor/database_commands.h"
+
+#include <array>
+#include <memory>
+
+#include "database/export/database_opening.h"
+#include "database/export/designer_dialogue.h"
+#include "database/game_database.h"
+#include "database/media_loader.h"
+#include "database/resource.h"
+#include "database/resource_factory.h"
+#include "database/resource_name.h"
+#include "editor/database_path.h"
+#include "editor/editor_windows.h"
+
+namespace tarn {
+
+namespace {
+
+constexpr std::array<NewResourceCommand, 9> kNewResourceCommands = {{
+    {"Class", ResourceType::Class, "Enter a name for the new class resource:"},
+    {"Image", ResourceType::Image, "Enter a name for the new image resource:"},
+    {"Map", ResourceType::Map, "Enter a name for the new map resource:"},
+    {"Midi", ResourceType::Midi, "Enter a name for the new midi resource:"},
+    {"NPC", ResourceType::Npc, "Enter a name for the new NPC resource:"},
+    {"Object", ResourceType::Object, "Enter a name for the new object resource:"},
+    {"Show", ResourceType::Show, "Enter a name for the new show resource:"},
+    {"Skill", ResourceType::Skill, "Enter a name for the new skill resource:"},
+    {"Wav", ResourceType::Wav, "Enter a name for the new wav resource:"},
+}};
+
+std::string Quoted(std::string_view before, std::string_view text, std::string_view after) {
+    std::string result(before);
+    result += '"';
+    result += text;
+    result += '"';
+    result += after;
+    return result;
+}
+
+bool IsFixedResource(const Resource& resource) {
+    return resource.GetType() == ResourceType::Options ||
+           resource.GetType() == ResourceType::Scripts;
+}
+
+}  // namespace
+
+std::span<const NewResourceCommand> NewResourceCommands() { return kNewResourceCommands; }
+
+namespace command_text {
+std::string LoadFailed(std::string_view path) { return Quoted("Error loading game database ", path, "!"); }
+std::string Loaded(std::string_view path) { return Quoted("Game database ", path, " loaded."); }
+std::string Saved(std::string_view path) { return Quoted("Game database ", path, " saved."); }
+std::string SaveFailed(std::string_view path) { return Quoted("Error saving game database ", path, "!"); }
+std::string AskRename(std::string_view name) {
+    return Quoted("Please enter a new name for resource ", name, ":");
+}
+std::string AskDelete(std::string_view name) {
+    return Quoted("Are you sure you want to delete resource ", name, "?");
+}
+std::string NotAResource(std::string_view name) { return Quoted("", name, " is not a valid resource!"); }
+}  // namespace command_text
+
+DatabaseCommands::DatabaseCommands(GameDatabase& database, DesignerDialogue& dialogue,
+                                   EditorWindows& editors, const MediaLoader* media)
+    : database_(database), dialogue_(dialogue), editors_(editors), media_(media) {}
+
+void DatabaseCommands::NewDatabaseCommand() {
+    if (!dialogue_.AskYesNo(command_text::kAskNewDatabase)) return;
+    editors_.CloseAll();
+    dialogue_.ShowMessage(command_text::kNewDatabaseCreated);
+    NewDatabase(database_);
+}
+
+void DatabaseCommands::OpenDatabase() {
+    std::optional<std::string> entered = dialogue_.AskLine(command_text::kAskFileName);
+    if (!entered) return;
+    database_.Path = UpperAscii(*entered);
+    editors_.CloseAll();
+    dialogue_.ShowProgress(command_text::kOpening);
+    if (!database_.Load(ResolveDatabasePath(database_.Path))) {
+        dialogue_.HideProgress();
+        dialogue_.ShowMessage(command_text::LoadFailed(database_.Path));
+        NewDatabase(database_);
+        return;
+    }
+    LoadAllMedia();
+    dialogue_.HideProgress();
+    dialogue_.ShowMessage(command_text::Loaded(database_.Path));
+}
+
+void DatabaseCommands::LoadAllMedia() {
+    if (media_ != nullptr) LoadDatabaseMedia(database_, *media_, dialogue_);
+}
+
+void DatabaseCommands::SaveDatabase() {
+    // An empty name entered for Save As asks again; Cancel ends it.
+    while (database_.Path.empty()) {
+        std::optional<std::string> entered = dialogue_.AskLine(command_text::kAskFileName);
+        if (!entered) return;
+        database_.Path = UpperAscii(*entered);
+    }
+    dialogue_.ShowProgress(command_text::kSaving);
+    const bool saved = database_.Save(ResolveDatabasePath(database_.Path));
+    dialogue_.HideProgress();
+    dialogue_.ShowMessage(saved ? command_text::Saved(database_.Path)
+                                : command_text::SaveFailed(database_.Path));
+}
+
+void DatabaseCommands::SaveDatabaseAs() {
+    std::optional<std::string> entered = dialogue_.AskLine(command_text::kAskFileName);
+    if (!entered) return;
+    database_.Path = UpperAscii(*entered);
+    SaveDatabase();
+}
+
+void DatabaseCommands::NewResource(ResourceType type) {
+    const NewResourceCommand* command = nullptr;
+    for (const NewResourceCommand& candidate : kNewResourceCommands) {
+        if (candidate.Type == type) command = &candidate;
+    }
+    if (command == nullptr) return;
+    std::optional<std::string> entered = dialogue_.AskLine(command->Prompt);
+    if (!entered) return;
+    std::unique_ptr<Resource> resource = CreateResource(type);
+    if (resource == nullptr) return;
+    resource->SetResourceName(UpperAscii(*entered));
+    Resource* added = resource.get();
+    if (!database_.Add(std::move(resource))) {
+        dialogue_.ShowMessage(command_text::kNameInUse);
+        return;
+    }
+    editors_.Open(*added);
+}
+
+void DatabaseCommands::EditResource(std::string_view name) {
+    Resource* resource = database_.Find(name);
+    if (resource == nullptr) {
+        dialogue_.ShowMessage(command_text::NotAResource(name));
+        return;
+    }
+    editors_.Open(*resource);
+}
+
+std::optional<std::string> DatabaseCommands::RenameResource(std::string_view name) {
+    Resource* resource = database_.Find(name);
+    if (resource == nullptr) return std::nullopt;
+    if (IsFixedResource(*resource)) {
+        dialogue_.ShowMessage(command_text::kCannotRename);
+        return std::nullopt;
+    }
+    // The resource may be gone when the question returns (handlers re-enter),
+    // so it is looked up again by its name afterwards.
+    const std::string currentName = resource->ResourceName();
+    std::optional<std::string> entered = dialogue_.AskLine(command_text::AskRename(currentName));
+    if (!entered) return std::nullopt;
+    std::string newName = UpperAscii(*entered);
+    // The lookup finds the resource itself too: a new name that differs only
+    // in case is refused as well.
+    if (database_.Find(newName) != nullptr) {
+        dialogue_.ShowMessage(command_text::kRenameInUse);
+        return std::nullopt;
+    }
+    resource = database_.Find(currentName);
+    if (resource == nullptr || !database_.Rename(*resource, newName)) return std::nullopt;
+    return newName;
+}
+
+bool DatabaseCommands::DeleteResource(std::string_view name) {
+    const std::string target(name);
+    if (!dialogue_.AskYesNo(command_text::AskDelete(target))) return false;
+    Resource* resource = database_.Find(target);
+    if (resource == nullptr) return false;
+    if (resource->IsActive()) {
+        if (!dialogue_.AskYesNo(command_text::kAskDeleteExported)) return false;
+        resource = database_.Find(target);
+        if (resource == nullptr) return false;
+    }
+    if (IsFixedResource(*resource)) {
+        dialogue_.ShowMessage(command_text::kCannotDelete);
+        return false;
+    }
+    editors_.CloseEditorOf(*resource);
+    return database_.Remove(target);
+}
+
+}  // namespace tarn

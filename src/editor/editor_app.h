@@ -1,0 +1,130 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "database/game_database.h"
+#include "editor/database_commands.h"
+#include "editor/database_info_form.h"
+#include "editor/editor_dialogue.h"
+#include "editor/editor_settings.h"
+#include "editor/errors_list.h"
+#include "editor/progress_window.h"
+#include "editor/resource_browser.h"
+#include "editor/resource_editor.h"
+#include "gui/controls/control_ref.h"
+#include "gui/sound/toolkit_media_loader.h"
+#include "scripting/build/nasm_script_builder.h"
+
+namespace tarn {
+
+namespace platform {
+class PlatformWindow;
+}
+
+class Menu;
+class MenuBar;
+class Surface;
+
+inline constexpr const char* kEditorTitle = "The Tarnwick Rodir Game Editor";
+inline constexpr const char* kBannerText = "The Tarnwick Editor System v1.1";
+inline constexpr const char* kNewDatabaseLabel = "<New Database>";
+inline constexpr const char* kDisplayFailedMessage = "Error initializing DirectX!";
+inline constexpr const char* kFatalMessage =
+    "There were one or more errors while loading-- the program will now terminate.";
+inline constexpr int kAnimationSteps = 32;
+inline constexpr uint32_t kAnimationStepMs = 20;
+
+struct EditorRunOptions {
+    // Waits the given milliseconds; by default the thread sleeps. Tests on
+    // the headless back end move its virtual clock instead.
+    std::function<void(uint32_t)> Sleep;
+};
+
+// The editor's state for one run: the database, the shell's menus and banner,
+// the shared forms and the commands. Exists while RunEditor runs.
+class EditorApplication {
+public:
+    EditorApplication(platform::PlatformWindow& window, const EditorRunOptions& options);
+    ~EditorApplication();
+    EditorApplication(const EditorApplication&) = delete;
+    EditorApplication& operator=(const EditorApplication&) = delete;
+
+    // Start-up up to the main loop; false sends the caller down the fatal path.
+    bool StartUp(const EditorSettings& settings);
+    // Closes every editor, clears the database, plays the closing animation
+    // and shuts the display down.
+    void Exit();
+
+    GameDatabase& Database() { return database_; }
+    DatabaseCommands& Commands() { return commands_; }
+    EditorDialogue& Dialogue() { return dialogue_; }
+    ProgressWindow& Progress() { return progress_; }
+    ErrorsList& Errors() { return errors_; }
+    ResourceBrowser& Browser() { return browser_; }
+    ScriptPicker& Scripts() { return scripts_; }
+    OpenEditorList& Editors() { return editors_; }
+    DatabaseInfoForm& Info() { return info_; }
+    MenuBar* Bar() const { return bar_.Get(); }
+    Menu* FileMenu() const { return fileMenu_; }
+    Menu* ResourceMenu() const { return resourceMenu_; }
+    Menu* NewResourceMenu() const { return newResourceMenu_; }
+    // What the label at the top right says.
+    std::string DatabaseLabel() const;
+
+    // Menu commands that need more than the database commands.
+    void EditResourceCommand();
+    void CheckForErrors();
+    void ExportData();
+    void ShowDatabaseInfo();
+
+private:
+    bool BuildMenus();
+    void Animate(bool opening);
+    void WaitSince(uint32_t start, uint32_t milliseconds);
+
+    platform::PlatformWindow& window_;
+    EditorRunOptions options_;
+    GameDatabase database_;
+    NasmScriptBuilder scriptBuilder_;
+    ToolkitMediaLoader mediaLoader_;
+    ProgressWindow progress_;
+    ErrorsList errors_;
+    EditorDialogue dialogue_;
+    OpenEditorList editors_;
+    DatabaseCommands commands_;
+    ResourceBrowser browser_;
+    ScriptPicker scripts_;
+    DatabaseInfoForm info_;
+    Menu* fileMenu_ = nullptr;
+    Menu* resourceMenu_ = nullptr;
+    Menu* newResourceMenu_ = nullptr;
+    Menu* barMenu_ = nullptr;
+    ControlRef<MenuBar> bar_;
+    Surface* banner_ = nullptr;
+};
+
+// The running editor, or none outside RunEditor.
+EditorApplication* CurrentEditor();
+
+// Runs the editor on a window back end: start-up, the main loop, shut-down.
+// Returns the exit status: 0 after Exit or a closed window, 1 after a fatal
+// error (whose message was shown).
+int RunEditor(platform::PlatformWindow& window, const EditorSettings& settings,
+              const EditorRunOptions& options = {});
+// The program's entry without a command: the settings file, a real window
+// ("--fullscreen" for a full-screen one), then RunEditor.
+int RunEditorProgram(int argc, char** argv);
+
+// The picker protocol and the editor windows, for the editor forms.
+bool ShowResourceBrowser(const std::string& title, int typeFilter);
+std::optional<std::string> PickResource(const std::string& title, int typeFilter);
+bool ShowScriptPicker(const std::string& title);
+std::optional<std::string> PickScript(const std::string& title);
+void OpenResourceEditor(Resource& resource);
+void CloseResourceEditor(ResourceEditor* editor);
+
+}  // namespace tarn

@@ -1,0 +1,20 @@
+#pragma once
+
+namespace tarn {
+
+class Resource;
+
+// What the database commands need of the open resource editors. The GUI's
+// editor list implements it; tests record the calls.
+class EditorWindows {
+public:
+    virtual ~EditorWindows() = default;
+    // Closes every open editor, first opened first; unsaved form contents are lost.
+    virtual void CloseAll() = 0;
+    // Closes the editor of this resource (by identity) when one is open.
+    virtual void CloseEditorOf(const Resource& resource) = 0;
+    // Opens the resource's editor, or brings the open one to the front.
+    virtual void Open(Resource& resource) = 0;
+};
+
+}  // namespace tarn

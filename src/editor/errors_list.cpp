@@ -1,0 +1,83 @@
+#include "editor/errors_list.h"
+
+#include "gui/controls/button.h"
+#include "gui/controls/control_state.h"
+#include "gui/controls/form.h"
+#include "gui/controls/list_box.h"
+#include "gui/controls/screen.h"
+
+namespace tarn {
+
+namespace {
+
+constexpr int kWidth = 650;
+constexpr int kHeight = 450;
+
+// The handlers are plain functions; the one list that exists is found here.
+ErrorsList*& Shown() {
+    static ErrorsList* shown = nullptr;
+    return shown;
+}
+
+}  // namespace
+
+ErrorsList::~ErrorsList() {
+    Clear();
+    if (Shown() == this) Shown() = nullptr;
+}
+
+void ErrorsList::Clear() {
+    if (Form* form = form_.Get()) form->Destroy();
+    form_ = nullptr;
+    list_ = nullptr;
+}
+
+void ErrorsList::AddLine(const std::string& text, Resource* resource) {
+    if (!form_) {
+        Screen* screen = GetScreen();
+        if (screen == nullptr) return;
+        Form* form = CreateForm(screen, (screen->Width - kWidth) / 2, (screen->Height - kHeight) / 2,
+                                kWidth, kHeight);
+        if (form == nullptr) return;
+        form->SetTitle("Errors Found");
+        ListBox* list = CreateListBox(form, 5, 30, 640, 380);
+        Button* close = list ? CreateButton(form, kWidth - 90, kHeight - 32, 80, 25) : nullptr;
+        if (close == nullptr) {
+            form->Destroy();
+            return;
+        }
+        list->DoubleClickHandler = &ErrorsList::LineDoubleClicked;
+        close->SetText("Close");
+        close->ClickHandler = &ErrorsList::CloseClicked;
+        form_ = form;
+        list_ = list;
+        Shown() = this;
+    }
+    if (ListBox* list = list_.Get()) {
+        list->AddItem(nullptr, text.c_str(), reinterpret_cast<uintptr_t>(resource));
+        list->UpdateScrollRange();
+        list->Invalidate();
+    }
+}
+
+std::vector<std::string> ErrorsList::Lines() const {
+    std::vector<std::string> lines;
+    if (const ListBox* list = list_.Get()) {
+        for (const auto& item : list->Items) lines.push_back(item->Text);
+    }
+    return lines;
+}
+
+void ErrorsList::LineDoubleClicked(Control* control) {
+    ErrorsList* errors = Shown();
+    if (errors == nullptr || errors->list_.Get() != control) return;
+    const ListItem* item = errors->list_->SelectedItem;
+    if (item == nullptr || item->Tag == 0 || !errors->open_) return;
+    errors->open_(reinterpret_cast<Resource*>(item->Tag));
+}
+
+void ErrorsList::CloseClicked(Control*) {
+    if (ErrorsList* errors = Shown()) errors->Clear();
+}
+
+}  // namespace tarn

@@ -1,0 +1,134 @@
+#include "editor/resource_editor.h"
+
+#include <array>
+
+#include "database/game_database.h"
+#include "database/resource.h"
+#include "database/resource_name.h"
+#include "editor/database_commands.h"
+#include "gui/controls/control_state.h"
+#include "gui/controls/form.h"
+#include "gui/controls/message_box.h"
+
+namespace tarn {
+
+namespace {
+
+std::array<ResourceEditorFactory, kLastResourceType + 1>& Factories() {
+    static std::array<ResourceEditorFactory, kLastResourceType + 1> factories{};
+    return factories;
+}
+
+bool InDatabase(const GameDatabase& database, const Resource* resource) {
+    for (const auto& held : database.Resources()) {
+        if (held.get() == resource) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+ResourceEditor::~ResourceEditor() { DestroyForm(); }
+
+void ResourceEditor::SetForm(Form* form) { form_ = form; }
+
+void ResourceEditor::DestroyForm() {
+    if (Form* form = form_.Get()) form->Destroy();
+    form_ = nullptr;
+}
+
+void RegisterEditorFactory(ResourceType type, ResourceEditorFactory factory) {
+    Factories()[static_cast<std::size_t>(type)] = factory;
+}
+
+ResourceEditorFactory EditorFactoryFor(ResourceType type) {
+    const auto index = static_cast<std::size_t>(type);
+    return index < Factories().size() ? Factories()[index] : nullptr;
+}
+
+OpenEditorList::~OpenEditorList() { CloseAll(); }
+
+void OpenEditorList::DropClosed() {
+    editors_.remove_if([](const std::unique_ptr<ResourceEditor>& e) { return e->EditorForm() == nullptr; });
+}
+
+void OpenEditorList::Open(Resource& resource) {
+    // Identity first: a stale pointer (an error line of a database since
+    // replaced) must not be followed.
+    if (!InDatabase(database_, &resource)) return;
+    DropClosed();
+    for (const auto& editor : editors_) {
+        if (editor->EditedResource != nullptr &&
+            EqualsIgnoringCase(editor->EditedResource->ResourceName(), resource.ResourceName())) {
+            Form* form = editor->EditorForm();
+            form->BringToFront();
+            SetFocus(form);
+            return;
+        }
+    }
+    ResourceEditorFactory factory = EditorFactoryFor(resource.GetType());
+    std::unique_ptr<ResourceEditor> editor = factory ? factory() : nullptr;
+    if (editor == nullptr) {
+        ShowMessage(command_text::kNoEditor, kMessageOk);
+        return;
+    }
+    Register(std::move(editor), resource);
+}
+
+bool OpenEditorList::Register(std::unique_ptr<ResourceEditor> editor, Resource& resource) {
+    editor->EditedResource = &resource;
+    if (!editor->Open() || editor->EditorForm() == nullptr) {
+        editor->DestroyForm();
+        return false;
+    }
+    editors_.push_back(std::move(editor));
+    return true;
+}
+
+void OpenEditorList::Close(ResourceEditor* editor) {
+    if (editor == nullptr || editor->EditorForm() == nullptr) return;
+    for (auto it = editors_.begin(); it != editors_.end(); ++it) {
+        if (it->get() == editor) {
+            // Unlinked before the form goes, so a close handler that comes
+            // back here finds nothing to close twice.
+            std::unique_ptr<ResourceEditor> owned = std::move(*it);
+            editors_.erase(it);
+            owned->DestroyForm();
+            return;
+        }
+    }
+    editor->DestroyForm();
+}
+
+void OpenEditorList::CloseAll() {
+    DropClosed();
+    while (!editors_.empty()) {
+        ResourceEditor* first = editors_.front().get();
+        if (first->EditorForm() == nullptr) {
+            editors_.pop_front();
+        } else {
+            Close(first);
+        }
+    }
+}
+
+void OpenEditorList::CloseEditorOf(const Resource& resource) {
+    for (const auto& editor : editors_) {
+        if (editor->EditedResource == &resource) {
+            Close(editor.get());
+            return;
+        }
+    }
+}
+
+ResourceEditor* OpenEditorList::EditorOf(const Control* control) const {
+    for (const Control* c = control; c != nullptr; c = c->Parent) {
+        if (!c->IsForm()) continue;
+        for (const auto& editor : editors_) {
+            if (editor->EditorForm() == c) return editor.get();
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace tarn

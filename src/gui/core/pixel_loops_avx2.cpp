@@ -1,0 +1,74 @@
+#include "gui/core/pixel_loops_avx2.h"
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define TARN_HAVE_AVX2_PATH 1
+#endif
+
+namespace tarn::pixel_loops::avx2 {
+
+#if defined(TARN_HAVE_AVX2_PATH)
+
+bool Available() {
+    static const bool available = __builtin_cpu_supports("avx2");
+    return available;
+}
+
+namespace {
+
+// floor(v * level / 127), exact where below 256 (see the SSE2 loop).
+__attribute__((target("avx2"))) inline __m256i Scale16(__m256i v16, __m256i level16) {
+    __m256i y = _mm256_mullo_epi16(v16, level16);
+    return _mm256_srli_epi16(_mm256_mulhi_epu16(y, _mm256_set1_epi16(static_cast<short>(33027))), 6);
+}
+
+}  // namespace
+
+__attribute__((target("avx2"))) size_t ShadeBytesRow(uint8_t* row, size_t rowBytes, int level,
+                                                     bool keepFourth) {
+    const __m256i level16 = _mm256_set1_epi16(static_cast<short>(level));
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i keep = keepFourth ? _mm256_set1_epi32(static_cast<int>(0xFF000000u)) : zero;
+    size_t i = 0;
+    for (; i + 32 <= rowBytes; i += 32) {
+        __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + i));
+        // unpack and pack work within 128-bit lanes, so the byte order is kept.
+        __m256i lo = Scale16(_mm256_unpacklo_epi8(v, zero), level16);
+        __m256i hi = Scale16(_mm256_unpackhi_epi8(v, zero), level16);
+        __m256i shaded = _mm256_packus_epi16(lo, hi);  // caps at 255
+        __m256i out = _mm256_or_si256(_mm256_and_si256(keep, v), _mm256_andnot_si256(keep, shaded));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + i), out);
+    }
+    return i;
+}
+
+__attribute__((target("avx2"))) int Shade16Row(uint8_t* row, int width, int level, bool is565) {
+    const __m256i level16 = _mm256_set1_epi16(static_cast<short>(level));
+    const __m256i five = _mm256_set1_epi16(31);
+    const __m256i green = _mm256_set1_epi16(is565 ? 63 : 31);
+    const int redShift = is565 ? 11 : 10;
+    const __m128i redCount = _mm_cvtsi32_si128(redShift);
+    int x = 0;
+    for (; x + 16 <= width; x += 16) {
+        __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + x * 2));
+        __m256i r = _mm256_and_si256(_mm256_srl_epi16(v, redCount), five);
+        __m256i g = _mm256_and_si256(_mm256_srli_epi16(v, 5), green);
+        __m256i b = _mm256_and_si256(v, five);
+        r = _mm256_min_epi16(Scale16(r, level16), five);
+        g = _mm256_min_epi16(Scale16(g, level16), green);
+        b = _mm256_min_epi16(Scale16(b, level16), five);
+        __m256i out = _mm256_or_si256(_mm256_or_si256(_mm256_sll_epi16(r, redCount), _mm256_slli_epi16(g, 5)), b);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + x * 2), out);
+    }
+    return x;
+}
+
+#else
+
+bool Available() { return false; }
+size_t ShadeBytesRow(uint8_t*, size_t, int, bool) { return 0; }
+int Shade16Row(uint8_t*, int, int, bool) { return 0; }
+
+#endif
+
+}  // namespace tarn::pixel_loops::avx2

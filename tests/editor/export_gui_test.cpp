@@ -1,0 +1,88 @@
+// An export run from the File menu to its end.
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "database/game_database.h"
+#include "database/media_resource.h"
+#include "database/options_resource.h"
+#include "database/resource_factory.h"
+#include "editor_gui_fixture.h"
+
+namespace tarn {
+namespace {
+
+namespace fs = std::filesystem;
+using test::EditorGuiTest;
+
+// A 24-bit bitmap file of width x height in one colour.
+void WriteBitmap(const fs::path& path, int width, int height, uint8_t red, uint8_t green, uint8_t blue) {
+    const int rowBytes = (width * 3 + 3) / 4 * 4;
+    const uint32_t pixelBytes = static_cast<uint32_t>(rowBytes * height);
+    std::string file(54 + pixelBytes, '\0');
+    auto put = [&](std::size_t at, uint32_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i) file[at + i] = static_cast<char>(value >> (8 * i));
+    };
+    file[0] = 'B';
+    file[1] = 'M';
+    put(2, 54 + pixelBytes, 4);
+    put(10, 54, 4);
+    put(14, 40, 4);
+    put(18, static_cast<uint32_t>(width), 4);
+    put(22, static_cast<uint32_t>(height), 4);
+    put(26, 1, 2);
+    put(28, 24, 2);
+    put(34, pixelBytes, 4);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const std::size_t at = 54 + static_cast<std::size_t>(y * rowBytes + x * 3);
+            file[at] = static_cast<char>(blue);
+            file[at + 1] = static_cast<char>(green);
+            file[at + 2] = static_cast<char>(red);
+        }
+    }
+    test::WriteFile(path, file);
+}
+
+TEST_F(EditorGuiTest, ExportRunsToTheEnd) {
+    {
+        GameDatabase made;
+        ASSERT_TRUE(NewDatabase(made));
+        auto& options = dynamic_cast<OptionsResource&>(*made.Find("GAME_OPTIONS"));
+        options.GameId = "quest";
+        options.GameName = "Quest";
+        options.TileImage = "TILES";
+        auto tiles = CreateResource(ResourceType::Image);
+        tiles->SetResourceName("TILES");
+        dynamic_cast<ImageResource&>(*tiles).FileName = "tiles.bmp";
+        made.Add(std::move(tiles));
+        ASSERT_TRUE(made.Save("game.dat"));
+    }
+    WriteBitmap("quest/tiles.bmp", 150, 100, 200, 100, 50);
+
+    Start();
+    ThenChoose({"File", "Open Database"});
+    ThenAnswer("Please enter a filename:", "Ok", "game.dat");
+    ThenAnswer("Game database \"GAME.DAT\" loaded.", "OK");
+    ThenChoose({"File", "Export Client/Server Data File"});
+    ThenAnswer("Exporting the client/server data files will cause all resources to become active "
+               "resources.  Continue?",
+               "Yes");
+    ThenAnswer("Export of game database \"GAME.DAT\" successfull!", "OK");
+    Play();
+
+    EXPECT_FALSE(editor->Errors().IsShown());
+    EXPECT_TRUE(fs::is_regular_file("quest/quest.cnt"));
+    EXPECT_TRUE(fs::is_regular_file("quest.svr"));
+    EXPECT_TRUE(fs::is_regular_file("quest/update.dat"));
+    // Every resource is active now, and the tile table holds the image's colour.
+    for (const auto& resource : Database().Resources()) EXPECT_TRUE(resource->IsActive()) << resource->ResourceName();
+    const auto& options = dynamic_cast<const OptionsResource&>(*Database().Find("GAME_OPTIONS"));
+    ASSERT_EQ(options.TileCount(), 1 + 3 * 2);
+    EXPECT_NEAR(options.TileTable[1].Red, 200, 8);
+    EXPECT_NEAR(options.TileTable[1].Green, 100, 8);
+    EXPECT_NEAR(options.TileTable[1].Blue, 50, 8);
+}
+
+}  // namespace
+}  // namespace tarn

@@ -1,0 +1,282 @@
+// The resource browser, the script picker and the editor list as a designer uses them.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "database/game_database.h"
+#include "database/resource_factory.h"
+#include "database/scripts_resource.h"
+#include "editor_gui_fixture.h"
+#include "gui/controls/button.h"
+#include "gui/controls/control_state.h"
+#include "gui/controls/edit_field.h"
+#include "gui/controls/form.h"
+#include "gui/controls/label.h"
+#include "gui/controls/list_box.h"
+#include "gui/controls/screen.h"
+
+namespace tarn {
+namespace {
+
+using test::Designer;
+using test::EditorGuiTest;
+using testing::ElementsAre;
+
+// A stand-in editor form with a Close button, for the editor list's rules.
+class StandInEditor : public ResourceEditor {
+public:
+    static int Opened;
+    bool Open() override {
+        Form* form = CreateForm(GetScreen(), 20, 40, 240, 100);
+        if (form == nullptr) return false;
+        SetForm(form);
+        form->SetTitle(("Editing " + EditedResource->ResourceName()).c_str());
+        Button* close = CreateButton(form, 80, 60, 80, 24);
+        if (close == nullptr) return false;
+        close->SetText("Close");
+        close->ClickHandler = [](Control* button) {
+            CloseResourceEditor(CurrentEditor()->Editors().EditorOf(button));
+        };
+        ++Opened;
+        return true;
+    }
+};
+int StandInEditor::Opened = 0;
+
+class BrowserTest : public EditorGuiTest {
+protected:
+    void SetUp() override {
+        EditorGuiTest::SetUp();
+        StandInEditor::Opened = 0;
+        RegisterEditorFactory(ResourceType::Map, [] { return std::unique_ptr<ResourceEditor>(new StandInEditor); });
+    }
+    void TearDown() override {
+        RegisterEditorFactory(ResourceType::Map, nullptr);
+        EditorGuiTest::TearDown();
+    }
+    Resource& Add(ResourceType type, const std::string& name, std::uint16_t index = 0xFFFF) {
+        auto resource = CreateResource(type);
+        resource->SetResourceName(name);
+        resource->Index = index;
+        Resource* raw = resource.get();
+        EXPECT_TRUE(Database().Add(std::move(resource)));
+        return *raw;
+    }
+    Form* BrowserForm() { return editor->Browser().BrowserForm(); }
+    ListBox* BrowserList() { return editor->Browser().List(); }
+    std::string NameField() {
+        EditField* field = editor->Browser().NameField();
+        return field ? field->Text : "<none>";
+    }
+    void ThenBrowse() {
+        ThenChoose({"Resource", "Edit Resource"});
+        Then("the browser opens", [&] { return BrowserForm() != nullptr; });
+    }
+    void ThenClickRow(const std::string& text, bool twice = false) {
+        Then("click row " + text, [this, text, twice] { return designer.ClickRow(BrowserList(), text, twice); });
+    }
+    void ThenPress(const std::string& caption) {
+        Then("press " + caption, [this, caption] { return designer.Press(BrowserForm(), caption); });
+    }
+};
+
+const std::vector<std::string> kHeaders = {"*CLASSES*", "*IMAGES*", "*MAPS*", "*MIDIS*", "*NPCS*",
+                                           "*OBJECTS*", "*SHOWS*", "*SKILLS*", "*WAVS*"};
+
+std::vector<std::string> With(std::vector<std::string> rows, std::initializer_list<std::string> more) {
+    rows.insert(rows.end(), more);
+    return rows;
+}
+
+TEST_F(BrowserTest, NewDatabaseShowsTheHeadersAndTheTwoFixedResources) {
+    Start();
+    ThenBrowse();
+    Then("look at the list", [&] {
+        Form* form = BrowserForm();
+        EXPECT_EQ(form->TitleLabel->Text, "Select a Resource to Edit");
+        EXPECT_TRUE(form->Modal);
+        EXPECT_EQ(form->Width, 300);
+        EXPECT_EQ(form->Height, 350);
+        EXPECT_EQ(form->X, 250);
+        EXPECT_EQ(form->Y, 125);
+        EXPECT_EQ(GetFocus(), editor->Browser().NameField());
+        EXPECT_EQ(Designer::Rows(BrowserList()), With(kHeaders, {"GAME_SCRIPTS", "GAME_OPTIONS"}));
+        return true;
+    });
+    // Select with an empty name field leaves the browser open.
+    ThenPress("Select");
+    Then("still open", [&] { return BrowserForm() != nullptr; });
+    ThenPress("Cancel");
+    Then("closed", [&] { return BrowserForm() == nullptr; });
+    Play();
+    EXPECT_FALSE(editor->Browser().PickedName());
+}
+
+TEST_F(BrowserTest, GroupsExpandAndAClickedNameIsOpened) {
+    Start();
+    Add(ResourceType::Map, "TOWN");
+    Add(ResourceType::Wav, "HIT");
+    Add(ResourceType::Map, "CAVE");
+    ThenBrowse();
+    ThenClickRow("*MAPS*", true);
+    Then("the maps show in database order", [&] {
+        EXPECT_EQ(Designer::Rows(BrowserList()),
+                  (std::vector<std::string>{"*CLASSES*", "*IMAGES*", "*MAPS*", "TOWN", "CAVE", "*MIDIS*",
+                                            "*NPCS*", "*OBJECTS*", "*SHOWS*", "*SKILLS*", "*WAVS*",
+                                            "GAME_SCRIPTS", "GAME_OPTIONS"}));
+        return true;
+    });
+    ThenClickRow("CAVE");
+    Then("its name is in the field", [&] { return NameField() == "CAVE"; });
+    ThenClickRow("*WAVS*");
+    Then("a header changes nothing", [&] { return NameField() == "CAVE"; });
+    ThenPress("Select");
+    Then("its editor opens", [&] { return designer.FormTitled("Editing CAVE") != nullptr; });
+    // A second Edit Resource of the same resource brings that editor forward.
+    ThenBrowse();
+    ThenClickRow("*MAPS*", true);
+    ThenClickRow("CAVE", true);
+    Then("one editor only", [&] {
+        if (BrowserForm() != nullptr) return false;
+        EXPECT_EQ(editor->Editors().Count(), 1u);
+        EXPECT_EQ(StandInEditor::Opened, 1);
+        EXPECT_EQ(GetScreen()->Children.back().get(), designer.FormTitled("Editing CAVE"));
+        return true;
+    });
+    // A wav has no editor yet.
+    ThenBrowse();
+    ThenClickRow("*WAVS*", true);
+    ThenClickRow("HIT", true);
+    ThenAnswer("Unable to load resource.  Possible cause: out of memory.", "OK");
+    // A typed name is taken as typed and then looked up.
+    ThenBrowse();
+    Then("type a name", [&] {
+        designer.Type("ghost");
+        return true;
+    });
+    ThenPress("Select");
+    ThenAnswer("\"ghost\" is not a valid resource!", "OK");
+    Then("close the editor", [&] { return designer.Press(designer.FormTitled("Editing CAVE"), "Close"); });
+    Then("no editor", [&] { return editor->Editors().Count() == 0 && !designer.FormTitled("Editing CAVE"); });
+    Play();
+}
+
+TEST_F(BrowserTest, RenameThroughTheDatabase) {
+    Start();
+    Add(ResourceType::Map, "TOWN");
+    ThenBrowse();
+    ThenClickRow("*MAPS*", true);
+    ThenClickRow("TOWN");
+    ThenPress("Rename");
+    ThenAnswer("Please enter a new name for resource \"TOWN\":", "Ok", "village");
+    Then("renamed everywhere", [&] {
+        EXPECT_NE(std::find(Designer::Rows(BrowserList()).begin(), Designer::Rows(BrowserList()).end(), "VILLAGE"),
+                  Designer::Rows(BrowserList()).end());
+        EXPECT_EQ(NameField(), "VILLAGE");
+        EXPECT_EQ(Database().Find("TOWN"), nullptr);
+        return Database().Find("village") != nullptr;
+    });
+    ThenPress("Rename");
+    ThenAnswer("Please enter a new name for resource \"VILLAGE\":", "Ok", "Village");
+    ThenAnswer("Unable to rename, resource name already in use!", "OK");
+    ThenClickRow("GAME_OPTIONS");
+    ThenPress("Rename");
+    ThenAnswer("Cannot rename Options or Scripts resources!", "OK");
+    ThenPress("Cancel");
+    Play();
+    EXPECT_EQ(Database().Find("VILLAGE")->ResourceName(), "VILLAGE");
+}
+
+TEST_F(BrowserTest, DeleteAsksTwiceForExportedResourcesAndKeepsTheFixedOnes) {
+    Start();
+    Add(ResourceType::Map, "TOWN", 4);
+    Database().Find("GAME_OPTIONS")->Index = 1;
+    ThenBrowse();
+    ThenClickRow("*MAPS*", true);
+    ThenClickRow("TOWN", true);  // opens its editor and closes the browser
+    Then("editor open", [&] { return editor->Editors().Count() == 1; });
+    ThenBrowse();
+    ThenClickRow("*MAPS*", true);
+    ThenClickRow("TOWN");
+    ThenPress("Delete");
+    ThenAnswer("Are you sure you want to delete resource \"TOWN\"?", "Yes");
+    ThenAnswer("This object may already be in use on a game server.  Do you really want to delete it?", "No");
+    Then("kept", [&] { return Database().Find("TOWN") != nullptr && editor->Editors().Count() == 1; });
+    ThenPress("Delete");
+    ThenAnswer("Are you sure you want to delete resource \"TOWN\"?", "Yes");
+    ThenAnswer("This object may already be in use on a game server.  Do you really want to delete it?", "Yes");
+    Then("deleted with its editor", [&] {
+        EXPECT_EQ(Database().Find("TOWN"), nullptr);
+        EXPECT_EQ(editor->Editors().Count(), 0u);
+        EXPECT_EQ(designer.FormTitled("Editing TOWN"), nullptr);
+        EXPECT_EQ(Designer::Rows(BrowserList()), With(kHeaders, {"GAME_SCRIPTS", "GAME_OPTIONS"}));
+        EXPECT_EQ(NameField(), "TOWN");
+        return true;
+    });
+    ThenClickRow("GAME_OPTIONS");
+    ThenPress("Delete");
+    ThenAnswer("Are you sure you want to delete resource \"GAME_OPTIONS\"?", "Yes");
+    ThenAnswer("This object may already be in use on a game server.  Do you really want to delete it?", "Yes");
+    ThenAnswer("Cannot delete Options or Scripts resources!", "OK");
+    ThenPress("Cancel");
+    Play();
+    EXPECT_NE(Database().Find("GAME_OPTIONS"), nullptr);
+}
+
+TEST_F(BrowserTest, FilteredPickerListsOneTypeAndReturnsTheNameAsTyped) {
+    Start();
+    Add(ResourceType::Map, "TOWN");
+    Add(ResourceType::Wav, "HIT");
+    Add(ResourceType::Map, "CAVE");
+    Then("see the maps", [&] {
+        if (BrowserForm() == nullptr) return false;
+        EXPECT_EQ(BrowserForm()->TitleLabel->Text, "Select a Map");
+        EXPECT_EQ(Designer::Rows(BrowserList()), (std::vector<std::string>{"TOWN", "CAVE"}));
+        designer.Type("somewhere");
+        return true;
+    });
+    ThenPress("Select");
+    EXPECT_EQ(PickResource("Select a Map", 1), "somewhere");
+
+    Then("no shows", [&] { return BrowserForm() != nullptr && Designer::Rows(BrowserList()).empty(); });
+    ThenPress("Cancel");
+    EXPECT_EQ(PickResource("Select a Show", 11), std::nullopt);
+    EXPECT_TRUE(window.Finished());
+}
+
+TEST_F(BrowserTest, ScriptPickerListsTheScriptFunctions) {
+    Start();
+    auto& scripts = dynamic_cast<ScriptsResource&>(*Database().Find("GAME_SCRIPTS"));
+    Then("empty in a new database", [&] {
+        Form* form = editor->Scripts().PickerForm();
+        if (form == nullptr) return false;
+        EXPECT_EQ(form->TitleLabel->Text, "Select a script");
+        EXPECT_EQ(form->X, 10);
+        EXPECT_EQ(form->Y, 30);
+        EXPECT_TRUE(Designer::Rows(editor->Scripts().List()).empty());
+        designer.Type("NoSuchScript");
+        return designer.Press(form, "Select");
+    });
+    EXPECT_EQ(PickScript("Select a script"), "NoSuchScript");
+
+    ScriptFunctionEntry join;
+    join.Name = "ONJOIN";
+    ScriptFunctionEntry attack;
+    attack.Name = "ONATTACK";
+    scripts.Compiled.SetFunctions({join, attack});
+    Then("pick by double click", [&] {
+        if (editor->Scripts().PickerForm() == nullptr) return false;
+        EXPECT_EQ(Designer::Rows(editor->Scripts().List()), (std::vector<std::string>{"ONJOIN", "ONATTACK"}));
+        return designer.ClickRow(editor->Scripts().List(), "ONATTACK", true);
+    });
+    EXPECT_EQ(PickScript("Select a Join Script"), "ONATTACK");
+
+    Then("cancel", [&] { return designer.Press(editor->Scripts().PickerForm(), "Cancel"); });
+    EXPECT_EQ(PickScript("Select a See Script"), std::nullopt);
+
+    Database().Remove("GAME_SCRIPTS");
+    EXPECT_EQ(PickScript("Select a script"), std::nullopt);
+    EXPECT_TRUE(window.Finished());
+}
+
+}  // namespace
+}  // namespace tarn

@@ -1,0 +1,84 @@
+// A window back end that plays a designer's script: whenever the program has
+// shown a frame and has no input left, the next step runs. A step returns
+// false while what it waits for is not on screen yet, and is tried again
+// after the next frame. A step that never becomes ready, or a program that
+// keeps running after the last step, fails the test and stops the program.
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "gui/core/app_frame.h"
+#include "platform/window/platform_window.h"
+
+namespace tarn::test {
+
+template <class Base>
+class ScriptedWindow : public Base {
+public:
+    using Step = std::function<bool()>;
+    static constexpr int kPatience = 400;  // frames a step may wait
+
+    using Base::Base;
+
+    void Then(std::string description, Step step) {
+        steps_.push_back({std::move(description), std::move(step)});
+    }
+    bool Finished() const { return steps_.empty(); }
+    // Says what is on screen, for the message of a failed step.
+    std::function<std::string()> Describe;
+    // Called after every presented frame (the frame is readable then).
+    std::function<void()> OnPresent;
+    const std::string& LastStep() const { return last_; }
+
+    bool PeekMessage(platform::WindowMessage& message) override {
+        if (Base::PeekMessage(message)) return true;
+        if (!presented_) return false;
+        presented_ = false;
+        if (steps_.empty()) {
+            if (++idle_ > kPatience) GiveUp("the program kept running after the last step");
+            return false;
+        }
+        ScriptStep& step = steps_.front();
+        if (step.Run()) {
+            last_ = step.Description;
+            steps_.pop_front();
+            waited_ = 0;
+        } else if (++waited_ > kPatience) {
+            GiveUp("step never became possible: " + step.Description);
+        }
+        return Base::PeekMessage(message);
+    }
+
+    platform::PresentResult Present(const platform::FrameView& frame) override {
+        presented_ = true;
+        const platform::PresentResult result = Base::Present(frame);
+        if (OnPresent) OnPresent();
+        return result;
+    }
+
+private:
+    struct ScriptStep {
+        std::string Description;
+        Step Run;
+    };
+
+    void GiveUp(const std::string& why) {
+        ADD_FAILURE() << why << " (last step done: " << (last_.empty() ? "none" : last_)
+                      << "; on screen: " << (Describe ? Describe() : std::string("?")) << ")";
+        steps_.clear();
+        idle_ = 0;
+        RequestFatalExit("test script stopped");
+    }
+
+    std::deque<ScriptStep> steps_;
+    std::string last_;
+    bool presented_ = false;
+    int waited_ = 0;
+    int idle_ = 0;
+};
+
+}  // namespace tarn::test
