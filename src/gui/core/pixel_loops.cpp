@@ -415,6 +415,41 @@ inline uint32_t BlendChannel(uint32_t s, uint32_t d, uint32_t a) {
 
 }  // namespace
 
+#if defined(__SSE2__)
+namespace {
+
+// Four 32-bit pixels at a time: d + floor((s - d) * a / 256) equals
+// floor((d * (256 - a) + s * a) / 256), whose terms are never negative and
+// fit 16-bit lanes. The fourth byte of the destination is kept.
+int AlphaRow32Sse2(uint8_t* d, const uint8_t* s, const uint8_t* a, int width) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i full = _mm_set1_epi16(256);
+    const __m128i keep = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    int x = 0;
+    for (; x + 4 <= width; x += 4) {
+        __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x * 4));
+        __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + x * 4));
+        uint32_t weights;
+        std::memcpy(&weights, a + x, 4);
+        __m128i w = _mm_cvtsi32_si128(static_cast<int>(weights));
+        w = _mm_unpacklo_epi8(w, w);
+        w = _mm_unpacklo_epi16(w, w);  // each weight in the four bytes of its pixel
+        auto blend = [&](__m128i s16, __m128i d16, __m128i w16) {
+            __m128i sum = _mm_add_epi16(_mm_mullo_epi16(d16, _mm_sub_epi16(full, w16)), _mm_mullo_epi16(s16, w16));
+            return _mm_srli_epi16(sum, 8);
+        };
+        __m128i lo = blend(_mm_unpacklo_epi8(sv, zero), _mm_unpacklo_epi8(dv, zero), _mm_unpacklo_epi8(w, zero));
+        __m128i hi = blend(_mm_unpackhi_epi8(sv, zero), _mm_unpackhi_epi8(dv, zero), _mm_unpackhi_epi8(w, zero));
+        __m128i out = _mm_packus_epi16(lo, hi);
+        out = _mm_or_si128(_mm_and_si128(keep, dv), _mm_andnot_si128(keep, out));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x * 4), out);
+    }
+    return x;
+}
+
+}  // namespace
+#endif
+
 void Alpha(int depth, uint8_t* dst, int dstPitch, const uint8_t* src, int srcPitch,
            const uint8_t* alpha, int alphaPitch, int width, int height, const uint8_t* alphaTable) {
     ForDepth(depth, [&](auto px, auto dd) {
@@ -424,7 +459,12 @@ void Alpha(int depth, uint8_t* dst, int dstPitch, const uint8_t* src, int srcPit
             uint8_t* d = dst + static_cast<std::ptrdiff_t>(y) * dstPitch;
             const uint8_t* s = src + static_cast<std::ptrdiff_t>(y) * srcPitch;
             const uint8_t* a = alpha + static_cast<std::ptrdiff_t>(y) * alphaPitch;
-            for (int x = 0; x < width; ++x) {
+            int x = 0;
+#if defined(__SSE2__)
+            if constexpr (D == 32)
+                if (d + width * 4 <= s || s + width * 4 <= d) x = AlphaRow32Sse2(d, s, a, width);
+#endif
+            for (; x < width; ++x) {
                 uint32_t sv = P::Get(s + x * P::Bytes), dv = P::Get(d + x * P::Bytes), w = a[x];
                 uint32_t out;
                 if constexpr (D == 8) {
