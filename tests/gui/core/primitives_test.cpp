@@ -162,6 +162,22 @@ TEST_P(Primitives, BlitShadeMapShadesEachPixelWithItsMapValue) {
     }
 }
 
+TEST_P(Primitives, BlitShadeMapOfWideRowsMatchesTheTable) {
+    Surface* s = CreateSurface(67, 2);
+    ShadeMap* map = CreateShadeMap(67, 2);
+    ASSERT_TRUE(s && map);
+    std::vector<uint32_t> before(134);
+    for (int i = 0; i < 134; ++i) {
+        map->Data[i] = static_cast<uint8_t>(i * 53 + 7);
+        before[i] = ConvertColour(static_cast<uint32_t>((i * 0x0B0705 + 0x304050) & 0xFFFFFF));
+        if (Depth() == 32) before[i] |= 0x3C000000u;  // kept by shading
+        s->FillRect(i % 67, i / 67, 1, 1, before[i]);
+    }
+    ASSERT_TRUE(s->BlitShadeMap(map, 0, 0, 0, 0, 67, 2));
+    for (int i = 0; i < 134; ++i)
+        ASSERT_EQ(s->GetPixel(i % 67, i / 67), ExpectedShade(Depth(), before[i], map->Data[i])) << i;
+}
+
 TEST_P(Primitives, BlitAlphaBlendsWithTheMapWeights) {
     Surface* source = CreateSurface(5, 1);
     Surface* dest = CreateSurface(5, 1);
