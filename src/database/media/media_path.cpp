@@ -61,10 +61,13 @@ const MediaPathResolver::Listing& MediaPathResolver::ListingOf(const fs::path& d
     std::error_code ec;
     for (fs::directory_iterator it(directory.empty() ? fs::path(".") : directory, ec), end;
          !ec && it != end; it.increment(ec)) {
-        std::string entry = it->path().filename().string();
-        auto [slot, added] = listing.try_emplace(LowerAscii(entry), entry);
+        // The name is the part after the last separator of the entry's path
+        // (taken in place: this runs for every entry of large directories).
+        const std::string& full = it->path().native();
+        const std::string_view entry = std::string_view(full).substr(full.rfind('/') + 1);
+        auto [slot, added] = listing.try_emplace(LowerAscii(std::string(entry)), entry);
         // Several names that differ only in case: take the same one every time.
-        if (!added && entry < slot->second) slot->second = std::move(entry);
+        if (!added && entry < slot->second) slot->second = entry;
     }
     return listings_.emplace(directory.string(), std::move(listing)).first->second;
 }
