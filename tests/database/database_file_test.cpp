@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -262,6 +263,21 @@ TEST_F(DatabaseFile, OversizedRecordFailsTheSaveAndKeepsTheOldFile) {
     // One byte less fits exactly: name, NUL, text, NUL.
     scripts->SourceText = std::string(ByteBuffer::kRecordCapacity - 14, 'x');
     EXPECT_TRUE(database.Save(path));
+}
+
+TEST_F(DatabaseFile, SavedFilesGetTheUsualPermissionsAndNoLeftovers) {
+    GameDatabase database;
+    ASSERT_TRUE(NewDatabase(database));
+    const std::string path = PathOf("perm.dat");
+    ASSERT_TRUE(database.Save(path));
+    ASSERT_TRUE(database.Save(path));  // over the previous file
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    const auto permissions = std::filesystem::status(path).permissions();
+    EXPECT_EQ(static_cast<mode_t>(permissions) & 0777, 0666 & ~mask);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.Path()),
+                            std::filesystem::directory_iterator()),
+              1);
 }
 
 TEST_F(DatabaseFile, SaveFailsWhenTheFileCannotBeCreated) {

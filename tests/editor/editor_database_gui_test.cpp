@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "database/game_database.h"
+#include "database/media_resource.h"
+#include "database/options_resource.h"
 #include "database/resource_factory.h"
 #include "editor_gui_fixture.h"
 #include "gui/controls/control_state.h"
@@ -145,6 +147,39 @@ TEST_F(DatabaseMenuTest, DatabaseInfoShowsPathFreeIndexesAndCount) {
     });
     Then("closed", [&] { return designer.FormTitled("Database Info") == nullptr; });
     Play();
+}
+
+}  // namespace
+}  // namespace tarn
+
+namespace tarn {
+namespace {
+
+TEST_F(DatabaseMenuTest, OpeningWithAMissingMediaFileListsAWarningThatLeadsToTheResource) {
+    {
+        GameDatabase made;
+        ASSERT_TRUE(NewDatabase(made));
+        dynamic_cast<OptionsResource&>(*made.Find("GAME_OPTIONS")).GameId = "quest";
+        auto hit = CreateResource(ResourceType::Wav);
+        hit->SetResourceName("HIT");
+        dynamic_cast<WavResource&>(*hit).FileName = "hit.wav";
+        made.Add(std::move(hit));
+        ASSERT_TRUE(made.Save("game.dat"));
+    }
+    Start();
+    ThenChoose({"File", "Open Database"});
+    ThenAnswer("Please enter a filename:", "Ok", "game.dat");
+    ThenAnswer("Game database \"GAME.DAT\" loaded.", "OK");
+    Then("read the warning", [&] {
+        if (!editor->Errors().IsShown()) return false;
+        EXPECT_THAT(editor->Errors().Lines(),
+                    ElementsAre("HIT: Warning: Unable to load wav file \"quest\\hit.wav\""));
+        return designer.ClickRow(editor->Errors().List(), editor->Errors().Lines().front(), true);
+    });
+    // Wavs have no editor in this version.
+    ThenAnswer("Unable to load resource.  Possible cause: out of memory.", "OK");
+    Play();
+    EXPECT_NE(Database().Find("HIT"), nullptr);
 }
 
 }  // namespace

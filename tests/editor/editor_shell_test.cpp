@@ -78,8 +78,30 @@ TEST_F(EditorGuiTest, ExitEndsTheProgramWithoutAQuestion) {
     ThenAnswer("Enter a name for the new map resource:", "Ok", "town");
     ThenAnswer("Unable to load resource.  Possible cause: out of memory.", "OK");
     Then("the map exists", [&] { return Database().Find("TOWN") != nullptr; });
+    // The closing animation: the banner sinks step by step, the bar rises off the top.
+    std::vector<int> bannerTops;
+    std::vector<int> barTops;
+    window.OnPresent = [&] {
+        // The pointer is hidden only while the animation plays.
+        if (GetScreen() == nullptr || editor->Bar() == nullptr || GetDisplay().PointerVisible) return;
+        int top = -1;
+        for (int y = 30; y < 600 && top < 0; ++y) {
+            if (window.PresentedRgb(400, y) != 0) top = y;
+        }
+        bannerTops.push_back(top);
+        barTops.push_back(editor->Bar()->Y);
+    };
     ThenChoose({"File", "Exit"});
     RunMainLoop();
+    window.OnPresent = nullptr;
+    ASSERT_EQ(bannerTops.size(), 32u);
+    const std::size_t first = 0;
+    for (int i = 0; i < 32; ++i) {
+        const int step = 31 - i;
+        const int expected = 622 - 12 * step;
+        EXPECT_EQ(bannerTops[first + i], expected < 600 ? expected : -1) << "step " << step;
+        EXPECT_EQ(barTops[first + i], step / 2 - 16) << "step " << step;
+    }
     EXPECT_TRUE(window.Finished());
     EXPECT_FALSE(GetDisplay().Initialised);
     EXPECT_EQ(Database().Count(), 0u);

@@ -18,7 +18,9 @@ namespace tarn {
 namespace {
 
 TEST(EditorOnSdl, StartsWithTheOpeningAnimationAndExits) {
-    ASSERT_STREQ(std::getenv("SDL_VIDEODRIVER"), "dummy");
+    // ctest sets the dummy drivers; a direct run must not open a real window either.
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
     test::WorkingDirectory dir;
     test::ScriptedWindow<platform::SdlWindow> window(false);
     test::Designer designer(window);

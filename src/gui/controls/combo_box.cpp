@@ -31,6 +31,17 @@ int ComboListHeight(int rows, int lineHeight, int listY, int screenHeight) {
     return std::max(1, height);
 }
 
+void ComboPopupList::ItemRemoving(const ListItem& item) {
+    ComboBox* combo = Combo.Get();
+    if (!combo) return;
+    for (const ListItem* i = combo->SelectedItem; i; i = i->ParentItem) {
+        if (i == &item) {
+            combo->SelectedItem = nullptr;
+            return;
+        }
+    }
+}
+
 ComboBox::~ComboBox() {
     if (ComboPopupList* list = PopupList.Get()) {
         if (list->Parent == GetScreen()) list->Destroy();

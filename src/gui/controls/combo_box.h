@@ -14,6 +14,10 @@ class EditField;
 class ComboPopupList : public ListBox {
 public:
     ControlRef<ComboBox> Combo;
+
+protected:
+    // The combo box forgets a picked item that goes away.
+    void ItemRemoving(const ListItem& item) override;
 };
 
 // An edit field with an arrow button that opens a list of choices.

@@ -4,6 +4,8 @@
 #include <memory>
 #include <string>
 
+#include "gui/controls/control_ref.h"
+
 namespace tarn {
 
 class Control;
@@ -15,6 +17,9 @@ class Menu;
 struct ControlState {
     std::unique_ptr<Screen> Root;
     Control* Focus = nullptr;
+    // The control that last took a left press: only it can be clicked by the
+    // release that follows.
+    ControlRef<Control> Pressed;
     std::string Clipboard;
     std::list<std::unique_ptr<Menu>> Menus;
 };

@@ -24,6 +24,10 @@ Form::Form() {
     Background = style.FormBackground ? style.FormBackground : style.ControlBackground;
 }
 
+Form::~Form() {
+    if (Dragging) ConfinePointer(nullptr);  // a form closed mid-drag frees the pointer
+}
+
 bool Form::Create(Control* parent, int x, int y, int width, int height) {
     height = std::max(height, 24);
     if (!CreateBase(parent, x, y, width, height, true, kControlTabGroup | kControlMarker)) {

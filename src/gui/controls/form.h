@@ -11,6 +11,7 @@ class Label;
 class Form : public Control {
 public:
     Form();
+    ~Form() override;
     int TypeId() const override { return kTypeForm; }
     bool Paint() override;
     void OnMouseDown(int button, int x, int y) override;

@@ -88,7 +88,10 @@ void ListBox::RemoveSelected() {
     const auto it = std::find_if(siblings.begin(), siblings.end(),
                                  [&](const auto& item) { return item.get() == SelectedItem; });
     SelectedItem = nullptr;
-    if (it != siblings.end()) siblings.erase(it);
+    if (it != siblings.end()) {
+        ItemRemoving(**it);
+        siblings.erase(it);
+    }
     UpdateScrollRange();
 }
 

@@ -65,6 +65,10 @@ public:
     std::vector<std::unique_ptr<ListItem>> Items;
     VScrollBar* VScroll = nullptr;
     uint32_t FolderColour = 0;
+
+protected:
+    // Called before an item and its descendants are deleted.
+    virtual void ItemRemoving(const ListItem&) {}
 };
 
 ListBox* CreateListBox(Control* parent, int x, int y, int width, int height);

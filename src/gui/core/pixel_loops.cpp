@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstring>
 #include <type_traits>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -254,6 +255,50 @@ void Copy(int depth, uint8_t* dst, int dstPitch, const uint8_t* src, int srcPitc
     }
 }
 
+#if defined(__SSE2__)
+namespace {
+
+// Sixteen bytes of 8-, 16- or 32-bit pixels at once: where the source pixel
+// equals the key (keyed) or is zero (stencil), the destination is kept.
+// Returns the pixels done in the row.
+template <int Bytes>
+int KeyedRowSse2(uint8_t* d, const uint8_t* s, int width, uint32_t key, bool stencil, uint32_t pixel) {
+    static_assert(Bytes == 1 || Bytes == 2 || Bytes == 4);
+    constexpr int perBlock = 16 / Bytes;
+    __m128i keyVector, significant, fill;
+    if constexpr (Bytes == 1) {
+        keyVector = _mm_set1_epi8(static_cast<char>(key));
+        significant = _mm_set1_epi8(static_cast<char>(0xFF));
+        fill = _mm_set1_epi8(static_cast<char>(pixel));
+    } else if constexpr (Bytes == 2) {
+        keyVector = _mm_set1_epi16(static_cast<short>(key));
+        significant = _mm_set1_epi16(static_cast<short>(0xFFFF));
+        fill = _mm_set1_epi16(static_cast<short>(pixel));
+    } else {
+        keyVector = _mm_set1_epi32(static_cast<int>(key & 0xFFFFFF));
+        significant = _mm_set1_epi32(0xFFFFFF);  // the fourth byte is free
+        fill = _mm_set1_epi32(static_cast<int>(pixel));
+    }
+    if (stencil) keyVector = _mm_setzero_si128();
+    int x = 0;
+    for (; x + perBlock <= width; x += perBlock) {
+        __m128i src = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x * Bytes));
+        __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + x * Bytes));
+        __m128i masked = _mm_and_si128(src, significant);
+        __m128i skip;
+        if constexpr (Bytes == 1) skip = _mm_cmpeq_epi8(masked, keyVector);
+        else if constexpr (Bytes == 2) skip = _mm_cmpeq_epi16(masked, keyVector);
+        else skip = _mm_cmpeq_epi32(masked, keyVector);
+        __m128i take = stencil ? fill : src;
+        __m128i out = _mm_or_si128(_mm_and_si128(skip, dst), _mm_andnot_si128(skip, take));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x * Bytes), out);
+    }
+    return x;
+}
+
+}  // namespace
+#endif
+
 void CopyKeyed(int depth, uint8_t* dst, int dstPitch, const uint8_t* src, int srcPitch, int width,
                int height, uint32_t key) {
     ForDepth(depth, [&](auto px, auto) {
@@ -262,7 +307,14 @@ void CopyKeyed(int depth, uint8_t* dst, int dstPitch, const uint8_t* src, int sr
         for (int y = 0; y < height; ++y) {
             uint8_t* d = dst + static_cast<std::ptrdiff_t>(y) * dstPitch;
             const uint8_t* s = src + static_cast<std::ptrdiff_t>(y) * srcPitch;
-            for (int x = 0; x < width; ++x) {
+            int x = 0;
+#if defined(__SSE2__)
+            // Rows of one buffer that overlap go pixel by pixel.
+            if constexpr (P::Bytes != 3)
+                if (d + width * P::Bytes <= s || s + width * P::Bytes <= d)
+                    x = KeyedRowSse2<P::Bytes>(d, s, width, k, false, 0);
+#endif
+            for (; x < width; ++x) {
                 uint32_t v = P::Get(s + x * P::Bytes);
                 if (P::Significant(v) != k) P::Put(d + x * P::Bytes, v);
             }
@@ -277,7 +329,13 @@ void Stencil(int depth, uint8_t* dst, int dstPitch, const uint8_t* src, int srcP
         for (int y = 0; y < height; ++y) {
             uint8_t* d = dst + static_cast<std::ptrdiff_t>(y) * dstPitch;
             const uint8_t* s = src + static_cast<std::ptrdiff_t>(y) * srcPitch;
-            for (int x = 0; x < width; ++x)
+            int x = 0;
+#if defined(__SSE2__)
+            if constexpr (P::Bytes != 3)
+                if (d + width * P::Bytes <= s || s + width * P::Bytes <= d)
+                    x = KeyedRowSse2<P::Bytes>(d, s, width, 0, true, pixel);
+#endif
+            for (; x < width; ++x)
                 if (P::Significant(P::Get(s + x * P::Bytes)) != 0) P::Put(d + x * P::Bytes, pixel);
         }
     });
@@ -357,6 +415,41 @@ inline uint32_t BlendChannel(uint32_t s, uint32_t d, uint32_t a) {
 
 }  // namespace
 
+#if defined(__SSE2__)
+namespace {
+
+// Four 32-bit pixels at a time: d + floor((s - d) * a / 256) equals
+// floor((d * (256 - a) + s * a) / 256), whose terms are never negative and
+// fit 16-bit lanes. The fourth byte of the destination is kept.
+int AlphaRow32Sse2(uint8_t* d, const uint8_t* s, const uint8_t* a, int width) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i full = _mm_set1_epi16(256);
+    const __m128i keep = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    int x = 0;
+    for (; x + 4 <= width; x += 4) {
+        __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x * 4));
+        __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + x * 4));
+        uint32_t weights;
+        std::memcpy(&weights, a + x, 4);
+        __m128i w = _mm_cvtsi32_si128(static_cast<int>(weights));
+        w = _mm_unpacklo_epi8(w, w);
+        w = _mm_unpacklo_epi16(w, w);  // each weight in the four bytes of its pixel
+        auto blend = [&](__m128i s16, __m128i d16, __m128i w16) {
+            __m128i sum = _mm_add_epi16(_mm_mullo_epi16(d16, _mm_sub_epi16(full, w16)), _mm_mullo_epi16(s16, w16));
+            return _mm_srli_epi16(sum, 8);
+        };
+        __m128i lo = blend(_mm_unpacklo_epi8(sv, zero), _mm_unpacklo_epi8(dv, zero), _mm_unpacklo_epi8(w, zero));
+        __m128i hi = blend(_mm_unpackhi_epi8(sv, zero), _mm_unpackhi_epi8(dv, zero), _mm_unpackhi_epi8(w, zero));
+        __m128i out = _mm_packus_epi16(lo, hi);
+        out = _mm_or_si128(_mm_and_si128(keep, dv), _mm_andnot_si128(keep, out));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x * 4), out);
+    }
+    return x;
+}
+
+}  // namespace
+#endif
+
 void Alpha(int depth, uint8_t* dst, int dstPitch, const uint8_t* src, int srcPitch,
            const uint8_t* alpha, int alphaPitch, int width, int height, const uint8_t* alphaTable) {
     ForDepth(depth, [&](auto px, auto dd) {
@@ -366,7 +459,12 @@ void Alpha(int depth, uint8_t* dst, int dstPitch, const uint8_t* src, int srcPit
             uint8_t* d = dst + static_cast<std::ptrdiff_t>(y) * dstPitch;
             const uint8_t* s = src + static_cast<std::ptrdiff_t>(y) * srcPitch;
             const uint8_t* a = alpha + static_cast<std::ptrdiff_t>(y) * alphaPitch;
-            for (int x = 0; x < width; ++x) {
+            int x = 0;
+#if defined(__SSE2__)
+            if constexpr (D == 32)
+                if (d + width * 4 <= s || s + width * 4 <= d) x = AlphaRow32Sse2(d, s, a, width);
+#endif
+            for (; x < width; ++x) {
                 uint32_t sv = P::Get(s + x * P::Bytes), dv = P::Get(d + x * P::Bytes), w = a[x];
                 uint32_t out;
                 if constexpr (D == 8) {
@@ -391,22 +489,116 @@ void Alpha(int depth, uint8_t* dst, int dstPitch, const uint8_t* src, int srcPit
     });
 }
 
+namespace {
+
+#if defined(__SSE2__)
+// Sums the bytes of a row per channel for 24- and 32-bit pixels (blue, green,
+// red in memory order), 16 bytes at a time; returns the bytes done.
+size_t SumChannelsSse2(const uint8_t* row, size_t rowBytes, int bytesPerPixel, uint64_t sums[3]) {
+    // Which channel each byte of a block belongs to repeats every 16 bytes
+    // for 32-bit pixels and every 48 for 24-bit ones.
+    const int period = bytesPerPixel == 4 ? 1 : 3;
+    alignas(16) uint8_t masks[3][3][16];
+    for (int block = 0; block < period; ++block)
+        for (int channel = 0; channel < 3; ++channel)
+            for (int i = 0; i < 16; ++i) {
+                int offset = (block * 16 + i) % bytesPerPixel;
+                masks[block][channel][i] = offset == channel ? 0xFF : 0;
+            }
+    const __m128i zero = _mm_setzero_si128();
+    __m128i total[3] = {zero, zero, zero};
+    size_t i = 0;
+    int block = 0;
+    for (; i + 16 <= rowBytes; i += 16) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i));
+        for (int c = 0; c < 3; ++c) {
+            __m128i mask = _mm_load_si128(reinterpret_cast<const __m128i*>(masks[block][c]));
+            total[c] = _mm_add_epi64(total[c], _mm_sad_epu8(_mm_and_si128(v, mask), zero));
+        }
+        block = block + 1 == period ? 0 : block + 1;
+    }
+    // Only whole pixels were summed: stop on a pixel boundary.
+    for (int c = 0; c < 3; ++c) {
+        alignas(16) uint64_t lanes[2];
+        _mm_store_si128(reinterpret_cast<__m128i*>(lanes), total[c]);
+        // Memory order is blue, green, red: sums are red, green, blue.
+        sums[2 - c] += lanes[0] + lanes[1];
+    }
+    return i;
+}
+
+// Channel sums of a 15- or 16-bit row, eight pixels at a time, already scaled
+// to 8-bit values as the plain loop does; returns the pixels done.
+int SumChannels16Sse2(const uint8_t* row, int width, bool is565, uint64_t sums[3]) {
+    const int redShift = is565 ? 11 : 10;
+    const __m128i five = _mm_set1_epi16(31), green = _mm_set1_epi16(is565 ? 63 : 31);
+    const __m128i ones = _mm_set1_epi16(1);
+    const __m128i redCount = _mm_cvtsi32_si128(redShift);
+    __m128i total[3] = {_mm_setzero_si128(), _mm_setzero_si128(), _mm_setzero_si128()};
+    int x = 0;
+    for (; x + 8 <= width; x += 8) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x * 2));
+        // Pairs of 16-bit fields summed into 32-bit lanes: a row cannot overflow them.
+        total[0] = _mm_add_epi32(total[0], _mm_madd_epi16(_mm_and_si128(_mm_srl_epi16(v, redCount), five), ones));
+        total[1] = _mm_add_epi32(total[1], _mm_madd_epi16(_mm_and_si128(_mm_srli_epi16(v, 5), green), ones));
+        total[2] = _mm_add_epi32(total[2], _mm_madd_epi16(_mm_and_si128(v, five), ones));
+    }
+    const uint64_t scale[3] = {8, is565 ? 4u : 8u, 8};
+    for (int c = 0; c < 3; ++c) {
+        alignas(16) uint32_t lanes[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(lanes), total[c]);
+        sums[c] += (static_cast<uint64_t>(lanes[0]) + lanes[1] + lanes[2] + lanes[3]) * scale[c];
+    }
+    return x;
+}
+#endif
+
+}  // namespace
+
 void Average(int depth, const uint8_t* src, int srcPitch, int width, int height,
              const Palette* palette, uint64_t sums[3]) {
+    if (depth == 8) {
+        // Count each index (four tallies, so runs of one index do not wait on
+        // each other), then weigh the palette entries once.
+        std::vector<uint64_t> counts(4 * 256, 0);
+        for (int y = 0; y < height; ++y) {
+            const uint8_t* s = src + static_cast<std::ptrdiff_t>(y) * srcPitch;
+            int x = 0;
+            for (; x + 4 <= width; x += 4) {
+                ++counts[s[x]];
+                ++counts[256 + s[x + 1]];
+                ++counts[512 + s[x + 2]];
+                ++counts[768 + s[x + 3]];
+            }
+            for (; x < width; ++x) ++counts[s[x]];
+        }
+        if (palette != nullptr)
+            for (int e = 0; e < 256; ++e) {
+                uint64_t n = counts[e] + counts[256 + e] + counts[512 + e] + counts[768 + e];
+                for (int c = 0; c < 3; ++c) sums[c] += n * (*palette)[e * 3 + c];
+            }
+        return;
+    }
     ForDepth(depth, [&](auto px, auto dd) {
         using P = decltype(px);
         constexpr int D = decltype(dd)::value;
         for (int y = 0; y < height; ++y) {
             const uint8_t* s = src + static_cast<std::ptrdiff_t>(y) * srcPitch;
-            for (int x = 0; x < width; ++x) {
+            int x = 0;
+#if defined(__SSE2__)
+            if constexpr (D == 24 || D == 32) {
+                // Whole 48- (24-bit) or 16-byte (32-bit) runs keep the channel order.
+                const size_t unit = D == 24 ? 48 : 16;
+                const size_t bytes = (static_cast<size_t>(width) * P::Bytes / unit) * unit;
+                SumChannelsSse2(s, bytes, P::Bytes, sums);
+                x = static_cast<int>(bytes / P::Bytes);
+            } else {
+                x = SumChannels16Sse2(s, width, D == 16, sums);
+            }
+#endif
+            for (; x < width; ++x) {
                 uint32_t p = P::Get(s + x * P::Bytes);
-                if constexpr (D == 8) {
-                    if (palette != nullptr) {
-                        sums[0] += (*palette)[p * 3];
-                        sums[1] += (*palette)[p * 3 + 1];
-                        sums[2] += (*palette)[p * 3 + 2];
-                    }
-                } else if constexpr (D == 15) {
+                if constexpr (D == 15) {
                     sums[0] += (p >> 7) & 0xF8;
                     sums[1] += (p >> 2) & 0xF8;
                     sums[2] += (p & 0x1F) * 8;

@@ -115,6 +115,12 @@ TEST_F(RoutingTest, DisabledControlSwallowsTheClick) {
     Click(140, 150);
     EXPECT_TRUE(Events().empty());
     EXPECT_EQ(GetFocus(), form);
+    // Even with the button focused beneath it, the swallowed press clicks nothing.
+    SetFocus(button);
+    Events().clear();
+    Click(140, 150);
+    EXPECT_EQ(CountEvents("click:2"), 0);
+    EXPECT_EQ(GetFocus(), button);
 }
 
 TEST_F(RoutingTest, FocusMovesBetweenButtonsWithoutTouchingTheForm) {
@@ -252,6 +258,7 @@ TEST_F(RoutingTest, DoubleClickGoesToTheFocus) {
     window.ReleaseButton(0, CentreX(button), CentreY(button));
     Pump();
     EXPECT_EQ(CountEvents("double:2"), 1);
+    EXPECT_EQ(CountEvents("click:2"), 2);  // each release of the pair clicks
 }
 
 TEST_F(RoutingTest, DestroyClearsTheFocusAndTheScreenCannotBeDestroyed) {
@@ -294,6 +301,44 @@ TEST_F(RoutingTest, FormsAreComposedFromTheirOwnPixels) {
     screen->Invalidate();
     Pump();
     EXPECT_EQ(Rgb(250, 250), 0x00FF00u);
+}
+
+}  // namespace
+}  // namespace tarn
+
+namespace tarn {
+namespace {
+
+void PaintBlackLeftHalf(Control* c) { c->FillRect(0, 0, c->Width / 2, c->Height, 0); }
+
+TEST_F(RoutingTest, TransparentControlTakesClicksOnlyWhereItIsNotBlack) {
+    Panel* glass = CreatePanel(form, 20, 40, 80, 25, true);  // exactly over the button
+    ASSERT_NE(glass, nullptr);
+    glass->Tag = 9;
+    testing::LogEverything(glass);
+    glass->SetTransparent(true);
+    glass->SetPaintHandler(&PaintBlackLeftHalf);
+    SetFocus(form);
+    Pump();
+    Click(130, 150);  // black half: through to the button
+    EXPECT_EQ(CountEvents("click:2"), 1);
+    EXPECT_EQ(GetFocus(), button);
+    Events().clear();
+    Click(190, 150);  // grey half: taken by the glass, which does nothing with it
+    EXPECT_EQ(CountEvents("click:2"), 0);  // the release alone is no click
+    EXPECT_EQ(CountEvents("down:9:0@70,10"), 0);
+    EXPECT_EQ(GetFocus(), button);
+}
+
+TEST_F(RoutingTest, LostSurfacesAreRestoredAndTheTreeRedrawn) {
+    form->SetFillColour(ConvertColour(0x000000FF));
+    form->Background = nullptr;
+    Pump();
+    ASSERT_EQ(Rgb(250, 250), 0xFF0000u);
+    window.SimulateSurfaceLoss();
+    Pump(2);
+    EXPECT_EQ(Rgb(250, 250), 0xFF0000u);
+    EXPECT_FALSE(GetDisplay().FatalPending);
 }
 
 }  // namespace

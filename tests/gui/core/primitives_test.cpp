@@ -117,6 +117,34 @@ TEST_P(Primitives, BlitKeyedAndStencilCopiesPerPixel) {
     EXPECT_EQ(dest->GetPixel(2, 0), text);
 }
 
+TEST_P(Primitives, KeyedAndStencilRowsOfEveryLength) {
+    Surface* source = CreateSurface(70, 1);
+    Surface* dest = CreateSurface(70, 1);
+    ASSERT_TRUE(source && dest);
+    const uint32_t key = ConvertColour(0), grey = ConvertColour(0x00808080), ink = ConvertColour(0x0000FF00);
+    std::vector<uint32_t> src(70);
+    for (int x = 0; x < 70; ++x) {
+        src[x] = (x % 3 == 0) ? key : ConvertColour(static_cast<uint32_t>(0x203040 + x * 0x010305));
+        source->FillRect(x, 0, 1, 1, src[x]);
+    }
+    if (Depth() == 32) source->FillRect(5, 0, 1, 1, 0xFF000000u);  // black with a used fourth byte
+    if (Depth() == 32) src[5] = 0xFF000000u;
+    for (int width : {1, 3, 4, 8, 15, 16, 17, 33, 64, 70}) {
+        dest->FillRect(0, 0, 70, 1, grey);
+        ASSERT_TRUE(dest->BlitKeyed(source, 0, 0, 0, 0, width, 1));
+        for (int x = 0; x < 70; ++x) {
+            bool keyed = (src[x] & (Depth() == 32 ? 0xFFFFFFu : 0xFFFFFFFFu)) == key;
+            ASSERT_EQ(dest->GetPixel(x, 0), x < width && !keyed ? src[x] : grey) << "width " << width << " x " << x;
+        }
+        dest->FillRect(0, 0, 70, 1, grey);
+        ASSERT_TRUE(dest->BlitStencil(source, 0, 0, 0, 0, width, 1, ink));
+        for (int x = 0; x < 70; ++x) {
+            bool zero = (src[x] & (Depth() == 32 ? 0xFFFFFFu : 0xFFFFFFFFu)) == 0;
+            ASSERT_EQ(dest->GetPixel(x, 0), x < width && !zero ? ink : grey) << "width " << width << " x " << x;
+        }
+    }
+}
+
 TEST_P(Primitives, BlitShadeMapShadesEachPixelWithItsMapValue) {
     Surface* s = CreateSurface(4, 2);
     ShadeMap* map = CreateShadeMap(4, 2);
@@ -149,6 +177,25 @@ TEST_P(Primitives, BlitAlphaBlendsWithTheMapWeights) {
         EXPECT_EQ(dest->GetPixel(x, 0), ExpectedBlend(Depth(), s, d, weights[x])) << "alpha " << int(weights[x]);
 }
 
+TEST_P(Primitives, BlitAlphaOfWideRowsMatchesTheArithmetic) {
+    Surface* source = CreateSurface(67, 1);
+    Surface* dest = CreateSurface(67, 1);
+    ShadeMap* alpha = CreateShadeMap(67, 1);
+    ASSERT_TRUE(source && dest && alpha);
+    std::vector<uint32_t> s(67), d(67);
+    for (int x = 0; x < 67; ++x) {
+        alpha->Data[x] = static_cast<uint8_t>(x * 37 + 3);
+        s[x] = ConvertColour(static_cast<uint32_t>((x * 0x0B0705 + 0x102030) & 0xFFFFFF));
+        d[x] = ConvertColour(static_cast<uint32_t>((x * 0x030911 + 0xF0A050) & 0xFFFFFF));
+        if (Depth() == 32) d[x] |= 0x5A000000u;  // kept by the blend
+        source->FillRect(x, 0, 1, 1, s[x]);
+        dest->FillRect(x, 0, 1, 1, d[x]);
+    }
+    ASSERT_TRUE(dest->BlitAlpha(source, alpha, 0, 0, 0, 0, 67, 1));
+    for (int x = 0; x < 67; ++x)
+        ASSERT_EQ(dest->GetPixel(x, 0), ExpectedBlend(Depth(), s[x], d[x], alpha->Data[x])) << x;
+}
+
 TEST_P(Primitives, AverageColourOfOnePixelAndOfARectangle) {
     Surface* s = CreateSurface(2, 2);
     ASSERT_NE(s, nullptr);
@@ -170,6 +217,31 @@ TEST_P(Primitives, AverageColourOfOnePixelAndOfARectangle) {
     }
     ASSERT_TRUE(s->AverageColour(0, 0, 2, 2, r, g, b));
     EXPECT_EQ(r, eight(white.R, false) * 3 / 4);
+}
+
+TEST_P(Primitives, AverageColourOfWideRectanglesMatchesThePixelSums) {
+    Surface* s = CreateSurface(101, 3);
+    ASSERT_NE(s, nullptr);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 101; ++x)
+            s->FillRect(x, y, 1, 1, ConvertColour(static_cast<uint32_t>((x * 0x070503 + y * 0x112233) & 0xFFFFFF)));
+    if (Depth() == 32) s->FillRect(7, 1, 1, 1, 0xFF123456u);  // the fourth byte is not a channel
+    for (int width : {1, 5, 16, 17, 48, 49, 100, 101}) {
+        uint64_t sum[3] = {0, 0, 0};
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < width; ++x) {
+                testing::Channels c = DecodePixel(Depth(), s->GetPixel(x, y));
+                int scaleR = (Depth() == 15 || Depth() == 16) ? 8 : 1, scaleG = Depth() == 16 ? 4 : scaleR;
+                sum[0] += static_cast<uint64_t>(c.R * scaleR);
+                sum[1] += static_cast<uint64_t>(c.G * scaleG);
+                sum[2] += static_cast<uint64_t>(c.B * scaleR);
+            }
+        int r = -1, g = -1, b = -1;
+        ASSERT_TRUE(s->AverageColour(0, 0, width, 3, r, g, b));
+        EXPECT_EQ(r, static_cast<int>(sum[0] / (3 * width))) << width;
+        EXPECT_EQ(g, static_cast<int>(sum[1] / (3 * width))) << width;
+        EXPECT_EQ(b, static_cast<int>(sum[2] / (3 * width))) << width;
+    }
 }
 
 TEST_P(Primitives, DrawFrameShadesTheNineRectanglesOfAStyle) {
