@@ -15,6 +15,11 @@ class Menu;
 // The control tree's share of the process-wide toolkit state: the root, the
 // keyboard focus, the text areas' clipboard and the menus.
 struct ControlState {
+    ControlState() = default;
+    ControlState(const ControlState&) = delete;
+    ControlState& operator=(const ControlState&) = delete;
+    ~ControlState();
+
     std::unique_ptr<Screen> Root;
     Control* Focus = nullptr;
     // The control that last took a left press: only it can be clicked by the
