@@ -8,6 +8,7 @@
 #include "gui/controls/label.h"
 #include "gui/controls/panel.h"
 #include "gui/controls/screen.h"
+#include "gui/core/style.h"
 
 namespace tarn {
 namespace {
@@ -339,6 +340,42 @@ TEST_F(RoutingTest, LostSurfacesAreRestoredAndTheTreeRedrawn) {
     Pump(2);
     EXPECT_EQ(Rgb(250, 250), 0xFF0000u);
     EXPECT_FALSE(GetDisplay().FatalPending);
+}
+
+}  // namespace
+}  // namespace tarn
+
+namespace tarn {
+namespace {
+
+TEST_F(RoutingTest, StyleStartUpValuesAndWhatControlsTakeFromThem) {
+    const Style& style = GetStyle();
+    const Display& display = GetDisplay();
+    EXPECT_EQ(style.DefaultFont, display.SystemFont);
+    EXPECT_EQ(style.ControlBackground, nullptr);
+    EXPECT_EQ(style.TitleFont, nullptr);
+    EXPECT_EQ(style.TitleBackground, nullptr);
+    EXPECT_EQ(style.FormBackground, nullptr);
+    EXPECT_EQ(style.EditFont, nullptr);
+    struct Case { uint32_t pixel, colour; };
+    for (const Case c : {Case{style.ControlFillColour, 0x00C0C0C0}, Case{style.TextColour, 0},
+                         Case{style.TextBackColour, 0x007F7F7F}, Case{style.TitleTextColour, 0x00FFFFFF},
+                         Case{style.TitleFillColour, 0x00C00000}, Case{style.FormFillColour, 0x00C0C0C0},
+                         Case{style.EditTextColour, 0}, Case{style.EditSelectionColour, 0x007F0000},
+                         Case{style.EditFillColour, 0x00FFFFFF}}) {
+        EXPECT_EQ(c.pixel, ConvertColour(c.colour)) << std::hex << c.colour;
+    }
+    EXPECT_EQ(button->FillColour, style.ControlFillColour);
+    EXPECT_EQ(button->Font, style.DefaultFont);
+    EXPECT_EQ(form->FillColour, style.FormFillColour);
+    EXPECT_EQ(form->TitleLabel->FillColour, style.TitleFillColour);
+    EXPECT_EQ(form->TitleLabel->TextColour, style.TitleTextColour);
+    EXPECT_EQ(form->TitleLabel->Alignment, kAlignCentre);
+    EXPECT_EQ(form->Flags, 6u);
+    EXPECT_EQ(button->Flags, 12u);
+    EXPECT_EQ(screen->TypeId(), 25);
+    EXPECT_EQ(screen->Width, 800);
+    EXPECT_EQ(screen->Height, 600);
 }
 
 }  // namespace
