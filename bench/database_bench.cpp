@@ -200,15 +200,16 @@ void BM_ResolveAllCold(benchmark::State& state) {
     Finish(state, fixture);
 }
 
+// Reading the file into fresh memory, as Load must.
 void BM_RawRead(benchmark::State& state) {
     Fixture& fixture = FixtureFor(static_cast<int>(state.range(0)));
-    std::vector<std::uint8_t> bytes;
+    const std::size_t size = fixture.Bytes.size();
     for (auto _ : state) {
+        std::unique_ptr<std::uint8_t[]> bytes(new std::uint8_t[size]);
         std::FILE* file = std::fopen(fixture.Path.c_str(), "rb");
-        bytes.resize(fixture.Bytes.size());
-        if (std::fread(bytes.data(), 1, bytes.size(), file) != bytes.size()) std::abort();
+        if (std::fread(bytes.get(), 1, size, file) != size) std::abort();
         std::fclose(file);
-        benchmark::DoNotOptimize(bytes.data());
+        benchmark::DoNotOptimize(bytes.get());
     }
     Finish(state, fixture);
 }
