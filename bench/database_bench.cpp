@@ -4,9 +4,11 @@
 // the large one.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -27,6 +29,18 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+// TARN_BENCH_KEEP_MEMORY=1 keeps freed memory in the process (no trimming, no
+// separate mappings for large blocks), so repeated loads do not pay the
+// kernel's page faults for memory the previous iteration gave back. It shows
+// how much of the large database's cost is that allocator effect.
+const bool kKeepMemory = [] {
+    const char* keep = std::getenv("TARN_BENCH_KEEP_MEMORY");
+    if (keep == nullptr || *keep != '1') return false;
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    mallopt(M_MMAP_THRESHOLD, 1 << 30);
+    return true;
+}();
 
 std::string Name(const char* prefix, int i) { return prefix + std::to_string(i); }
 
@@ -137,6 +151,7 @@ void Finish(benchmark::State& state, const Fixture& fixture) {
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(fixture.Database.Count()));
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(fixture.Bytes.size()));
     state.counters["resources"] = static_cast<double>(fixture.Database.Count());
+    state.counters["kept_memory"] = kKeepMemory ? 1 : 0;
 }
 
 void BM_Load(benchmark::State& state) {
@@ -235,8 +250,8 @@ void BM_RawWrite(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_Load)->Arg(1000)->Arg(20000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Save)->Arg(1000)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Load)->Arg(1000)->Arg(5000)->Arg(20000)->Arg(40000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Save)->Arg(1000)->Arg(5000)->Arg(20000)->Arg(40000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ResolveAll)->Arg(1000)->Arg(5000)->Arg(10000)->Arg(20000)->Arg(40000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ResolveAllCold)->Arg(1000)->Arg(20000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawRead)->Arg(1000)->Arg(20000)->Unit(benchmark::kMillisecond);
