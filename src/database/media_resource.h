@@ -10,6 +10,8 @@
 
 namespace tarn {
 
+class MediaPathResolver;
+
 // Common base of the resources that stand for a media file in the game's
 // media directory. Only the file name is stored; the loaded media live from a
 // successful LoadMedia to the next one or the resource's destruction.
@@ -25,6 +27,10 @@ public:
     // FileName is absent; false (nothing loaded) when the file cannot be
     // loaded. Defined with the media path rule in database/media/.
     bool LoadMedia(const MediaLoader& loader, const std::string& mediaDirectory);
+    // The same through resolver, which keeps its directory listings: one
+    // resolver for many files lists each directory once.
+    bool LoadMedia(const MediaLoader& loader, const std::string& mediaDirectory,
+                   MediaPathResolver& resolver);
 
     // The loaded media, or null.
     LoadedMedia* Media() const { return media_.get(); }

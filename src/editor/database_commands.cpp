@@ -6,11 +6,11 @@
 #include "database/export/database_opening.h"
 #include "database/export/designer_dialogue.h"
 #include "database/game_database.h"
+#include "database/media/database_path.h"
 #include "database/media_loader.h"
 #include "database/resource.h"
 #include "database/resource_factory.h"
 #include "database/resource_name.h"
-#include "editor/database_path.h"
 #include "editor/editor_windows.h"
 
 namespace tarn {
@@ -45,20 +45,32 @@ bool IsFixedResource(const Resource& resource) {
 
 }  // namespace
 
-std::span<const NewResourceCommand> NewResourceCommands() { return kNewResourceCommands; }
+std::span<const NewResourceCommand> NewResourceCommands() {
+    return kNewResourceCommands;
+}
 
 namespace command_text {
-std::string LoadFailed(std::string_view path) { return Quoted("Error loading game database ", path, "!"); }
-std::string Loaded(std::string_view path) { return Quoted("Game database ", path, " loaded."); }
-std::string Saved(std::string_view path) { return Quoted("Game database ", path, " saved."); }
-std::string SaveFailed(std::string_view path) { return Quoted("Error saving game database ", path, "!"); }
+std::string LoadFailed(std::string_view path) {
+    return Quoted("Error loading game database ", path, "!");
+}
+std::string Loaded(std::string_view path) {
+    return Quoted("Game database ", path, " loaded.");
+}
+std::string Saved(std::string_view path) {
+    return Quoted("Game database ", path, " saved.");
+}
+std::string SaveFailed(std::string_view path) {
+    return Quoted("Error saving game database ", path, "!");
+}
 std::string AskRename(std::string_view name) {
     return Quoted("Please enter a new name for resource ", name, ":");
 }
 std::string AskDelete(std::string_view name) {
     return Quoted("Are you sure you want to delete resource ", name, "?");
 }
-std::string NotAResource(std::string_view name) { return Quoted("", name, " is not a valid resource!"); }
+std::string NotAResource(std::string_view name) {
+    return Quoted("", name, " is not a valid resource!");
+}
 }  // namespace command_text
 
 DatabaseCommands::DatabaseCommands(GameDatabase& database, DesignerDialogue& dialogue,

@@ -18,7 +18,9 @@ using namespace command_text;
 
 class DatabaseCommandsTest : public testing::Test {
 protected:
-    DatabaseCommandsTest() : commands(database, dialogue, editors, &loader) { NewDatabase(database); }
+    DatabaseCommandsTest() : commands(database, dialogue, editors, &loader) {
+        NewDatabase(database);
+    }
 
     void Answer(std::initializer_list<std::optional<std::string>> answers) {
         dialogue.Answers.insert(dialogue.Answers.end(), answers);
@@ -35,7 +37,9 @@ protected:
         for (const auto& resource : database.Resources()) names.push_back(resource->ResourceName());
         return names;
     }
-    OptionsResource& Options() { return dynamic_cast<OptionsResource&>(*database.Find("GAME_OPTIONS")); }
+    OptionsResource& Options() {
+        return dynamic_cast<OptionsResource&>(*database.Find("GAME_OPTIONS"));
+    }
 
     test::WorkingDirectory dir;
     GameDatabase database;
@@ -70,9 +74,9 @@ TEST_F(DatabaseCommandsTest, SavingANewDatabaseAsksForANameAgainAfterAnEmptyOne)
     EXPECT_THAT(dialogue.Lines("line: "), ElementsAre(kAskFileName, kAskFileName));
     EXPECT_EQ(database.Path, "NEW.DAT");
     EXPECT_THAT(dialogue.Transcript,
-                ElementsAre("line: " + std::string(kAskFileName), "line: " + std::string(kAskFileName),
-                            "progress: Saving Database...", "hide progress",
-                            "message: Game database \"NEW.DAT\" saved."));
+                ElementsAre("line: " + std::string(kAskFileName),
+                            "line: " + std::string(kAskFileName), "progress: Saving Database...",
+                            "hide progress", "message: Game database \"NEW.DAT\" saved."));
     // The 6-byte header, then the scripts and the options record, both inactive.
     std::vector<unsigned char> file = test::ReadFile("NEW.DAT");
     ASSERT_GT(file.size(), 6u + 7 + 13 + 7 + 13);
@@ -89,8 +93,10 @@ TEST_F(DatabaseCommandsTest, SavingANewDatabaseAsksForANameAgainAfterAnEmptyOne)
     EXPECT_EQ(file[second], 0xFF);
     EXPECT_EQ(file[second + 1], 0xFF);
     EXPECT_EQ(file[second + 2], 5);
-    const std::size_t secondLength = file[second + 3] | file[second + 4] << 8 | file[second + 5] << 16;
-    EXPECT_EQ(std::string(file.begin() + second + 7, file.begin() + second + 7 + 12), "GAME_OPTIONS");
+    const std::size_t secondLength =
+        file[second + 3] | file[second + 4] << 8 | file[second + 5] << 16;
+    EXPECT_EQ(std::string(file.begin() + second + 7, file.begin() + second + 7 + 12),
+              "GAME_OPTIONS");
     EXPECT_EQ(file.size(), second + 7 + secondLength);
 }
 
@@ -162,7 +168,8 @@ TEST_F(DatabaseCommandsTest, OpeningLoadsTheMediaAndWarnsAboutMissingFiles) {
     auto& early = dynamic_cast<ImageResource&>(AddResource(ResourceType::Image, "EARLY"));
     early.FileName = "early.bmp";
     AddResource(ResourceType::Scripts, "GAME_SCRIPTS");
-    auto& options = dynamic_cast<OptionsResource&>(AddResource(ResourceType::Options, "GAME_OPTIONS"));
+    auto& options =
+        dynamic_cast<OptionsResource&>(AddResource(ResourceType::Options, "GAME_OPTIONS"));
     options.GameId = "quest";
     auto& hit = dynamic_cast<WavResource&>(AddResource(ResourceType::Wav, "HIT"));
     hit.FileName = "hit.wav";
@@ -188,7 +195,8 @@ TEST_F(DatabaseCommandsTest, OpeningLoadsTheMediaAndWarnsAboutMissingFiles) {
     EXPECT_THAT(dialogue.Errors,
                 ElementsAre("TUNE: Warning: Unable to load midi file \"quest\\tune.mid\"",
                             "SILENT: Warning: Unable to load wav file \"sequel\\\""));
-    EXPECT_THAT(dialogue.ErrorResources, ElementsAre(database.Find("TUNE"), database.Find("SILENT")));
+    EXPECT_THAT(dialogue.ErrorResources,
+                ElementsAre(database.Find("TUNE"), database.Find("SILENT")));
     EXPECT_NE(dynamic_cast<MediaResource&>(*database.Find("EARLY")).Media(), nullptr);
     EXPECT_NE(dynamic_cast<MediaResource&>(*database.Find("HIT")).Media(), nullptr);
     EXPECT_NE(dynamic_cast<MediaResource&>(*database.Find("LOGO")).Media(), nullptr);
@@ -201,15 +209,30 @@ TEST_F(DatabaseCommandsTest, NewResourceNamesAreUpperCasedAndMustDifferIgnoringC
     commands.NewResource(ResourceType::Object);
     commands.NewResource(ResourceType::Class);
     commands.NewResource(ResourceType::Map);
-    EXPECT_THAT(dialogue.Lines("line: "),
-                ElementsAre("Enter a name for the new NPC resource:",
-                            "Enter a name for the new object resource:",
-                            "Enter a name for the new class resource:",
-                            "Enter a name for the new map resource:"));
+    EXPECT_THAT(
+        dialogue.Lines("line: "),
+        ElementsAre(
+            "Enter a name for the new NPC resource:", "Enter a name for the new object resource:",
+            "Enter a name for the new class resource:", "Enter a name for the new map resource:"));
     EXPECT_THAT(dialogue.Lines("message: "), ElementsAre(kNameInUse));
     EXPECT_THAT(Names(), ElementsAre("GAME_SCRIPTS", "GAME_OPTIONS", "GOBLIN", ""));
     EXPECT_EQ(database.Find("GOBLIN")->GetType(), ResourceType::Npc);
     EXPECT_THAT(editors.Calls, ElementsAre("open GOBLIN", "open "));
+}
+
+TEST_F(DatabaseCommandsTest, AnyNumberOfUnnamedNewResourcesIsAccepted) {
+    // An empty name is no name: it never counts as taken, not even by another
+    // unnamed resource.
+    Answer({"", "", ""});
+    commands.NewResource(ResourceType::Map);
+    commands.NewResource(ResourceType::Map);
+    commands.NewResource(ResourceType::Wav);
+    EXPECT_TRUE(dialogue.Lines("message: ").empty());
+    EXPECT_THAT(Names(), ElementsAre("GAME_SCRIPTS", "GAME_OPTIONS", "", "", ""));
+    EXPECT_EQ(database.At(2).GetType(), ResourceType::Map);
+    EXPECT_EQ(database.At(3).GetType(), ResourceType::Map);
+    EXPECT_EQ(database.At(4).GetType(), ResourceType::Wav);
+    EXPECT_THAT(editors.Calls, ElementsAre("open ", "open ", "open "));
 }
 
 TEST_F(DatabaseCommandsTest, EveryNewResourceCommandMakesItsKind) {
@@ -246,9 +269,8 @@ TEST_F(DatabaseCommandsTest, RenameGoesThroughTheDatabaseAndRefusesTakenNames) {
     EXPECT_EQ(commands.RenameResource("NOTHING"), std::nullopt);
     EXPECT_EQ(commands.RenameResource("GAME_OPTIONS"), std::nullopt);
     EXPECT_EQ(commands.RenameResource("game_scripts"), std::nullopt);
-    EXPECT_THAT(dialogue.Lines("line: "),
-                ElementsAre(AskRename("TOWN"), AskRename("VILLAGE"), AskRename("VILLAGE"),
-                            AskRename("VILLAGE")));
+    EXPECT_THAT(dialogue.Lines("line: "), ElementsAre(AskRename("TOWN"), AskRename("VILLAGE"),
+                                                      AskRename("VILLAGE"), AskRename("VILLAGE")));
     EXPECT_THAT(dialogue.Lines("message: "),
                 ElementsAre(kRenameInUse, kRenameInUse, kCannotRename, kCannotRename));
     EXPECT_EQ(database.Find("VILLAGE")->ResourceName(), "VILLAGE");
@@ -269,9 +291,10 @@ TEST_F(DatabaseCommandsTest, DeleteAsksAndAsksAgainForExportedResources) {
     EXPECT_FALSE(commands.DeleteResource("GAME_OPTIONS"));
     Answer({"yes"});
     EXPECT_FALSE(commands.DeleteResource("GAME_SCRIPTS"));
-    EXPECT_THAT(dialogue.Lines("ask: "),
-                ElementsAre(AskDelete("CAVE"), AskDelete("TOWN"), kAskDeleteExported,
-                            AskDelete("GAME_OPTIONS"), kAskDeleteExported, AskDelete("GAME_SCRIPTS")));
+    EXPECT_THAT(
+        dialogue.Lines("ask: "),
+        ElementsAre(AskDelete("CAVE"), AskDelete("TOWN"), kAskDeleteExported,
+                    AskDelete("GAME_OPTIONS"), kAskDeleteExported, AskDelete("GAME_SCRIPTS")));
     EXPECT_THAT(dialogue.Lines("message: "), ElementsAre(kCannotDelete, kCannotDelete));
     EXPECT_TRUE(editors.Calls.empty());
 

@@ -1,4 +1,4 @@
-#include "editor/database_path.h"
+#include "database/media/database_path.h"
 
 #include <gtest/gtest.h>
 

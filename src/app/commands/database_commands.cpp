@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/command_registry.h"
+#include "app/commands/command_support.h"
 #include "app/terminal_output.h"
 #include "database/database_json.h"
 #include "database/database_notifier.h"
@@ -22,23 +23,6 @@ struct CollectingNotifier : tarn::DatabaseNotifier {
 bool OneFileArgument(const tarn::cli::CommandArgs& args, const char* verb) {
     if (args.size() == 1) return true;
     tarn::cli::PrintError(std::string("usage: tarnedit ") + verb + " FILE");
-    return false;
-}
-
-// Loads path into database; on failure prints one line and returns false.
-bool LoadOrReport(tarn::GameDatabase& database, const std::string& path) {
-    CollectingNotifier notifier;
-    database.SetNotifier(&notifier);
-    const bool loaded = database.Load(path);
-    database.SetNotifier(nullptr);
-    if (loaded) {
-        database.Path = path;
-        return true;
-    }
-    std::string line = "Error loading game database \"" + path + "\"!";
-    if (!database.LastError().empty()) line += " " + database.LastError();
-    for (const std::string& message : notifier.Messages) line += " [" + message + "]";
-    tarn::cli::PrintError(line);
     return false;
 }
 
@@ -66,7 +50,7 @@ int RunNew(const tarn::cli::CommandArgs& args) {
 int RunInfo(const tarn::cli::CommandArgs& args) {
     if (!OneFileArgument(args, "info")) return 1;
     tarn::GameDatabase database;
-    if (!LoadOrReport(database, args[0])) return 1;
+    if (!tarn::cli::LoadDatabaseOrReport(database, args[0])) return 1;
     std::printf("Name            %s\n", database.Path.c_str());
     std::printf("Free Indexes    %u\n", 65535u - database.IndexCounter);
     std::printf("Resource Count  %zu\n", database.Count());
@@ -76,7 +60,7 @@ int RunInfo(const tarn::cli::CommandArgs& args) {
 int RunList(const tarn::cli::CommandArgs& args) {
     if (!OneFileArgument(args, "list")) return 1;
     tarn::GameDatabase database;
-    if (!LoadOrReport(database, args[0])) return 1;
+    if (!tarn::cli::LoadDatabaseOrReport(database, args[0])) return 1;
     std::string out;
     for (const auto& resource : database.Resources()) {
         out += std::to_string(resource->Index);
@@ -93,7 +77,7 @@ int RunList(const tarn::cli::CommandArgs& args) {
 int RunDump(const tarn::cli::CommandArgs& args) {
     if (!OneFileArgument(args, "dump")) return 1;
     tarn::GameDatabase database;
-    if (!LoadOrReport(database, args[0])) return 1;
+    if (!tarn::cli::LoadDatabaseOrReport(database, args[0])) return 1;
     const std::string text = tarn::DatabaseToJson(database).dump(2) + "\n";
     std::fwrite(text.data(), 1, text.size(), stdout);
     return 0;

@@ -2,20 +2,16 @@
 // of its functions in the script machine and prints every host call it makes.
 #include <charconv>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "app/command_registry.h"
+#include "app/commands/command_support.h"
 #include "app/terminal_output.h"
-#include "database/database_notifier.h"
-#include "database/game_database.h"
 #include "database/scripts_resource.h"
 #include "scripting/build/host_api.h"
 #include "scripting/build/nasm_script_builder.h"
-#include "scripting/build/private_directory.h"
 #include "scripting/compiler/script_text.h"
 #include "scripting/machine/compiled_script_machine.h"
 
@@ -93,27 +89,6 @@ bool ParseOptions(const tarn::cli::CommandArgs& args, RunOptions& options, std::
     return true;
 }
 
-struct SilentNotifier : tarn::DatabaseNotifier {
-    void Notify(const std::string&) override {}
-};
-
-// The text as the text area holds it: each line ending becomes one carriage return.
-std::string ToTextAreaLines(const std::string& file) {
-    std::string text;
-    text.reserve(file.size());
-    for (std::size_t i = 0; i < file.size(); ++i) {
-        if (file[i] == '\r') {
-            text += '\r';
-            if (i + 1 < file.size() && file[i + 1] == '\n') ++i;
-        } else if (file[i] == '\n') {
-            text += '\r';
-        } else {
-            text += file[i];
-        }
-    }
-    return text;
-}
-
 // The declared result type of a FUNCTION, found in the designer's text with
 // the compiler's own line preparation. Not a STRING means a number.
 bool ReturnsString(const std::string& text, const std::string& function) {
@@ -140,37 +115,9 @@ bool ReturnsString(const std::string& text, const std::string& function) {
 }
 
 bool BuildScripts(const RunOptions& options, tarn::ScriptsResource& scripts) {
-    std::ifstream in(options.Source, std::ios::binary);
-    if (!in) {
-        tarn::cli::PrintError("cannot read \"" + options.Source + "\"");
-        return false;
-    }
-    const std::string file{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    tarn::GameDatabase database;
-    if (options.Database.empty()) {
-        tarn::NewDatabase(database);
-    } else {
-        SilentNotifier notifier;
-        database.SetNotifier(&notifier);
-        const bool loaded = database.Load(options.Database);
-        database.SetNotifier(nullptr);
-        if (!loaded) {
-            std::string line = "Error loading game database \"" + options.Database + "\"!";
-            if (!database.LastError().empty()) line += " " + database.LastError();
-            tarn::cli::PrintError(line);
-            return false;
-        }
-    }
-    tarn::PrivateDirectory directory;
-    if (!directory.Valid()) {
-        tarn::cli::PrintError("cannot create a directory for the build's temporary files");
-        return false;
-    }
-    scripts.SourceText = ToTextAreaLines(file);
     tarn::NasmScriptBuilder builder;
-    return builder.Build(
-        scripts, database, [](const std::string&) {},
-        [](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); }, directory.Path());
+    return tarn::cli::BuildScriptFile(options.Source, options.Database, builder, scripts,
+                                      [](const std::string&) {});
 }
 
 const tarn::HostFunction* FindHost(const std::string& name) {

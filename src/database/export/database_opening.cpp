@@ -2,6 +2,7 @@
 
 #include "database/export/designer_dialogue.h"
 #include "database/game_database.h"
+#include "database/media/media_path.h"
 #include "database/media_resource.h"
 #include "database/options_resource.h"
 
@@ -15,9 +16,12 @@ struct MediaWords {
 
 MediaWords WordsFor(ResourceType type) {
     switch (type) {
-        case ResourceType::Wav: return {"Loading Wav File ", "wav"};
-        case ResourceType::Midi: return {"Loading Midi File ", "midi"};
-        default: return {"Loading Image File ", "image"};
+        case ResourceType::Wav:
+            return {"Loading Wav File ", "wav"};
+        case ResourceType::Midi:
+            return {"Loading Midi File ", "midi"};
+        default:
+            return {"Loading Image File ", "image"};
     }
 }
 
@@ -25,6 +29,12 @@ MediaWords WordsFor(ResourceType type) {
 
 void LoadDatabaseMedia(GameDatabase& database, const MediaLoader& loader,
                        DesignerDialogue& dialogue) {
+    MediaPathResolver resolver;
+    LoadDatabaseMedia(database, loader, dialogue, resolver);
+}
+
+void LoadDatabaseMedia(GameDatabase& database, const MediaLoader& loader,
+                       DesignerDialogue& dialogue, MediaPathResolver& resolver) {
     // Media met before any options resource (not in databases the editor
     // makes) use the directory of "GAME_OPTIONS", as the export does.
     std::string directory;
@@ -37,15 +47,14 @@ void LoadDatabaseMedia(GameDatabase& database, const MediaLoader& loader,
             continue;
         }
         const ResourceType type = resource.GetType();
-        if (type != ResourceType::Wav && type != ResourceType::Midi &&
-            type != ResourceType::Image)
+        if (type != ResourceType::Wav && type != ResourceType::Midi && type != ResourceType::Image)
             continue;
         auto* media = dynamic_cast<MediaResource*>(&resource);
         if (media == nullptr) continue;
         const MediaWords words = WordsFor(type);
         const std::string fileName = media->FileName.value_or(std::string());
         dialogue.ShowProgress(std::string(words.Loading) + "\"" + fileName + "\"...");
-        if (media->LoadMedia(loader, directory)) continue;
+        if (media->LoadMedia(loader, directory, resolver)) continue;
         dialogue.AddError(media->ResourceName() + ": Warning: Unable to load " + words.Kind +
                               " file \"" + directory + "\\" + fileName + "\"",
                           media);

@@ -12,6 +12,7 @@
 #include "database/export/tile_colours.h"
 #include "database/export/update_list.h"
 #include "database/game_database.h"
+#include "database/media/database_path.h"
 #include "database/media_resource.h"
 #include "database/options_resource.h"
 #include "database/resource_name.h"
@@ -59,8 +60,7 @@ void BuildUpdateList(const GameDatabase& database, const OptionsResource& option
     }
     for (const auto& resource : database.Resources()) {
         const ResourceType type = resource->GetType();
-        if (type != ResourceType::Wav && type != ResourceType::Midi &&
-            type != ResourceType::Image)
+        if (type != ResourceType::Wav && type != ResourceType::Midi && type != ResourceType::Image)
             continue;
         auto* media = dynamic_cast<MediaResource*>(resource.get());
         if (media == nullptr) continue;
@@ -80,8 +80,7 @@ void BuildUpdateList(const GameDatabase& database, const OptionsResource& option
 
 }  // namespace
 
-bool Export(GameDatabase& database, DesignerDialogue& dialogue,
-            const TilePictureLookup& pictures) {
+bool Export(GameDatabase& database, DesignerDialogue& dialogue, const TilePictureLookup& pictures) {
     UpdateList updateList;
     if (!dialogue.AskYesNo(
             "Exporting the client/server data files will cause all resources to become active "
@@ -119,7 +118,9 @@ bool Export(GameDatabase& database, DesignerDialogue& dialogue,
         return Fail(dialogue, Quoted("Error exporting client data file ", paths.ClientFile, "!"));
     if (!database.SaveServerFile(paths.ServerFile))
         return Fail(dialogue, Quoted("Error exporting server data file ", paths.ServerFile, "!"));
-    if (!database.Save(database.Path))
+    // Path is kept as typed: save to the file it names here, as the editor's
+    // Save does, not to a second file beside it that differs only in case.
+    if (!database.Save(ResolveDatabasePath(database.Path)))
         return Fail(dialogue, Quoted("Error saving game data file ", database.Path, "!"));
 
     dialogue.ShowProgress("Creating Update Data...");

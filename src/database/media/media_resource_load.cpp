@@ -4,14 +4,20 @@
 namespace tarn {
 
 bool MediaResource::LoadMedia(const MediaLoader& loader, const std::string& mediaDirectory) {
-  ReleaseMedia();
-  if (!FileName) return true;
-  MediaPath path = ResolveMediaPath(mediaDirectory, *FileName);
-  if (!path.Ok) return false;
-  std::unique_ptr<LoadedMedia> media = LoadFrom(loader, path.Path);
-  if (!media) return false;
-  SetMedia(std::move(media));
-  return true;
+    MediaPathResolver resolver;
+    return LoadMedia(loader, mediaDirectory, resolver);
+}
+
+bool MediaResource::LoadMedia(const MediaLoader& loader, const std::string& mediaDirectory,
+                              MediaPathResolver& resolver) {
+    ReleaseMedia();
+    if (!FileName) return true;
+    MediaPath path = resolver.Resolve(mediaDirectory, *FileName);
+    if (!path.Ok) return false;
+    std::unique_ptr<LoadedMedia> media = LoadFrom(loader, path.Path);
+    if (!media) return false;
+    SetMedia(std::move(media));
+    return true;
 }
 
 }  // namespace tarn

@@ -228,11 +228,14 @@ void Control::BringToFront() {
         std::vector<std::unique_ptr<Control>>& siblings = c->Parent->Children;
         const int index = c->Parent->IndexOfChild(c);
         if (index >= 0) {
-            // Modal forms on top stay there unless this is one of them: a
-            // form raised above a modal one would take its input away.
+            // Modal forms on top stay above any other form raised here (a
+            // form above a modal one would take its input away). Other
+            // controls, such as a combo box's list or a drop-down menu opened
+            // from inside a modal form, still come up to the very top.
             auto top = siblings.end();
-            if (!IsModalForm(c)) {
-                while (top != siblings.begin() + index + 1 && IsModalForm((top - 1)->get())) --top;
+            if (c->IsForm() && !IsModalForm(c)) {
+                top = std::find_if(siblings.begin() + index + 1, siblings.end(),
+                                   [](const auto& k) { return IsModalForm(k.get()); });
             }
             std::rotate(siblings.begin() + index, siblings.begin() + index + 1, top);
         }

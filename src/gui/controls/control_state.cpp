@@ -8,6 +8,13 @@
 
 namespace tarn {
 
+ControlState::~ControlState() {
+    // Reached only at process exit without ShutdownDisplay: the display and
+    // the timer lists the controls would talk to may be gone already, so the
+    // tree is left to the operating system.
+    static_cast<void>(Root.release());
+}
+
 ControlState& GetControlState() {
     static ControlState state;
     return state;

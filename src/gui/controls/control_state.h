@@ -4,6 +4,8 @@
 #include <memory>
 #include <string>
 
+#include "gui/controls/control_ref.h"
+
 namespace tarn {
 
 class Control;
@@ -13,8 +15,16 @@ class Menu;
 // The control tree's share of the process-wide toolkit state: the root, the
 // keyboard focus, the text areas' clipboard and the menus.
 struct ControlState {
+    ControlState() = default;
+    ControlState(const ControlState&) = delete;
+    ControlState& operator=(const ControlState&) = delete;
+    ~ControlState();
+
     std::unique_ptr<Screen> Root;
     Control* Focus = nullptr;
+    // The control that last took a left press: only it can be clicked by the
+    // release that follows.
+    ControlRef<Control> Pressed;
     std::string Clipboard;
     std::list<std::unique_ptr<Menu>> Menus;
 };

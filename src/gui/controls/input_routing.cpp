@@ -41,6 +41,7 @@ bool RouteMouseDown(Control* c, int button, int x, int y) {
 
     SetFocus(c);
     if (!self) return true;
+    if (button == kMouseLeft) GetControlState().Pressed = c;
     c->LastMouseX = x;
     c->LastMouseY = y;
     c->OnMouseDown(button, x, y);
@@ -53,7 +54,10 @@ void MouseUp(Control* c, int button, int screenX, int screenY) {
     const int x = screenX - c->AbsoluteX();
     const int y = screenY - c->AbsoluteY();
     ControlRef<Control> self(c);
-    if (button == kMouseLeft && x >= 0 && x < c->Width && y >= 0 && y < c->Height && c->Enabled &&
+    ControlState& state = GetControlState();
+    const bool pressedHere = state.Pressed == c;
+    if (button == kMouseLeft) state.Pressed = nullptr;
+    if (button == kMouseLeft && pressedHere && x >= 0 && x < c->Width && y >= 0 && y < c->Height && c->Enabled &&
         c->Visible && c->Clickable) {
         c->Click();
         if (!self) return;
@@ -90,6 +94,8 @@ void RouteMouseMove(Control* c, int x, int y) {
 
 void DoubleClick(Control* c) {
     if (!c) return;
+    // The second press of a double click: its release clicks as usual.
+    GetControlState().Pressed = c;
     ControlRef<Control> self(c);
     c->OnDoubleClick();
     if (self && c->DoubleClickHandler) c->DoubleClickHandler(c);

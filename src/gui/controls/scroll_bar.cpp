@@ -18,8 +18,9 @@ constexpr int kDownArrow = 1;
 // Repeat timers find their scroll bar through this table (a timer's Tag is
 // the bar's serial number), so a tick after the bar is gone finds nothing.
 std::unordered_map<uint32_t, ScrollBar*>& LiveScrollBars() {
-    static std::unordered_map<uint32_t, ScrollBar*> bars;
-    return bars;
+    // Never destroyed: scroll bars may still be deleted during exit.
+    static auto* bars = new std::unordered_map<uint32_t, ScrollBar*>();
+    return *bars;
 }
 
 uint32_t NextSerial() {

@@ -40,6 +40,7 @@ void StandardControlTree::FreeMenus() { GetControlState().Menus.clear(); }
 void StandardControlTree::Reset() {
     ControlState& state = GetControlState();
     state.Focus = nullptr;
+    state.Pressed = nullptr;
     state.Clipboard.clear();
 }
 

@@ -83,6 +83,14 @@ void BuildAlphaTable8(const Palette& palette, uint8_t* table, NearestColourFinde
                 for (int d = 0; d < 256; ++d) block[s * 256 + d] = nearest[k == 0 ? d : s];
             continue;
         }
+        if (k >= 8) {
+            // Weight k for (s, d) blends the same colour as weight 15 - k for
+            // (d, s): the block is the transpose of one already built.
+            const uint8_t* mirror = table + static_cast<size_t>(15 - k) * 65536;
+            for (int s = 0; s < 256; ++s)
+                for (int d = 0; d < 256; ++d) block[s * 256 + d] = mirror[d * 256 + s];
+            continue;
+        }
         for (int s = 0; s < 256; ++s)
             for (int d = 0; d < 256; ++d)
                 block[s * 256 + d] = finder.Find(source[s][0] + dest[d][0], source[s][1] + dest[d][1],

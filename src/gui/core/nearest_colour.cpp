@@ -10,7 +10,7 @@ NearestColourFinder::NearestColourFinder(const Palette& palette)
       coarseBuilt_(kCoarsePerSide * kCoarsePerSide * kCoarsePerSide, false),
       cellStart_(kCellsPerSide * kCellsPerSide * kCellsPerSide, -1),
       cellCount_(kCellsPerSide * kCellsPerSide * kCellsPerSide, 0),
-      cellSingle_(kCellsPerSide * kCellsPerSide * kCellsPerSide, kUnbuilt) {}
+      cellPacked_(kCellsPerSide * kCellsPerSide * kCellsPerSide, 0) {}
 
 void NearestColourFinder::Select(const int lo[3], int side, const uint8_t* entries, int count,
                                  std::vector<uint8_t>& out) const {
@@ -83,14 +83,23 @@ void NearestColourFinder::BuildCell(int cell) {
     const size_t before = candidates_.size();
     cellStart_[cell] = static_cast<int32_t>(before);
     Select(lo, side, pool.data(), static_cast<int>(pool.size()), candidates_);
+    if (candidates_.size() == before)  // cannot happen (the best entry always stays); be safe
+        candidates_.insert(candidates_.end(), pool.begin(), pool.end());
     cellCount_[cell] = static_cast<uint16_t>(candidates_.size() - before);
-    cellSingle_[cell] = cellCount_[cell] == 1 ? candidates_[before] : kSeveral;
+    const uint32_t count = cellCount_[cell];
+    uint32_t packed = count <= 3 ? count : kListed;
+    for (uint32_t i = 0; i < 3; ++i) {
+        // Unused slots repeat the first candidate.
+        uint32_t entry = count == 0 ? 0 : candidates_[before + (i < count ? i : 0)];
+        packed |= entry << (8 * (i + 1));
+    }
+    cellPacked_[cell] = packed;
 }
 
 uint8_t NearestColourFinder::Search(int red, int green, int blue, int cell) {
-    if (cellSingle_[cell] == kUnbuilt) {
+    if ((cellPacked_[cell] & 0xFF) == 0) {
         BuildCell(cell);
-        if (cellSingle_[cell] >= 0) return static_cast<uint8_t>(cellSingle_[cell]);
+        if ((cellPacked_[cell] & 0xFF) != kListed) return Find(red, green, blue);
     }
     const uint8_t* list = candidates_.data() + cellStart_[cell];
     // Distance and index in one key: the smallest key is the nearest entry,

@@ -6,6 +6,7 @@
 // that another entry beats everywhere in the cell are dropped as well.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -25,8 +26,16 @@ public:
         blue = blue < 0 ? 0 : blue > 255 ? 255 : blue;
         const int cell = ((red >> kCellBits) * kCellsPerSide + (green >> kCellBits)) * kCellsPerSide +
                          (blue >> kCellBits);
-        const int16_t single = cellSingle_[cell];
-        if (single >= 0) return static_cast<uint8_t>(single);  // one candidate: no search
+        const uint32_t packed = cellPacked_[cell];
+        if ((packed & 0xFF) - 1 < 3) {
+            // One to three candidates, the unused slots repeating the first, so
+            // there is no branch to mispredict. Distance and index in one key:
+            // the smallest is the nearest, the lower index on a tie.
+            uint32_t best = Key(red, green, blue, (packed >> 8) & 0xFF);
+            best = std::min(best, Key(red, green, blue, (packed >> 16) & 0xFF));
+            best = std::min(best, Key(red, green, blue, packed >> 24));
+            return static_cast<uint8_t>(best & 0xFF);
+        }
         return Search(red, green, blue, cell);
     }
     const Palette& Colours() const { return palette_; }
@@ -36,8 +45,16 @@ private:
     static constexpr int kCellsPerSide = 256 >> kCellBits;
     static constexpr int kCoarseBits = 5;  // 32 values per coarse cell side
     static constexpr int kCoarsePerSide = 256 >> kCoarseBits;
-    static constexpr int16_t kUnbuilt = -2;
-    static constexpr int16_t kSeveral = -1;
+    // Per cell: the count of candidates in the low byte (0 until built, 255
+    // for a list), and up to three candidates in the other bytes.
+    static constexpr uint32_t kListed = 255;
+
+    uint32_t Key(int red, int green, int blue, uint32_t entry) const {
+        const int dr = red - palette_[entry * 3];
+        const int dg = green - palette_[entry * 3 + 1];
+        const int db = blue - palette_[entry * 3 + 2];
+        return (static_cast<uint32_t>(dr * dr + dg * dg + db * db) << 8) | entry;
+    }
 
     // Candidates of the cube [lo, lo + side)^3 chosen from the given entries.
     void Select(const int lo[3], int side, const uint8_t* entries, int count, std::vector<uint8_t>& out) const;
@@ -52,9 +69,8 @@ private:
     std::vector<int32_t> cellStart_;   // -1 until built
     std::vector<uint16_t> cellCount_;
     std::vector<uint8_t> candidates_;
-    // Per cell: its only candidate, kSeveral, or kUnbuilt (most cells hold one
-    // candidate, and this small array answers them without a search).
-    std::vector<int16_t> cellSingle_;
+    // Most cells hold one to three candidates: this array answers them alone.
+    std::vector<uint32_t> cellPacked_;
 };
 
 }  // namespace tarn

@@ -364,6 +364,57 @@ void Shade(int depth, uint8_t* dst, int dstPitch, int width, int height, const u
     });
 }
 
+#if defined(__SSE2__)
+namespace {
+
+// floor(v * level / 127), exact where below 256, on 16-bit lanes.
+inline __m128i ScaleLanes(__m128i v16, __m128i level16) {
+    return _mm_srli_epi16(_mm_mulhi_epu16(_mm_mullo_epi16(v16, level16), _mm_set1_epi16(static_cast<short>(33027))), 6);
+}
+
+// A row of a shade map over 15- or 16-bit pixels, eight at a time; returns the pixels done.
+int ShadeMapRow16Sse2(uint8_t* p, const uint8_t* m, int width, bool is565) {
+    const int redShift = is565 ? 11 : 10;
+    const __m128i redCount = _mm_cvtsi32_si128(redShift);
+    const __m128i five = _mm_set1_epi16(31), green = _mm_set1_epi16(is565 ? 63 : 31);
+    const __m128i zero = _mm_setzero_si128();
+    int x = 0;
+    for (; x + 8 <= width; x += 8) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + x * 2));
+        __m128i level = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(m + x)), zero);
+        __m128i r = _mm_min_epi16(ScaleLanes(_mm_and_si128(_mm_srl_epi16(v, redCount), five), level), five);
+        __m128i g = _mm_min_epi16(ScaleLanes(_mm_and_si128(_mm_srli_epi16(v, 5), green), level), green);
+        __m128i b = _mm_min_epi16(ScaleLanes(_mm_and_si128(v, five), level), five);
+        __m128i out = _mm_or_si128(_mm_or_si128(_mm_sll_epi16(r, redCount), _mm_slli_epi16(g, 5)), b);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p + x * 2), out);
+    }
+    return x;
+}
+
+// The same over 32-bit pixels, four at a time, keeping the fourth byte.
+int ShadeMapRow32Sse2(uint8_t* p, const uint8_t* m, int width) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i keep = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    int x = 0;
+    for (; x + 4 <= width; x += 4) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + x * 4));
+        uint32_t levels;
+        std::memcpy(&levels, m + x, 4);
+        __m128i l = _mm_cvtsi32_si128(static_cast<int>(levels));
+        l = _mm_unpacklo_epi8(l, l);
+        l = _mm_unpacklo_epi16(l, l);  // each level in the four bytes of its pixel
+        __m128i lo = ScaleLanes(_mm_unpacklo_epi8(v, zero), _mm_unpacklo_epi8(l, zero));
+        __m128i hi = ScaleLanes(_mm_unpackhi_epi8(v, zero), _mm_unpackhi_epi8(l, zero));
+        __m128i out = _mm_packus_epi16(lo, hi);  // caps at 255
+        out = _mm_or_si128(_mm_and_si128(keep, v), _mm_andnot_si128(keep, out));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p + x * 4), out);
+    }
+    return x;
+}
+
+}  // namespace
+#endif
+
 void ShadeMapped(int depth, uint8_t* dst, int dstPitch, const uint8_t* map, int mapPitch,
                  int width, int height, const uint8_t* shadeTable, bool rgbLinear) {
     const ChannelShades& channels = LinearChannels();
@@ -373,7 +424,15 @@ void ShadeMapped(int depth, uint8_t* dst, int dstPitch, const uint8_t* map, int 
         for (int y = 0; y < height; ++y) {
             uint8_t* p = dst + static_cast<std::ptrdiff_t>(y) * dstPitch;
             const uint8_t* m = map + static_cast<std::ptrdiff_t>(y) * mapPitch;
-            for (int x = 0; x < width; ++x) {
+            int start = 0;
+#if defined(__SSE2__)
+            if constexpr (D == 15 || D == 16) {
+                if (rgbLinear) start = ShadeMapRow16Sse2(p, m, width, D == 16);
+            } else if constexpr (D == 32) {
+                if (rgbLinear) start = ShadeMapRow32Sse2(p, m, width);
+            }
+#endif
+            for (int x = start; x < width; ++x) {
                 const uint32_t level = m[x];
                 const uint32_t v = P::Get(p + x * P::Bytes);
                 uint32_t out;
@@ -415,6 +474,41 @@ inline uint32_t BlendChannel(uint32_t s, uint32_t d, uint32_t a) {
 
 }  // namespace
 
+#if defined(__SSE2__)
+namespace {
+
+// Four 32-bit pixels at a time: d + floor((s - d) * a / 256) equals
+// floor((d * (256 - a) + s * a) / 256), whose terms are never negative and
+// fit 16-bit lanes. The fourth byte of the destination is kept.
+int AlphaRow32Sse2(uint8_t* d, const uint8_t* s, const uint8_t* a, int width) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i full = _mm_set1_epi16(256);
+    const __m128i keep = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    int x = 0;
+    for (; x + 4 <= width; x += 4) {
+        __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x * 4));
+        __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + x * 4));
+        uint32_t weights;
+        std::memcpy(&weights, a + x, 4);
+        __m128i w = _mm_cvtsi32_si128(static_cast<int>(weights));
+        w = _mm_unpacklo_epi8(w, w);
+        w = _mm_unpacklo_epi16(w, w);  // each weight in the four bytes of its pixel
+        auto blend = [&](__m128i s16, __m128i d16, __m128i w16) {
+            __m128i sum = _mm_add_epi16(_mm_mullo_epi16(d16, _mm_sub_epi16(full, w16)), _mm_mullo_epi16(s16, w16));
+            return _mm_srli_epi16(sum, 8);
+        };
+        __m128i lo = blend(_mm_unpacklo_epi8(sv, zero), _mm_unpacklo_epi8(dv, zero), _mm_unpacklo_epi8(w, zero));
+        __m128i hi = blend(_mm_unpackhi_epi8(sv, zero), _mm_unpackhi_epi8(dv, zero), _mm_unpackhi_epi8(w, zero));
+        __m128i out = _mm_packus_epi16(lo, hi);
+        out = _mm_or_si128(_mm_and_si128(keep, dv), _mm_andnot_si128(keep, out));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x * 4), out);
+    }
+    return x;
+}
+
+}  // namespace
+#endif
+
 void Alpha(int depth, uint8_t* dst, int dstPitch, const uint8_t* src, int srcPitch,
            const uint8_t* alpha, int alphaPitch, int width, int height, const uint8_t* alphaTable) {
     ForDepth(depth, [&](auto px, auto dd) {
@@ -424,7 +518,12 @@ void Alpha(int depth, uint8_t* dst, int dstPitch, const uint8_t* src, int srcPit
             uint8_t* d = dst + static_cast<std::ptrdiff_t>(y) * dstPitch;
             const uint8_t* s = src + static_cast<std::ptrdiff_t>(y) * srcPitch;
             const uint8_t* a = alpha + static_cast<std::ptrdiff_t>(y) * alphaPitch;
-            for (int x = 0; x < width; ++x) {
+            int x = 0;
+#if defined(__SSE2__)
+            if constexpr (D == 32)
+                if (d + width * 4 <= s || s + width * 4 <= d) x = AlphaRow32Sse2(d, s, a, width);
+#endif
+            for (; x < width; ++x) {
                 uint32_t sv = P::Get(s + x * P::Bytes), dv = P::Get(d + x * P::Bytes), w = a[x];
                 uint32_t out;
                 if constexpr (D == 8) {

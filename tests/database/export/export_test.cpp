@@ -191,8 +191,8 @@ TEST_F(ExportTest, MixedCaseGameIdLowersClientAndServerNamesOnly) {
     EXPECT_TRUE(Export(database_, dialogue_)) << testing::PrintToString(dialogue_.Events);
     // The media directory "MyGame" is found for the lower-case "mygame" path,
     // as the media loader finds it.
-    EXPECT_THAT(Files(), ElementsAre("MyGame/mygame.cnt", "MyGame/tiles.bmp",
-                                     "MyGame/update.dat", "game.db", "mygame.svr"));
+    EXPECT_THAT(Files(), ElementsAre("MyGame/mygame.cnt", "MyGame/tiles.bmp", "MyGame/update.dat",
+                                     "game.db", "mygame.svr"));
     const Bytes update = ReadFile(dir_ / "MyGame" / "update.dat");
     ByteBuilder start;
     start.Str("").Str("MyGame").Str("").Str("mygame.cnt");
@@ -218,12 +218,32 @@ TEST_F(ExportTest, SecondExportGivesNoNewIndexesAndIdenticalFiles) {
     EXPECT_EQ(ReadFile(dir_ / "game" / "update.dat"), update);
 }
 
+TEST_F(ExportTest, SavesToTheFileTheDatabaseWasOpenedFromWhateverItsCase) {
+    GiveTileImage(150, 100);
+    // Opened from "quest.dat": Path keeps the upper-cased name typed.
+    ASSERT_TRUE(database_.Save("quest.dat"));
+    database_.Path = "QUEST.DAT";
+    ASSERT_TRUE(Export(database_, dialogue_)) << testing::PrintToString(dialogue_.Events);
+    EXPECT_THAT(Files(), ElementsAre("game.svr", "game/game.cnt", "game/tiles.bmp",
+                                     "game/update.dat", "quest.dat"));
+    GameDatabase saved;
+    ASSERT_TRUE(saved.Load("quest.dat"));
+    EXPECT_EQ(saved.IndexCounter, database_.IndexCounter);
+    for (const char* name : {"GAME_SCRIPTS", "GAME_OPTIONS", "TILES"}) {
+        ASSERT_NE(saved.Find(name), nullptr) << name;
+        EXPECT_TRUE(saved.Find(name)->IsActive()) << name;
+        EXPECT_EQ(saved.Find(name)->Index, database_.Find(name)->Index) << name;
+    }
+}
+
 // Record framing of the client and server files.
 void AppendRecord(ByteBuilder& out, const Resource& resource, Form form) {
     const Bytes payload = Serialized(resource, form);
     if (payload.empty()) return;
-    out.U16(resource.Index).U8(static_cast<std::uint8_t>(resource.GetType()))
-        .U32(static_cast<std::uint32_t>(payload.size())).Raw(payload);
+    out.U16(resource.Index)
+        .U8(static_cast<std::uint8_t>(resource.GetType()))
+        .U32(static_cast<std::uint32_t>(payload.size()))
+        .Raw(payload);
 }
 
 TEST_F(ExportTest, FilesOfADatabaseHoldingEveryKindFollowTheirLayout) {
@@ -346,8 +366,7 @@ struct FailureCase {
     std::vector<std::string> Written;
 };
 
-class ExportFailureTest : public ExportTest,
-                          public ::testing::WithParamInterface<FailureCase> {};
+class ExportFailureTest : public ExportTest, public ::testing::WithParamInterface<FailureCase> {};
 
 TEST_P(ExportFailureTest, StopsAndKeepsWhatItWrote) {
     GiveTileImage(150, 50);
@@ -371,37 +390,37 @@ TEST_P(ExportFailureTest, StopsAndKeepsWhatItWrote) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ExportFailureTest,
-    ::testing::Values(
-        FailureCase{"ClientFile",
-                    [](const fs::path& root, GameDatabase&) {
-                        fs::create_directories(root / "game" / "game.cnt" / "x");
-                    },
-                    "Error exporting client data file \"game/game.cnt\"!",
-                    {}},
-        FailureCase{"ServerFile",
-                    [](const fs::path& root, GameDatabase&) {
-                        fs::create_directories(root / "game.svr" / "x");
-                    },
-                    "Error exporting server data file \"game.svr\"!",
-                    {"game/game.cnt"}},
-        FailureCase{"Database",
-                    [](const fs::path&, GameDatabase& database) {
-                        database.Path = "nowhere/game.db";
-                    },
-                    "Error saving game data file \"nowhere/game.db\"!",
-                    {"game.svr", "game/game.cnt"}},
-        FailureCase{"UpdateList",
-                    [](const fs::path& root, GameDatabase&) {
-                        fs::create_directories(root / "game" / "update.dat" / "x");
-                    },
-                    "Error writing to file \"game/update.dat\"!",
-                    {"game.db", "game.svr", "game/game.cnt"}},
-        FailureCase{"UnreadableMedia",
-                    [](const fs::path&, GameDatabase& database) {
-                        AddResource<WavResource>(database, "BEEP").FileName = "Beep.wav";
-                    },
-                    "",
-                    {"game.db", "game.svr", "game/game.cnt"}}),
+    ::testing::Values(FailureCase{"ClientFile",
+                                  [](const fs::path& root, GameDatabase&) {
+                                      fs::create_directories(root / "game" / "game.cnt" / "x");
+                                  },
+                                  "Error exporting client data file \"game/game.cnt\"!",
+                                  {}},
+                      FailureCase{"ServerFile",
+                                  [](const fs::path& root, GameDatabase&) {
+                                      fs::create_directories(root / "game.svr" / "x");
+                                  },
+                                  "Error exporting server data file \"game.svr\"!",
+                                  {"game/game.cnt"}},
+                      FailureCase{"Database",
+                                  [](const fs::path&, GameDatabase& database) {
+                                      database.Path = "nowhere/game.db";
+                                  },
+                                  "Error saving game data file \"nowhere/game.db\"!",
+                                  {"game.svr", "game/game.cnt"}},
+                      FailureCase{"UpdateList",
+                                  [](const fs::path& root, GameDatabase&) {
+                                      fs::create_directories(root / "game" / "update.dat" / "x");
+                                  },
+                                  "Error writing to file \"game/update.dat\"!",
+                                  {"game.db", "game.svr", "game/game.cnt"}},
+                      FailureCase{"UnreadableMedia",
+                                  [](const fs::path&, GameDatabase& database) {
+                                      AddResource<WavResource>(database, "BEEP").FileName =
+                                          "Beep.wav";
+                                  },
+                                  "",
+                                  {"game.db", "game.svr", "game/game.cnt"}}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(ExportTest, UnreadableMediaFilesAreListedWithTheirResource) {
@@ -413,9 +432,10 @@ TEST_F(ExportTest, UnreadableMediaFilesAreListedWithTheirResource) {
     escape.FileName = "../secret.bmp";
     WriteFile(dir_ / "secret.bmp", Pattern(10, 0));
     EXPECT_FALSE(Export(database_, dialogue_));
-    EXPECT_THAT(dialogue_.Errors, ElementsAre("BEEP: Error reading file \"game/beep.wav\"!",
-                                              "SONG: Error reading file \"game/\"!",
-                                              "ESCAPE: Error reading file \"game/../secret.bmp\"!"));
+    EXPECT_THAT(dialogue_.Errors,
+                ElementsAre("BEEP: Error reading file \"game/beep.wav\"!",
+                            "SONG: Error reading file \"game/\"!",
+                            "ESCAPE: Error reading file \"game/../secret.bmp\"!"));
     EXPECT_THAT(dialogue_.ErrorResources, ElementsAre(&beep, &song, &escape));
     EXPECT_FALSE(fs::exists(dir_ / "game" / "update.dat"));
 }
@@ -488,8 +508,8 @@ TEST_F(ExportTest, NoFreeIndexStopsBeforeAnythingChanges) {
 }
 
 TEST_F(ExportTest, RefusedGameIdsStopBeforeAnyFileIsWritten) {
-    for (const std::string gameId : {"", "/tmp/game", "\\game", "C:game", "..", "a/../b", "up..",
-                                     "game\\..\\.."}) {
+    for (const std::string gameId :
+         {"", "/tmp/game", "\\game", "C:game", "..", "a/../b", "up..", "game\\..\\.."}) {
         SCOPED_TRACE(gameId);
         GiveTileImage(150, 100, "game");
         options_->GameId = gameId;

@@ -8,7 +8,7 @@ namespace tarn::testing {
 
 void ControlsTest::SetUp() {
     InstallStandardControls();
-    InitDisplay(&window, "Controls Test", "", 800, 600, 32, true, "", "", false, false, false);
+    InitDisplay(&window, "Controls Test", "", 800, 600, Depth(), true, "", "", false, false, false);
     screen = GetScreen();
     ASSERT_NE(screen, nullptr);
     ASSERT_TRUE(GetDisplay().Initialised);

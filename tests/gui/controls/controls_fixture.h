@@ -17,6 +17,8 @@ namespace tarn::testing {
 class ControlsTest : public ::testing::Test {
 protected:
     void SetUp() override;
+    // Colour depth of the display the test runs on.
+    virtual int Depth() const { return 32; }
     void TearDown() override;
 
     // Dispatches the queued input and draws one frame.

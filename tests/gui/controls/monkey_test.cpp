@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <random>
+#include <utility>
 
 #include "controls_fixture.h"
 #include "gui/controls/button.h"
@@ -127,7 +128,11 @@ void Collect(Control* c, std::vector<Control*>& all) {
     for (const auto& child : c->Children) Collect(child.get(), all);
 }
 
-class MonkeyTest : public ControlsTest, public ::testing::WithParamInterface<int> {};
+// (seed, colour depth)
+class MonkeyTest : public ControlsTest, public ::testing::WithParamInterface<std::pair<int, int>> {
+protected:
+    int Depth() const override { return GetParam().second; }
+};
 
 // Every control reachable from the Screen is linked to its parent and the
 // focus, when there is one, lies in the tree.
@@ -158,7 +163,7 @@ TEST_P(MonkeyTest, RandomInputNeverBreaksTheTree) {
     BuildScene();
     BuildScene();
 
-    std::mt19937 random(static_cast<unsigned>(GetParam()));
+    std::mt19937 random(static_cast<unsigned>(GetParam().first));
     std::uniform_int_distribution<int> kind(0, 99);
     std::uniform_int_distribution<int> x(0, 799), y(0, 599), button(0, 2), ch(0, 255), ms(1, 500);
     const uint32_t keys[] = {16, 17, 35, 36, 37, 38, 39, 40, 46, 9, 13, 65};
@@ -178,7 +183,7 @@ TEST_P(MonkeyTest, RandomInputNeverBreaksTheTree) {
         }
     };
     int px = 0, py = 0;
-    for (int step = 0; step < 1800; ++step) {
+    for (int step = 0; step < 1200; ++step) {
         const int k = kind(random);
         pick(px, py);
         if (k < 30) {
@@ -220,7 +225,10 @@ TEST_P(MonkeyTest, RandomInputNeverBreaksTheTree) {
     std::printf("dialogs %d, rebuilds %d\n", gAsked, gRebuilt);
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, MonkeyTest, ::testing::Values(1, 2, 3, 4));
+INSTANTIATE_TEST_SUITE_P(Seeds, MonkeyTest,
+                         ::testing::Values(std::pair{1, 32}, std::pair{2, 32}, std::pair{3, 32},
+                                           std::pair{4, 16}, std::pair{5, 8}, std::pair{6, 24},
+                                           std::pair{7, 15}));
 
 }  // namespace
 }  // namespace tarn

@@ -8,6 +8,7 @@
 #include "gui/controls/label.h"
 #include "gui/controls/panel.h"
 #include "gui/controls/screen.h"
+#include "gui/core/style.h"
 
 namespace tarn {
 namespace {
@@ -115,6 +116,12 @@ TEST_F(RoutingTest, DisabledControlSwallowsTheClick) {
     Click(140, 150);
     EXPECT_TRUE(Events().empty());
     EXPECT_EQ(GetFocus(), form);
+    // Even with the button focused beneath it, the swallowed press clicks nothing.
+    SetFocus(button);
+    Events().clear();
+    Click(140, 150);
+    EXPECT_EQ(CountEvents("click:2"), 0);
+    EXPECT_EQ(GetFocus(), button);
 }
 
 TEST_F(RoutingTest, FocusMovesBetweenButtonsWithoutTouchingTheForm) {
@@ -252,6 +259,7 @@ TEST_F(RoutingTest, DoubleClickGoesToTheFocus) {
     window.ReleaseButton(0, CentreX(button), CentreY(button));
     Pump();
     EXPECT_EQ(CountEvents("double:2"), 1);
+    EXPECT_EQ(CountEvents("click:2"), 2);  // each release of the pair clicks
 }
 
 TEST_F(RoutingTest, DestroyClearsTheFocusAndTheScreenCannotBeDestroyed) {
@@ -294,6 +302,80 @@ TEST_F(RoutingTest, FormsAreComposedFromTheirOwnPixels) {
     screen->Invalidate();
     Pump();
     EXPECT_EQ(Rgb(250, 250), 0x00FF00u);
+}
+
+}  // namespace
+}  // namespace tarn
+
+namespace tarn {
+namespace {
+
+void PaintBlackLeftHalf(Control* c) { c->FillRect(0, 0, c->Width / 2, c->Height, 0); }
+
+TEST_F(RoutingTest, TransparentControlTakesClicksOnlyWhereItIsNotBlack) {
+    Panel* glass = CreatePanel(form, 20, 40, 80, 25, true);  // exactly over the button
+    ASSERT_NE(glass, nullptr);
+    glass->Tag = 9;
+    testing::LogEverything(glass);
+    glass->SetTransparent(true);
+    glass->SetPaintHandler(&PaintBlackLeftHalf);
+    SetFocus(form);
+    Pump();
+    Click(130, 150);  // black half: through to the button
+    EXPECT_EQ(CountEvents("click:2"), 1);
+    EXPECT_EQ(GetFocus(), button);
+    Events().clear();
+    Click(190, 150);  // grey half: taken by the glass, which does nothing with it
+    EXPECT_EQ(CountEvents("click:2"), 0);  // the release alone is no click
+    EXPECT_EQ(CountEvents("down:9:0@70,10"), 0);
+    EXPECT_EQ(GetFocus(), button);
+}
+
+TEST_F(RoutingTest, LostSurfacesAreRestoredAndTheTreeRedrawn) {
+    form->SetFillColour(ConvertColour(0x000000FF));
+    form->Background = nullptr;
+    Pump();
+    ASSERT_EQ(Rgb(250, 250), 0xFF0000u);
+    window.SimulateSurfaceLoss();
+    Pump(2);
+    EXPECT_EQ(Rgb(250, 250), 0xFF0000u);
+    EXPECT_FALSE(GetDisplay().FatalPending);
+}
+
+}  // namespace
+}  // namespace tarn
+
+namespace tarn {
+namespace {
+
+TEST_F(RoutingTest, StyleStartUpValuesAndWhatControlsTakeFromThem) {
+    const Style& style = GetStyle();
+    const Display& display = GetDisplay();
+    EXPECT_EQ(style.DefaultFont, display.SystemFont);
+    EXPECT_EQ(style.ControlBackground, nullptr);
+    EXPECT_EQ(style.TitleFont, nullptr);
+    EXPECT_EQ(style.TitleBackground, nullptr);
+    EXPECT_EQ(style.FormBackground, nullptr);
+    EXPECT_EQ(style.EditFont, nullptr);
+    struct Case { uint32_t pixel, colour; };
+    for (const Case c : {Case{style.ControlFillColour, 0x00C0C0C0}, Case{style.TextColour, 0},
+                         Case{style.TextBackColour, 0x007F7F7F}, Case{style.TitleTextColour, 0x00FFFFFF},
+                         Case{style.TitleFillColour, 0x00C00000}, Case{style.FormFillColour, 0x00C0C0C0},
+                         Case{style.EditTextColour, 0}, Case{style.EditSelectionColour, 0x007F0000},
+                         Case{style.EditFillColour, 0x00FFFFFF}}) {
+        EXPECT_EQ(c.pixel, ConvertColour(c.colour)) << std::hex << c.colour;
+    }
+    EXPECT_EQ(button->FillColour, style.ControlFillColour);
+    EXPECT_EQ(button->Font, style.DefaultFont);
+    EXPECT_EQ(form->FillColour, style.FormFillColour);
+    EXPECT_EQ(form->TitleLabel->FillColour, style.TitleFillColour);
+    EXPECT_EQ(form->TitleLabel->TextColour, style.TitleTextColour);
+    EXPECT_EQ(form->TitleLabel->Alignment, kAlignCentre);
+    EXPECT_EQ(form->Flags, 6u);
+    EXPECT_EQ(button->Flags, 12u);
+    EXPECT_EQ(screen->TypeId(), 25);
+    EXPECT_EQ(screen->Width, 800);
+    EXPECT_EQ(screen->Height, 600);
 }
 
 }  // namespace

@@ -309,3 +309,27 @@ TEST_F(StandardControlsTest, ButtonSpaceClicksAndTheCreatorsRefuseAMissingParent
 
 }  // namespace
 }  // namespace tarn
+
+namespace tarn {
+namespace {
+
+TEST_F(StandardControlsTest, ComboBoxInsideAModalFormOpensItsListOnTop) {
+    Form* dialog = CreateForm(screen, 200, 150, 300, 200);
+    dialog->SetModal(true);
+    ComboBox* combo = CreateComboBox(dialog, 20, 40, 150, 22);
+    ASSERT_NE(combo, nullptr);
+    combo->List()->AddItem(nullptr, "alpha", 1);
+    combo->List()->AddItem(nullptr, "beta", 2);
+    ClickOn(combo->ArrowButton);
+    ASSERT_TRUE(combo->List()->Visible);
+    EXPECT_EQ(screen->Children.back().get(), combo->List());
+    Click(combo->List()->AbsoluteX() + 20, combo->List()->AbsoluteY() + 2 + 16 + 8);
+    ASSERT_NE(combo->SelectedItem, nullptr);
+    EXPECT_EQ(combo->EditPart->Text, "beta");
+    // A plain form raised by focus still stays under the modal one.
+    SetFocus(form);
+    EXPECT_LT(screen->IndexOfChild(form), screen->IndexOfChild(dialog));
+}
+
+}  // namespace
+}  // namespace tarn

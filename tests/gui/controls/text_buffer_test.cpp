@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -183,6 +185,43 @@ TEST_F(TextBufferTest, ReplaceRejectsBadRangesAndClampsLongOnes) {
     EXPECT_EQ(buffer.Text(), "abc");
     EXPECT_TRUE(buffer.Replace(1, 100, "Z"));
     EXPECT_EQ(buffer.Text(), "aZ");
+}
+
+// Random edits keep the line starts sound: first 0, strictly increasing,
+// inside the text, a start after every carriage return, and without wrapping
+// exactly those.
+TEST_F(TextBufferTest, RandomEditsKeepTheLineStartsSound) {
+    std::mt19937 random(11);
+    const char alphabet[] = {'a', 'b', ' ', ' ', 'W', TextBuffer::LineBreak, char(200)};
+    for (const bool wrap : {true, false}) {
+        Layout(wrap, 60);
+        buffer.SetText("");
+        for (int step = 0; step < 3000; ++step) {
+            const int length = buffer.Length();
+            const int position = std::uniform_int_distribution<int>(0, length)(random);
+            const int count = std::uniform_int_distribution<int>(0, std::min(12, length - position))(random);
+            std::string text(std::uniform_int_distribution<std::size_t>(0, 9)(random), 'a');
+            for (char& c : text) c = alphabet[std::uniform_int_distribution<int>(0, 6)(random)];
+            ASSERT_TRUE(buffer.Replace(position, count, text));
+            const auto& starts = buffer.LineStarts();
+            ASSERT_EQ(starts.front(), 0);
+            for (std::size_t i = 1; i < starts.size(); ++i) {
+                ASSERT_GT(starts[i], starts[i - 1]) << step;
+                ASSERT_LE(starts[i], buffer.Length()) << step;
+            }
+            std::vector<int> breaks{0};
+            for (int k = 0; k < buffer.Length(); ++k) {
+                if (buffer.Text()[static_cast<std::size_t>(k)] == TextBuffer::LineBreak) {
+                    breaks.push_back(k + 1);
+                    ASSERT_TRUE(std::binary_search(starts.begin(), starts.end(), k + 1)) << step;
+                }
+            }
+            if (!wrap) {
+                ASSERT_EQ(starts, breaks) << step;
+            }
+            ASSERT_EQ(buffer.Capacity(), TextBuffer::CapacityFor(static_cast<std::size_t>(buffer.Length())));
+        }
+    }
 }
 
 }  // namespace

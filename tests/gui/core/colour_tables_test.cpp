@@ -65,7 +65,7 @@ TEST(ColourTables, EightBitTablesMatchTheStraightforwardBuild) {
                 b = std::min(255, i * palette[v * 3 + 2] / 127);
             ASSERT_EQ(shade[i * 256 + v], NearestPaletteIndex(palette, r, g, b)) << i << " " << v;
         }
-    for (int k : {0, 1, 7, 15})
+    for (int k : {0, 1, 7, 8, 14, 15})
         for (int s = 0; s < 256; s += 5)
             for (int d = 0; d < 256; d += 7) {
                 int c[3];

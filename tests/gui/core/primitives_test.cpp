@@ -162,6 +162,22 @@ TEST_P(Primitives, BlitShadeMapShadesEachPixelWithItsMapValue) {
     }
 }
 
+TEST_P(Primitives, BlitShadeMapOfWideRowsMatchesTheTable) {
+    Surface* s = CreateSurface(67, 2);
+    ShadeMap* map = CreateShadeMap(67, 2);
+    ASSERT_TRUE(s && map);
+    std::vector<uint32_t> before(134);
+    for (int i = 0; i < 134; ++i) {
+        map->Data[i] = static_cast<uint8_t>(i * 53 + 7);
+        before[i] = ConvertColour(static_cast<uint32_t>((i * 0x0B0705 + 0x304050) & 0xFFFFFF));
+        if (Depth() == 32) before[i] |= 0x3C000000u;  // kept by shading
+        s->FillRect(i % 67, i / 67, 1, 1, before[i]);
+    }
+    ASSERT_TRUE(s->BlitShadeMap(map, 0, 0, 0, 0, 67, 2));
+    for (int i = 0; i < 134; ++i)
+        ASSERT_EQ(s->GetPixel(i % 67, i / 67), ExpectedShade(Depth(), before[i], map->Data[i])) << i;
+}
+
 TEST_P(Primitives, BlitAlphaBlendsWithTheMapWeights) {
     Surface* source = CreateSurface(5, 1);
     Surface* dest = CreateSurface(5, 1);
@@ -175,6 +191,25 @@ TEST_P(Primitives, BlitAlphaBlendsWithTheMapWeights) {
     ASSERT_TRUE(dest->BlitAlpha(source, alpha, 0, 0, 0, 0, 5, 1));
     for (int x = 0; x < 5; ++x)
         EXPECT_EQ(dest->GetPixel(x, 0), ExpectedBlend(Depth(), s, d, weights[x])) << "alpha " << int(weights[x]);
+}
+
+TEST_P(Primitives, BlitAlphaOfWideRowsMatchesTheArithmetic) {
+    Surface* source = CreateSurface(67, 1);
+    Surface* dest = CreateSurface(67, 1);
+    ShadeMap* alpha = CreateShadeMap(67, 1);
+    ASSERT_TRUE(source && dest && alpha);
+    std::vector<uint32_t> s(67), d(67);
+    for (int x = 0; x < 67; ++x) {
+        alpha->Data[x] = static_cast<uint8_t>(x * 37 + 3);
+        s[x] = ConvertColour(static_cast<uint32_t>((x * 0x0B0705 + 0x102030) & 0xFFFFFF));
+        d[x] = ConvertColour(static_cast<uint32_t>((x * 0x030911 + 0xF0A050) & 0xFFFFFF));
+        if (Depth() == 32) d[x] |= 0x5A000000u;  // kept by the blend
+        source->FillRect(x, 0, 1, 1, s[x]);
+        dest->FillRect(x, 0, 1, 1, d[x]);
+    }
+    ASSERT_TRUE(dest->BlitAlpha(source, alpha, 0, 0, 0, 0, 67, 1));
+    for (int x = 0; x < 67; ++x)
+        ASSERT_EQ(dest->GetPixel(x, 0), ExpectedBlend(Depth(), s[x], d[x], alpha->Data[x])) << x;
 }
 
 TEST_P(Primitives, AverageColourOfOnePixelAndOfARectangle) {
