@@ -4,9 +4,11 @@
 // the large one.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -27,6 +29,18 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+// TARN_BENCH_KEEP_MEMORY=1 keeps freed memory in the process (no trimming, no
+// separate mappings for large blocks), so repeated loads do not pay the
+// kernel's page faults for memory the previous iteration gave back. It shows
+// how much of the large database's cost is that allocator effect.
+const bool kKeepMemory = [] {
+    const char* keep = std::getenv("TARN_BENCH_KEEP_MEMORY");
+    if (keep == nullptr || *keep != '1') return false;
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    mallopt(M_MMAP_THRESHOLD, 1 << 30);
+    return true;
+}();
 
 std::string Name(const char* prefix, int i) { return prefix + std::to_string(i); }
 
@@ -137,6 +151,7 @@ void Finish(benchmark::State& state, const Fixture& fixture) {
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(fixture.Database.Count()));
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(fixture.Bytes.size()));
     state.counters["resources"] = static_cast<double>(fixture.Database.Count());
+    state.counters["kept_memory"] = kKeepMemory ? 1 : 0;
 }
 
 void BM_Load(benchmark::State& state) {
@@ -200,15 +215,16 @@ void BM_ResolveAllCold(benchmark::State& state) {
     Finish(state, fixture);
 }
 
+// Reading the file into fresh memory, as Load must.
 void BM_RawRead(benchmark::State& state) {
     Fixture& fixture = FixtureFor(static_cast<int>(state.range(0)));
-    std::vector<std::uint8_t> bytes;
+    const std::size_t size = fixture.Bytes.size();
     for (auto _ : state) {
+        std::unique_ptr<std::uint8_t[]> bytes(new std::uint8_t[size]);
         std::FILE* file = std::fopen(fixture.Path.c_str(), "rb");
-        bytes.resize(fixture.Bytes.size());
-        if (std::fread(bytes.data(), 1, bytes.size(), file) != bytes.size()) std::abort();
+        if (std::fread(bytes.get(), 1, size, file) != size) std::abort();
         std::fclose(file);
-        benchmark::DoNotOptimize(bytes.data());
+        benchmark::DoNotOptimize(bytes.get());
     }
     Finish(state, fixture);
 }
@@ -234,8 +250,8 @@ void BM_RawWrite(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_Load)->Arg(1000)->Arg(20000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Save)->Arg(1000)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Load)->Arg(1000)->Arg(5000)->Arg(20000)->Arg(40000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Save)->Arg(1000)->Arg(5000)->Arg(20000)->Arg(40000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ResolveAll)->Arg(1000)->Arg(5000)->Arg(10000)->Arg(20000)->Arg(40000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ResolveAllCold)->Arg(1000)->Arg(20000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawRead)->Arg(1000)->Arg(20000)->Unit(benchmark::kMillisecond);

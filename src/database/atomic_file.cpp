@@ -5,9 +5,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
+#include <cstdio>
 #include <cstring>
-#include <vector>
 
 namespace tarn {
 
@@ -28,8 +27,8 @@ bool AtomicFile::Open(const std::string& target) {
     std::vector<char> name(target.begin(), target.end());
     const char suffix[] = ".tmp-XXXXXX";
     name.insert(name.end(), suffix, suffix + sizeof(suffix));
-    const int fd = ::mkstemp(name.data());
-    if (fd < 0) {
+    fd_ = ::mkstemp(name.data());
+    if (fd_ < 0) {
         Fail("cannot create a file beside \"" + target + "\"");
         return false;
     }
@@ -37,34 +36,47 @@ bool AtomicFile::Open(const std::string& target) {
     // mkstemp creates the file 0600; give it the usual permissions instead.
     const mode_t mask = ::umask(0);
     ::umask(mask);
-    ::fchmod(fd, 0666 & ~mask);
-    file_ = ::fdopen(fd, "wb");
-    if (file_ == nullptr) {
-        Fail("cannot open \"" + temporary_ + "\"");
-        ::close(fd);
-        ::unlink(temporary_.c_str());
-        temporary_.clear();
-        return false;
-    }
-    std::setvbuf(file_, nullptr, _IOFBF, 1 << 16);
+    ::fchmod(fd_, 0666 & ~mask);
+    pending_.clear();
+    pending_.reserve(kBlockSize);
     return true;
 }
 
-bool AtomicFile::Write(const void* data, std::size_t size) {
-    if (file_ == nullptr || failed_) return false;
-    if (size != 0 && std::fwrite(data, 1, size, file_) != size) {
-        Fail("cannot write \"" + temporary_ + "\"");
-        return false;
+bool AtomicFile::WriteOut(const std::uint8_t* data, std::size_t size) {
+    while (size != 0) {
+        const ssize_t written = ::write(fd_, data, size);
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            Fail("cannot write \"" + temporary_ + "\"");
+            return false;
+        }
+        data += written;
+        size -= static_cast<std::size_t>(written);
     }
+    return true;
+}
+
+bool AtomicFile::FlushPending() {
+    const bool ok = WriteOut(pending_.data(), pending_.size());
+    pending_.clear();
+    return ok;
+}
+
+bool AtomicFile::Write(const void* data, std::size_t size) {
+    if (fd_ < 0 || failed_) return false;
+    const auto* bytes = static_cast<const std::uint8_t*>(data);
+    if (pending_.size() + size > kBlockSize && !FlushPending()) return false;
+    if (size >= kBlockSize) return WriteOut(bytes, size);
+    pending_.insert(pending_.end(), bytes, bytes + size);
     return true;
 }
 
 bool AtomicFile::Commit() {
-    if (file_ == nullptr) return false;
-    if (!failed_ && std::fflush(file_) != 0) Fail("cannot write \"" + temporary_ + "\"");
-    if (!failed_ && ::fsync(::fileno(file_)) != 0) Fail("cannot sync \"" + temporary_ + "\"");
-    const bool closed = std::fclose(file_) == 0;
-    file_ = nullptr;
+    if (fd_ < 0) return false;
+    if (!failed_) FlushPending();
+    if (!failed_ && ::fsync(fd_) != 0) Fail("cannot sync \"" + temporary_ + "\"");
+    const bool closed = ::close(fd_) == 0;
+    fd_ = -1;
     if (!failed_ && !closed) Fail("cannot close \"" + temporary_ + "\"");
     if (!failed_ && std::rename(temporary_.c_str(), target_.c_str()) != 0) {
         Fail("cannot replace \"" + target_ + "\"");
@@ -79,14 +91,15 @@ bool AtomicFile::Commit() {
 }
 
 void AtomicFile::Discard() {
-    if (file_ != nullptr) {
-        std::fclose(file_);
-        file_ = nullptr;
+    if (fd_ >= 0) {
+        ::close(fd_);
+        fd_ = -1;
     }
     if (!temporary_.empty()) {
         ::unlink(temporary_.c_str());
         temporary_.clear();
     }
+    pending_.clear();
 }
 
 }  // namespace tarn

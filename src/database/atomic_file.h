@@ -1,8 +1,9 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdio>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace tarn {
 
@@ -20,7 +21,7 @@ public:
     bool Open(const std::string& target);
     // False once any write has failed; later writes do nothing.
     bool Write(const void* data, std::size_t size);
-    // Flushes, syncs, closes and renames over the target.
+    // Writes what is pending, syncs, closes and renames over the target.
     bool Commit();
     // Removes the temporary file without touching the target.
     void Discard();
@@ -29,11 +30,18 @@ public:
     const std::string& Error() const { return error_; }
 
 private:
-    void Fail(const std::string& what);
+    // The file system's cost is per write call far more than per byte, so
+    // small records are gathered and written in large blocks.
+    static constexpr std::size_t kBlockSize = 1 << 20;
 
-    std::FILE* file_ = nullptr;
+    void Fail(const std::string& what);
+    bool WriteOut(const std::uint8_t* data, std::size_t size);
+    bool FlushPending();
+
+    int fd_ = -1;
     std::string target_;
     std::string temporary_;
+    std::vector<std::uint8_t> pending_;
     bool failed_ = false;
     std::string error_;
 };

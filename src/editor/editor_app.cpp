@@ -296,12 +296,23 @@ private:
 
 void EditorApplication::ExportData() {
     std::optional<SurfaceTilePicture> picture;
-    Export(database_, dialogue_, [&picture](const ImageResource& image) -> TilePicture* {
+    Export(database_, dialogue_, [this, &picture](const ImageResource& image) -> TilePicture* {
         Surface* surface = LoadedImageSurface(image.Media());
         if (surface == nullptr) return nullptr;
+        // The tile image found here is also the one maps are drawn with.
+        mapTileImage_ = &image;
         picture.emplace(*surface);
         return &*picture;
     });
+}
+
+Surface* EditorApplication::MapTileImage() const {
+    if (mapTileImage_ == nullptr) return nullptr;
+    // Compared by identity only: the image may have gone with its database.
+    for (const auto& held : database_.Resources()) {
+        if (held.get() == mapTileImage_) return LoadedImageSurface(mapTileImage_->Media());
+    }
+    return nullptr;
 }
 
 void EditorApplication::ShowDatabaseInfo() { info_.Show(database_); }

@@ -25,6 +25,7 @@ namespace platform {
 class PlatformWindow;
 }
 
+class ImageResource;
 class Menu;
 class MenuBar;
 class Surface;
@@ -74,6 +75,10 @@ public:
     Menu* NewResourceMenu() const { return newResourceMenu_; }
     // What the label at the top right says.
     std::string DatabaseLabel() const;
+    // The picture map drawing takes its tiles from: the tile image the last
+    // export found, while that image resource is still in the database.
+    Surface* MapTileImage() const;
+    void SetMapTileImage(const ImageResource* image) { mapTileImage_ = image; }
 
     // Menu commands that need more than the database commands.
     void EditResourceCommand();
@@ -105,6 +110,7 @@ private:
     Menu* barMenu_ = nullptr;
     ControlRef<MenuBar> bar_;
     Surface* banner_ = nullptr;
+    const ImageResource* mapTileImage_ = nullptr;
 };
 
 // The running editor, or none outside RunEditor.

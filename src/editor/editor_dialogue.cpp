@@ -2,6 +2,8 @@
 
 #include "editor/errors_list.h"
 #include "editor/progress_window.h"
+#include "gui/controls/control_state.h"
+#include "gui/controls/form.h"
 #include "gui/controls/message_box.h"
 #include "gui/core/app_frame.h"
 
@@ -17,6 +19,9 @@ void EditorDialogue::ClearErrors() { errors_.Clear(); }
 
 void EditorDialogue::AddError(const std::string& line, Resource* resource) {
     errors_.AddLine(line, resource);
+    // The errors list comes up over the running operation's window: give the
+    // focus back, which raises the progress window above the list again.
+    if (Form* progress = progress_.ProgressForm()) SetFocus(progress);
 }
 
 bool EditorDialogue::ErrorsShowing() const { return errors_.IsShown(); }

@@ -8,6 +8,11 @@
 #include "database/options_resource.h"
 #include "database/resource_factory.h"
 #include "editor_gui_fixture.h"
+#include "gui/controls/control_state.h"
+#include "gui/controls/popup_menu.h"
+#include "gui/controls/screen.h"
+#include "gui/core/image_surface.h"
+#include "gui/sound/toolkit_media_loader.h"
 
 namespace tarn {
 namespace {
@@ -64,7 +69,17 @@ TEST_F(EditorGuiTest, ExportRunsToTheEnd) {
     ThenChoose({"File", "Open Database"});
     ThenAnswer("Please enter a filename:", "Ok", "game.dat");
     ThenAnswer("Game database \"GAME.DAT\" loaded.", "OK");
+    Then("no tile image for maps yet", [&] {
+        EXPECT_EQ(editor->MapTileImage(), nullptr);
+        return true;
+    });
     ThenChoose({"File", "Export Client/Server Data File"});
+    Then("the menu is out of the way of the question", [&] {
+        if (designer.Dialogue() == nullptr) return false;
+        for (const auto& child : GetScreen()->Children)
+            EXPECT_FALSE(child->TypeId() == kTypePopupMenu && child->Visible);
+        return true;
+    });
     ThenAnswer("Exporting the client/server data files will cause all resources to become active "
                "resources.  Continue?",
                "Yes");
@@ -82,6 +97,13 @@ TEST_F(EditorGuiTest, ExportRunsToTheEnd) {
     EXPECT_NEAR(options.TileTable[1].Red, 200, 8);
     EXPECT_NEAR(options.TileTable[1].Green, 100, 8);
     EXPECT_NEAR(options.TileTable[1].Blue, 50, 8);
+    // Maps are drawn from the tile image the export used, until its database goes.
+    const auto& tiles = dynamic_cast<const ImageResource&>(*Database().Find("TILES"));
+    ASSERT_NE(editor->MapTileImage(), nullptr);
+    EXPECT_EQ(editor->MapTileImage(), LoadedImageSurface(tiles.Media()));
+    EXPECT_EQ(editor->MapTileImage()->Height, 100);
+    ASSERT_TRUE(NewDatabase(Database()));
+    EXPECT_EQ(editor->MapTileImage(), nullptr);
 }
 
 }  // namespace

@@ -83,6 +83,25 @@ TEST_F(ProgressAndErrorsTest, ErrorsListAppearsWithItsFirstLineAndCloses) {
     EXPECT_TRUE(errors.Lines().empty());
 }
 
+TEST_F(ProgressAndErrorsTest, AnErrorLineGivesTheFocusBackToTheProgressWindow) {
+    Start();
+    ProgressWindow& progress = editor->Progress();
+    editor->Dialogue().ShowProgress("Checking Resources...");
+    Form* form = progress.ProgressForm();
+    ASSERT_NE(form, nullptr);
+    // The first line creates the list's form, the second one lands in it.
+    for (const char* line : {"TOWN: first", "TOWN: second"}) {
+        editor->Dialogue().AddError(line, nullptr);
+        ASSERT_TRUE(editor->Errors().IsShown());
+        EXPECT_EQ(GetFocus(), form) << line;
+        EXPECT_EQ(GetScreen()->Children.back().get(), form) << line;
+    }
+    editor->Dialogue().HideProgress();
+    // Without a progress window the line is only added.
+    editor->Dialogue().AddError("TOWN: third", nullptr);
+    EXPECT_EQ(editor->Errors().Lines().size(), 3u);
+}
+
 TEST_F(ProgressAndErrorsTest, CheckForErrorsListsAClassWithoutSpritesAndOpensItsEditor) {
     RegisterEditorFactory(ResourceType::Class, [] { return std::unique_ptr<ResourceEditor>(new ClassStandIn); });
     Start();

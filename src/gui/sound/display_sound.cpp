@@ -233,7 +233,10 @@ std::optional<std::uint32_t> DisplaySound::MusicPosition() const {
   if (!Current || SynthMusic != Current || !OutputDevice) return std::nullopt;
   OutputDevice->Update();
   auto lock = OutputDevice->Mixer().Lock();
-  return static_cast<std::uint32_t>(std::lround(Synth->PositionMilliseconds()));
+  // Whole milliseconds, never past the end of the piece: a position kept at
+  // deactivation must be one PlayFrom accepts.
+  double end = std::floor(Current->Song->Timeline.LengthMilliseconds());
+  return static_cast<std::uint32_t>(std::min(std::round(Synth->PositionMilliseconds()), end));
 }
 
 std::optional<bool> DisplaySound::MusicStopped() const {

@@ -134,6 +134,21 @@ TEST_F(MidiMusicTest, APieceThatEndedInTheBackgroundStaysCurrentAfterActivation)
   EXPECT_EQ(Sound().MusicStopped(), true);
 }
 
+// A piece whose end falls between two whole milliseconds: the position kept
+// at deactivation must still lie inside the piece, or the resume is refused
+// and the music is lost.
+TEST_F(MidiMusicTest, APieceEndingBetweenMillisecondsStaysCurrentAfterActivation) {
+  MidiMusic* music = Load(test::MakeMidi({0}, 2, 13));  // 973 ticks: 1013.54 ms
+  ASSERT_TRUE(music->Play());
+  Advance(1500);
+  EXPECT_EQ(Position(), 1013u);
+  Sound().Activate(false);
+  EXPECT_EQ(Sound().ResumePosition(), 1013u);
+  Sound().Activate(true);
+  EXPECT_EQ(Sound().CurrentMusic(), music);
+  EXPECT_EQ(Sound().ResumePosition(), 1013u);
+}
+
 TEST_F(MidiMusicTest, PlayWhileInactiveStartsOnActivation) {
   Host.IsActive = false;
   MidiMusic* music = Load(test::MakeMidi({0, 1}, 4));

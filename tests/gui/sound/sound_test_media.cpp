@@ -80,7 +80,7 @@ void PutU32Big(Bytes& b, std::uint32_t v) {
 }
 }  // namespace
 
-Bytes MakeMidi(const std::vector<int>& noteBeats, int lengthBeats) {
+Bytes MakeMidi(const std::vector<int>& noteBeats, int lengthBeats, int extraTicks) {
   constexpr int kTicks = 480;
   Bytes track;
   int at = 0;  // ticks written so far
@@ -94,7 +94,7 @@ Bytes MakeMidi(const std::vector<int>& noteBeats, int lengthBeats) {
     track.insert(track.end(), {0x80, 60, 0});
     at = (beat + 1) * kTicks;
   }
-  PutVlq(track, static_cast<std::uint32_t>(std::max(0, lengthBeats * kTicks - at)));
+  PutVlq(track, static_cast<std::uint32_t>(std::max(0, lengthBeats * kTicks + extraTicks - at)));
   track.insert(track.end(), {0xFF, 0x2F, 0x00});
   Bytes b;
   PutId(b, "MThd");

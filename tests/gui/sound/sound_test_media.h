@@ -32,8 +32,9 @@ Bytes SineSamples(const WaveLayout& layout, int frames, double frequency, double
 
 // A format-0 MIDI file at 120 beats per minute, 480 ticks per quarter note:
 // one quarter note of middle C on each beat listed (beat 0 = the start), and
-// the end of the track after lengthBeats beats.
-Bytes MakeMidi(const std::vector<int>& noteBeats, int lengthBeats);
+// the end of the track after lengthBeats beats and extraTicks ticks (one
+// tick is 1/480 of half a second).
+Bytes MakeMidi(const std::vector<int>& noteBeats, int lengthBeats, int extraTicks = 0);
 
 // Writes bytes to a file (creating its directory) and returns the path.
 std::string WriteFile(const std::filesystem::path& path, const Bytes& bytes);
