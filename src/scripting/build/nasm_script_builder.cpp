@@ -65,6 +65,9 @@ bool NasmScriptBuilder::Build(ScriptsResource& scripts, const GameDatabase& data
     assembly_.clear();
     BuildFiles files(temporaryDirectory);
     const ScriptPaths& paths = files.Paths();
+    // Only this build's assembler may leave a binary to read back: a "temp.bin"
+    // already in the directory must not become the code after a failed compile.
+    BuildFiles::Remove(paths.Binary);
 
     int preludeLineCount = 0;
     {

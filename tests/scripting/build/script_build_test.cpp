@@ -153,6 +153,22 @@ TEST_F(ScriptBuild, CompileErrorKeepsThePreviousCodeAndEmptiesTheTable) {
     EXPECT_TRUE(Leftovers().empty());
 }
 
+TEST_F(ScriptBuild, CompileErrorIgnoresAStaleBinary) {
+    // A "temp.bin" left in the directory by something else is not this
+    // build's image: a failed compilation still keeps the last good code.
+    ASSERT_TRUE(Check(kWorkedExample));
+    const std::vector<std::uint8_t> previous = Scripts().Compiled.Code();
+    {
+        std::ofstream stale(dir_.Path() / "temp.bin", std::ios::binary);
+        stale << "stale";
+    }
+    EXPECT_FALSE(Check("SUB A()\rthis is wrong\rEND SUB"));
+    EXPECT_EQ(errors_, (std::vector<std::string>{"On line 2: invalid function 'THIS IS WRONG'",
+                                                 "Unable to read \"temp.bin\"!"}));
+    EXPECT_EQ(Scripts().Compiled.Code(), previous);
+    EXPECT_TRUE(Leftovers().empty());
+}
+
 TEST_F(ScriptBuild, ErrorsInPreludeLinesComeWithoutALine) {
     struct Case {
         const char* resource;
