@@ -142,7 +142,7 @@ void DatabaseCommands::NewResource(ResourceType type) {
         dialogue_.ShowMessage(command_text::kNameInUse);
         return;
     }
-    editors_.Open(*added);
+    editors_.OpenNew(*added);
 }
 
 void DatabaseCommands::EditResource(std::string_view name) {

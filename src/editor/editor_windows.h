@@ -15,6 +15,9 @@ public:
     virtual void CloseEditorOf(const Resource& resource) = 0;
     // Opens the resource's editor, or brings the open one to the front.
     virtual void Open(Resource& resource) = 0;
+    // Builds and registers the editor of a resource just created. No open
+    // editor is looked for: unnamed resources share their (empty) name.
+    virtual void OpenNew(Resource& resource) = 0;
 };
 
 }  // namespace tarn

@@ -66,6 +66,11 @@ void OpenEditorList::Open(Resource& resource) {
             return;
         }
     }
+    OpenNew(resource);
+}
+
+void OpenEditorList::OpenNew(Resource& resource) {
+    if (!InDatabase(database_, &resource)) return;
     ResourceEditorFactory factory = EditorFactoryFor(resource.GetType());
     std::unique_ptr<ResourceEditor> editor = factory ? factory() : nullptr;
     if (editor == nullptr) {

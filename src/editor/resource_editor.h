@@ -55,6 +55,7 @@ public:
     // Opens the editor of a resource of the database, or brings its open
     // editor to the front; a type without an editor gets a message.
     void Open(Resource& resource) override;
+    void OpenNew(Resource& resource) override;
     void CloseAll() override;
     void CloseEditorOf(const Resource& resource) override;
 

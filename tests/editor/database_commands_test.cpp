@@ -217,7 +217,7 @@ TEST_F(DatabaseCommandsTest, NewResourceNamesAreUpperCasedAndMustDifferIgnoringC
     EXPECT_THAT(dialogue.Lines("message: "), ElementsAre(kNameInUse));
     EXPECT_THAT(Names(), ElementsAre("GAME_SCRIPTS", "GAME_OPTIONS", "GOBLIN", ""));
     EXPECT_EQ(database.Find("GOBLIN")->GetType(), ResourceType::Npc);
-    EXPECT_THAT(editors.Calls, ElementsAre("open GOBLIN", "open "));
+    EXPECT_THAT(editors.Calls, ElementsAre("new GOBLIN", "new "));
 }
 
 TEST_F(DatabaseCommandsTest, AnyNumberOfUnnamedNewResourcesIsAccepted) {
@@ -232,7 +232,7 @@ TEST_F(DatabaseCommandsTest, AnyNumberOfUnnamedNewResourcesIsAccepted) {
     EXPECT_EQ(database.At(2).GetType(), ResourceType::Map);
     EXPECT_EQ(database.At(3).GetType(), ResourceType::Map);
     EXPECT_EQ(database.At(4).GetType(), ResourceType::Wav);
-    EXPECT_THAT(editors.Calls, ElementsAre("open ", "open ", "open "));
+    EXPECT_THAT(editors.Calls, ElementsAre("new ", "new ", "new "));
 }
 
 TEST_F(DatabaseCommandsTest, EveryNewResourceCommandMakesItsKind) {

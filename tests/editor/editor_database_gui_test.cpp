@@ -6,6 +6,7 @@
 #include "database/media_resource.h"
 #include "database/options_resource.h"
 #include "database/resource_factory.h"
+#include "editor/resource_editor.h"
 #include "editor_gui_fixture.h"
 #include "gui/controls/control_state.h"
 #include "gui/controls/form.h"
@@ -128,6 +129,34 @@ TEST_F(DatabaseMenuTest, NewResourcesAreUpperCasedAndNamesDifferingInCaseRefused
     ASSERT_EQ(Database().Count(), 3u);
     EXPECT_EQ(Database().At(2).ResourceName(), "GOBLIN");
     EXPECT_EQ(Database().At(2).GetType(), ResourceType::Npc);
+}
+
+// A map editor that only shows a form.
+class MapStandIn : public ResourceEditor {
+public:
+    bool Open() override {
+        Form* form = CreateForm(GetScreen(), 30, 60, 200, 80);
+        if (form == nullptr) return false;
+        form->SetTitle(("Editing [" + EditedResource->ResourceName() + "]").c_str());
+        SetForm(form);
+        return true;
+    }
+};
+
+TEST_F(DatabaseMenuTest, EveryNewResourceGetsItsOwnEditorEvenWithoutAName) {
+    RegisterEditorFactory(ResourceType::Map, [] { return std::unique_ptr<ResourceEditor>(new MapStandIn); });
+    Start();
+    for (int i = 0; i < 2; ++i) {
+        ThenChoose({"Resource", "New Resource", "Map"});
+        ThenAnswer("Enter a name for the new map resource:", "Ok", "");
+        Then("no dialogue left", [this] { return designer.Dialogue() == nullptr; });
+    }
+    Play();
+    RegisterEditorFactory(ResourceType::Map, nullptr);
+    ASSERT_EQ(Database().Count(), 4u);
+    ASSERT_EQ(editor->Editors().Count(), 2u);
+    EXPECT_EQ(editor->Editors().Editors().front()->EditedResource, &Database().At(2));
+    EXPECT_EQ(editor->Editors().Editors().back()->EditedResource, &Database().At(3));
 }
 
 TEST_F(DatabaseMenuTest, DatabaseInfoShowsPathFreeIndexesAndCount) {

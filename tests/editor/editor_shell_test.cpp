@@ -4,7 +4,9 @@
 #include "database/game_database.h"
 #include "editor_gui_fixture.h"
 #include "gui/controls/control_state.h"
+#include "gui/controls/form.h"
 #include "gui/controls/menu_bar.h"
+#include "gui/controls/popup_menu.h"
 #include "gui/controls/screen.h"
 #include "gui/core/display.h"
 #include "gui/core/font.h"
@@ -69,6 +71,41 @@ TEST_F(EditorGuiTest, TheMenusHoldEveryItem) {
         return true;
     });
     Then("menus closed", [&] { return d.OpenDropDowns() == 0; });
+    Play();
+}
+
+// Each command's dialogue comes up with no drop-down menu left showing over it.
+TEST_F(EditorGuiTest, CommandsHideTheirMenusBeforeTheirDialogues) {
+    struct Case {
+        std::initializer_list<std::string> Path;
+        const char* Button;  // closes the dialogue again
+    };
+    const Case cases[] = {
+        {{"File", "New Database"}, "No"},
+        {{"File", "Open Database"}, "Cancel"},
+        {{"File", "Save Database"}, "Cancel"},
+        {{"File", "Save Database As"}, "Cancel"},
+        {{"File", "Export Client/Server Data File"}, "No"},
+        {{"File", "Database Info"}, "Close"},
+        {{"Resource", "New Resource", "Map"}, "Cancel"},
+        {{"Resource", "New Resource", "Wav"}, "Cancel"},
+        {{"Resource", "Edit Resource"}, "Cancel"},
+    };
+    Start();
+    for (const Case& c : cases) {
+        const std::string item = *(c.Path.end() - 1);
+        ThenChoose(c.Path);
+        Then("no menu over the dialogue of " + item, [this, item] {
+            Form* dialogue = designer.Dialogue();
+            if (dialogue == nullptr) return false;
+            for (const auto& child : GetScreen()->Children)
+                EXPECT_FALSE(child->TypeId() == kTypePopupMenu && child->Visible) << item;
+            return true;
+        });
+        Then("close the dialogue of " + item,
+             [this, button = std::string(c.Button)] { return designer.Press(designer.Dialogue(), button); });
+        Then("closed", [this] { return designer.Dialogue() == nullptr; });
+    }
     Play();
 }
 

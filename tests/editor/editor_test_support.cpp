@@ -92,6 +92,8 @@ void RecordingEditors::CloseEditorOf(const Resource& resource) {
 
 void RecordingEditors::Open(Resource& resource) { Calls.push_back("open " + resource.ResourceName()); }
 
+void RecordingEditors::OpenNew(Resource& resource) { Calls.push_back("new " + resource.ResourceName()); }
+
 namespace {
 std::unique_ptr<LoadedMedia> LoadIfPresent(const std::string& path) {
     std::error_code ec;

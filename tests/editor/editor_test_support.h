@@ -61,6 +61,7 @@ public:
     void CloseAll() override { Calls.push_back("close all"); }
     void CloseEditorOf(const Resource& resource) override;
     void Open(Resource& resource) override;
+    void OpenNew(Resource& resource) override;
 };
 
 // Loads a media file when it exists; records the paths it was given.

@@ -278,5 +278,55 @@ TEST_F(BrowserTest, ScriptPickerListsTheScriptFunctions) {
     EXPECT_TRUE(window.Finished());
 }
 
+TEST_F(BrowserTest, EmptySelectStaysOpenAndHeadersGiveRenameAndDeleteNothing) {
+    Start();
+    Add(ResourceType::Map, "TOWN");
+    ThenBrowse();
+    Then("the buttons stand in a column right of the list", [&] {
+        int y = 0;
+        for (const char* caption : {"Select", "Cancel", "Rename", "Delete"}) {
+            const Control* button = nullptr;
+            for (const auto& child : BrowserForm()->Children) {
+                if (child->TypeId() == kTypeButton && static_cast<Button*>(child.get())->Text == caption)
+                    button = child.get();
+            }
+            EXPECT_NE(button, nullptr) << caption;
+            if (button == nullptr) return true;
+            EXPECT_GE(button->X, BrowserList()->X + BrowserList()->Width) << caption;
+            EXPECT_GT(button->Y, y) << caption;
+            y = button->Y;
+        }
+        return true;
+    });
+    ThenPress("Select");
+    Then("still open with nothing picked", [&] { return BrowserForm() != nullptr && designer.Dialogue() == BrowserForm(); });
+    ThenClickRow("*MAPS*");
+    ThenPress("Rename");
+    ThenPress("Delete");
+    Then("no question, nothing changed", [&] {
+        EXPECT_EQ(designer.Dialogue(), BrowserForm());
+        EXPECT_NE(Database().Find("TOWN"), nullptr);
+        EXPECT_EQ(NameField(), "");
+        return true;
+    });
+    ThenPress("Cancel");
+    Play();
+    EXPECT_EQ(BrowserForm(), nullptr);
+}
+
+TEST_F(BrowserTest, ScriptPickerSelectWithAnEmptyFieldStaysOpen) {
+    Start();
+    Then("select with nothing typed", [&] {
+        Form* form = editor->Scripts().PickerForm();
+        return form != nullptr && designer.Press(form, "Select");
+    });
+    Then("still open, then cancel", [&] {
+        Form* form = editor->Scripts().PickerForm();
+        return form != nullptr && designer.Press(form, "Cancel");
+    });
+    EXPECT_EQ(PickScript("Select a script"), std::nullopt);
+    EXPECT_TRUE(window.Finished());
+}
+
 }  // namespace
 }  // namespace tarn
