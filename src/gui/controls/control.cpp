@@ -185,31 +185,26 @@ bool Control::Resize(int width, int height) {
     return true;
 }
 
+bool Control::GiveUpFocus() {
+    if (GetFocus() != this) return true;
+    ControlRef<Control> self(this);
+    ClearFocus();
+    Invalidate();
+    if (BlurHandler) BlurHandler(this);
+    if (!self) return false;
+    OnBlur();
+    return static_cast<bool>(self);
+}
+
 void Control::SetVisible(bool visible) {
     Visible = visible;
-    ControlRef<Control> self(this);
-    if (!visible && GetFocus() == this) {
-        ClearFocus();
-        Invalidate();
-        if (BlurHandler) BlurHandler(this);
-        if (!self) return;
-        OnBlur();
-        if (!self) return;
-    }
+    if (!visible && !GiveUpFocus()) return;
     if (Parent) Parent->Invalidate();
 }
 
 void Control::SetEnabled(bool enabled) {
     Enabled = enabled;
-    ControlRef<Control> self(this);
-    if (!enabled && GetFocus() == this) {
-        ClearFocus();
-        Invalidate();
-        if (BlurHandler) BlurHandler(this);
-        if (!self) return;
-        OnBlur();
-        if (!self) return;
-    }
+    if (!enabled && !GiveUpFocus()) return;
     Invalidate();
 }
 

@@ -138,6 +138,9 @@ public:
 
 private:
     friend void DeleteHalfBuilt(Control* control);
+    // Clears the focus if this control holds it, with the blur notifications;
+    // false when a handler deleted this control meanwhile.
+    bool GiveUpFocus();
     // Takes this control out of its parent's children; the caller deletes it.
     std::unique_ptr<Control> Unlink();
 

@@ -598,36 +598,23 @@ void ScriptCompiler::OnType(const Captures& c) {
 
 void ScriptCompiler::OnEndType(const Captures&) { PopBlock(); }
 
-void ScriptCompiler::OnSub(const Captures& c) {
-    if (pass_ == 1) {
-        if (!DeclareFunction(c[0], c[1], nullptr)) return;
-        PushBlock(BlockKind::Sub);
-        return;
-    }
-    Symbol* function = LookupSymbol(c[0]);
-    if (!function || function->Kind != SymbolKind::Function || function->External || !function->Code) {
-        // Only a procedure line that pass 1 never saw (inside a one-line IF) gets here.
-        errorText_ = c[0];
-        RaiseError(4);
-        return;
-    }
-    currentFunction_ = function;
-    if (!function->Code->Open()) {
-        RaiseError(1);
-        return;
-    }
-    PushBlock(BlockKind::Sub);
-}
+void ScriptCompiler::OnSub(const Captures& c) { OpenProcedure(c[0], c[1], nullptr, BlockKind::Sub); }
 
 void ScriptCompiler::OnFunction(const Captures& c) {
+    OpenProcedure(c[0], c[1], &c[2], BlockKind::Function);
+}
+
+void ScriptCompiler::OpenProcedure(const std::string& name, const std::string& params,
+                                   const std::string* returnType, BlockKind kind) {
     if (pass_ == 1) {
-        if (!DeclareFunction(c[0], c[1], &c[2])) return;
-        PushBlock(BlockKind::Function);
+        if (!DeclareFunction(name, params, returnType)) return;
+        PushBlock(kind);
         return;
     }
-    Symbol* function = LookupSymbol(c[0]);
+    Symbol* function = LookupSymbol(name);
     if (!function || function->Kind != SymbolKind::Function || function->External || !function->Code) {
-        errorText_ = c[0];
+        // Only a procedure line that pass 1 never saw (inside a one-line IF) gets here.
+        errorText_ = name;
         RaiseError(4);
         return;
     }
@@ -636,7 +623,7 @@ void ScriptCompiler::OnFunction(const Captures& c) {
         RaiseError(1);
         return;
     }
-    PushBlock(BlockKind::Function);
+    PushBlock(kind);
 }
 
 void ScriptCompiler::OnEndProcedure(const Captures&) {

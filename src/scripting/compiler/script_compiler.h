@@ -132,6 +132,9 @@ private:
     bool DeclareParameters(Symbol& function, const std::string& list);
     Symbol* DeclareFunction(const std::string& name, const std::string& params, const std::string* returnType);
     void DeclareExternal(const Captures& captures, bool isFunction);
+    // The SUB or FUNCTION line: declared in pass 1, its code file opened in pass 2.
+    void OpenProcedure(const std::string& name, const std::string& params, const std::string* returnType,
+                       BlockKind kind);
 
     ExprValue ParseExpression(std::string_view text);
     ExprValue ParseBinary(const OperatorRule& rule, std::string_view left, std::string_view right);
