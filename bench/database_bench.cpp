@@ -42,7 +42,9 @@ const bool kKeepMemory = [] {
     return true;
 }();
 
-std::string Name(const char* prefix, int i) { return prefix + std::to_string(i); }
+std::string Name(const char* prefix, int i) {
+    return prefix + std::to_string(i);
+}
 
 template <typename T>
 T& Add(tarn::GameDatabase& database, std::string name) {
@@ -62,7 +64,8 @@ void Build(tarn::GameDatabase& database, int n) {
     std::vector<tarn::ScriptFunctionEntry> functions;
     for (int f = 0; f < 200; ++f) {
         functions.push_back({Name("FN", f), static_cast<std::uint32_t>(f * 16),
-                             static_cast<std::uint8_t>(1 + f % 4), static_cast<std::uint8_t>(f % 2)});
+                             static_cast<std::uint8_t>(1 + f % 4),
+                             static_cast<std::uint8_t>(f % 2)});
     }
     scripts.SourceText = std::string(20000, 'x');
     scripts.Compiled.SetFunctions(std::move(functions));
@@ -86,7 +89,8 @@ void Build(tarn::GameDatabase& database, int n) {
             object.AttributeData.push_back(0);
         }
         for (int r = 0; r < 50; ++r) {
-            for (int c = 0; c < 50; ++c) map.Cell(c, r).BgTile = static_cast<std::uint16_t>(r * 50 + c);
+            for (int c = 0; c < 50; ++c)
+                map.Cell(c, r).BgTile = static_cast<std::uint16_t>(r * 50 + c);
         }
         // 19 more resources per group: 20 in all with the map.
         for (int i = 0; i < 4; ++i) {
@@ -102,7 +106,8 @@ void Build(tarn::GameDatabase& database, int n) {
             cls.MaleSprite = Name("IMG", g * 4);
             cls.FemaleSprite = Name("IMG", g * 4 + 1);
             cls.Description = std::string(200, 'd');
-            cls.StartingSkills = {{Name("SKL", g * 4), 0xFFFF, 1}, {Name("SKL", g * 4 + 2), 0xFFFF, 2}};
+            cls.StartingSkills = {{Name("SKL", g * 4), 0xFFFF, 1},
+                                  {Name("SKL", g * 4 + 2), 0xFFFF, 2}};
             auto& npc = Add<tarn::NpcResource>(database, Name("NPC", g * 4 + i));
             npc.Sprite = Name("IMG", g * 4 + 2);
             npc.SeeScript = Name("FN", (g + 3) % 200);
@@ -148,7 +153,8 @@ Fixture& FixtureFor(int n) {
 }
 
 void Finish(benchmark::State& state, const Fixture& fixture) {
-    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(fixture.Database.Count()));
+    state.SetItemsProcessed(state.iterations() *
+                            static_cast<std::int64_t>(fixture.Database.Count()));
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(fixture.Bytes.size()));
     state.counters["resources"] = static_cast<double>(fixture.Database.Count());
     state.counters["kept_memory"] = kKeepMemory ? 1 : 0;
@@ -252,7 +258,18 @@ void BM_RawWrite(benchmark::State& state) {
 
 BENCHMARK(BM_Load)->Arg(1000)->Arg(5000)->Arg(20000)->Arg(40000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Save)->Arg(1000)->Arg(5000)->Arg(20000)->Arg(40000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ResolveAll)->Arg(1000)->Arg(5000)->Arg(10000)->Arg(20000)->Arg(40000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ResolveAll)
+    ->Arg(1000)
+    ->Arg(5000)
+    ->Arg(10000)
+    ->Arg(20000)
+    ->Arg(40000)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ResolveAllCold)->Arg(1000)->Arg(20000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawRead)->Arg(1000)->Arg(20000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RawWrite)->Args({1000, 0})->Args({20000, 0})->Args({1000, 1})->Args({20000, 1})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawWrite)
+    ->Args({1000, 0})
+    ->Args({20000, 0})
+    ->Args({1000, 1})
+    ->Args({20000, 1})
+    ->Unit(benchmark::kMillisecond);

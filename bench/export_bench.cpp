@@ -138,17 +138,28 @@ void Fill(tarn::GameDatabase& database, int count, const fs::path& root) {
         // One wav in twelve keeps the update list of 20,000 resources
         // within its 102,400 bytes.
         switch (i % 12) {
-            case 0: case 1: case 2:
+            case 0:
+            case 1:
+            case 2:
                 Add<tarn::ObjectResource>(database, name).LookScript = "ONLOOK";
                 break;
-            case 3: case 4: case 5: Add<tarn::NpcResource>(database, name).Sprite = "TILES"; break;
-            case 6: case 7: {
+            case 3:
+            case 4:
+            case 5:
+                Add<tarn::NpcResource>(database, name).Sprite = "TILES";
+                break;
+            case 6:
+            case 7: {
                 auto& hero = Add<tarn::ClassResource>(database, name);
                 hero.MaleSprite = "TILES";
                 hero.FemaleSprite = "TILES";
                 break;
             }
-            case 8: case 9: case 10: Add<tarn::SkillResource>(database, name); break;
+            case 8:
+            case 9:
+            case 10:
+                Add<tarn::SkillResource>(database, name);
+                break;
             default: {
                 auto& wav = Add<tarn::WavResource>(database, name);
                 wav.FileName = name + ".wav";

@@ -8,8 +8,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <ctime>
 #include <cstring>
+#include <ctime>
 #include <random>
 #include <vector>
 
@@ -56,10 +56,11 @@ void StartAt(int depth) {
     if (d.Initialised && d.Format.BitDepth == depth) return;
     ShutdownDisplay();
     if (depth == 8)
-        InitDisplay(&Window(), "Bench", "bench-missing.bmp", kWidth, kHeight, 8, true, "bench-shade.dat",
-                    "bench-alpha.dat", false, false, false);
+        InitDisplay(&Window(), "Bench", "bench-missing.bmp", kWidth, kHeight, 8, true,
+                    "bench-shade.dat", "bench-alpha.dat", false, false, false);
     else
-        InitDisplay(&Window(), "Bench", "", kWidth, kHeight, depth, true, "", "", false, false, false);
+        InitDisplay(&Window(), "Bench", "", kWidth, kHeight, depth, true, "", "", false, false,
+                    false);
 }
 
 enum Primitive { kFill, kShade, kBlit, kKeyed, kStencil, kShadeMap, kAlpha, kAverage };
@@ -79,21 +80,38 @@ void BM_Primitive(benchmark::State& state) {
     for (auto& v : map->Data) v = static_cast<uint8_t>(random());
     // A source with some black (keyed, zero) pixels.
     for (int y = 0; y < kHeight; y += 1)
-        source->FillRect(0, y, kWidth, 1, ConvertColour(y % 3 == 0 ? 0 : 0x00406080 + static_cast<uint32_t>(y)));
+        source->FillRect(0, y, kWidth, 1,
+                         ConvertColour(y % 3 == 0 ? 0 : 0x00406080 + static_cast<uint32_t>(y)));
     dest->FillRect(0, 0, kWidth, kHeight, ConvertColour(0x00808080));
     int r = 0, g = 0, b = 0;
     double total = 0;
     for (auto _ : state) {
         auto t0 = Clock::now();
         switch (primitive) {
-            case kFill: dest->FillRect(0, 0, kWidth, kHeight, ConvertColour(0x00336699)); break;
-            case kShade: dest->ShadeRect(0, 0, kWidth, kHeight, 140); break;
-            case kBlit: dest->Blit(source, 0, 0, 0, 0, kWidth, kHeight); break;
-            case kKeyed: dest->BlitKeyed(source, 0, 0, 0, 0, kWidth, kHeight); break;
-            case kStencil: dest->BlitStencil(source, 0, 0, 0, 0, kWidth, kHeight, 7); break;
-            case kShadeMap: dest->BlitShadeMap(map, 0, 0, 0, 0, kWidth, kHeight); break;
-            case kAlpha: dest->BlitAlpha(source, map, 0, 0, 0, 0, kWidth, kHeight); break;
-            case kAverage: dest->AverageColour(0, 0, kWidth, kHeight, r, g, b); break;
+            case kFill:
+                dest->FillRect(0, 0, kWidth, kHeight, ConvertColour(0x00336699));
+                break;
+            case kShade:
+                dest->ShadeRect(0, 0, kWidth, kHeight, 140);
+                break;
+            case kBlit:
+                dest->Blit(source, 0, 0, 0, 0, kWidth, kHeight);
+                break;
+            case kKeyed:
+                dest->BlitKeyed(source, 0, 0, 0, 0, kWidth, kHeight);
+                break;
+            case kStencil:
+                dest->BlitStencil(source, 0, 0, 0, 0, kWidth, kHeight, 7);
+                break;
+            case kShadeMap:
+                dest->BlitShadeMap(map, 0, 0, 0, 0, kWidth, kHeight);
+                break;
+            case kAlpha:
+                dest->BlitAlpha(source, map, 0, 0, 0, 0, kWidth, kHeight);
+                break;
+            case kAverage:
+                dest->AverageColour(0, 0, kWidth, kHeight, r, g, b);
+                break;
         }
         benchmark::ClobberMemory();
         double seconds = std::chrono::duration<double>(Clock::now() - t0).count();
@@ -101,8 +119,10 @@ void BM_Primitive(benchmark::State& state) {
         total += seconds;
     }
     benchmark::DoNotOptimize(r + g + b);
-    const size_t bytes = static_cast<size_t>(kWidth) * kHeight * static_cast<size_t>(BytesPerPixel(depth));
-    state.counters["x_memcpy"] = (total / static_cast<double>(state.iterations())) / MemcpySeconds(bytes);
+    const size_t bytes =
+        static_cast<size_t>(kWidth) * kHeight * static_cast<size_t>(BytesPerPixel(depth));
+    state.counters["x_memcpy"] =
+        (total / static_cast<double>(state.iterations())) / MemcpySeconds(bytes);
     dest->Free();
     source->Free();
     map->Free();
@@ -112,7 +132,10 @@ void PrimitiveArgs(benchmark::internal::Benchmark* b) {
     for (int p = kFill; p <= kAverage; ++p)
         for (int depth : {8, 15, 16, 24, 32}) b->Args({p, depth});
 }
-BENCHMARK(BM_Primitive)->Apply(PrimitiveArgs)->UseManualTime()->Unit(benchmark::kMicrosecond)
+BENCHMARK(BM_Primitive)
+    ->Apply(PrimitiveArgs)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond)
     ->ArgNames({"op", "depth"});
 
 // The frame of a typical editor screen: the textured background and two forms
@@ -126,7 +149,8 @@ public:
     bool RedrawScreen() override {
         bool ok = screen_.TileFill(background, 0, 0, screen_.Width, screen_.Height);
         for (int i = 0; i < 2; ++i)
-            ok = ok && screen_.Blit(forms[i], 40 + i * 300, 60 + i * 120, 0, 0, forms[i]->Width, forms[i]->Height);
+            ok = ok && screen_.Blit(forms[i], 40 + i * 300, 60 + i * 120, 0, 0, forms[i]->Width,
+                                    forms[i]->Height);
         return ok;
     }
     bool RestoreScreen() override { return true; }
@@ -176,25 +200,34 @@ void BM_FullFrame(benchmark::State& state) {
         state.SetIterationTime(seconds);
         total += seconds;
     }
-    const size_t frame = static_cast<size_t>(kWidth) * kHeight * static_cast<size_t>(BytesPerPixel(depth));
-    state.counters["x_frame_copy"] = (total / static_cast<double>(state.iterations())) / MemcpySeconds(frame);
+    const size_t frame =
+        static_cast<size_t>(kWidth) * kHeight * static_cast<size_t>(BytesPerPixel(depth));
+    state.counters["x_frame_copy"] =
+        (total / static_cast<double>(state.iterations())) / MemcpySeconds(frame);
     ShutdownDisplay();
     InstallControlTree(nullptr);
 }
-BENCHMARK(BM_FullFrame)->Arg(16)->Arg(32)->UseManualTime()->Unit(benchmark::kMicrosecond)->ArgName("depth");
+BENCHMARK(BM_FullFrame)
+    ->Arg(16)
+    ->Arg(32)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->ArgName("depth");
 
 // The straightforward build: a full 256-entry scan for every entry.
 void ReferenceTables(const Palette& palette, uint8_t* shade, uint8_t* alpha) {
     for (int i = 0; i < 256; ++i)
         for (int v = 0; v < 256; ++v)
-            shade[i * 256 + v] = NearestPaletteIndex(palette, std::min(255, i * palette[v * 3] / 127),
-                                                     std::min(255, i * palette[v * 3 + 1] / 127),
-                                                     std::min(255, i * palette[v * 3 + 2] / 127));
+            shade[i * 256 + v] =
+                NearestPaletteIndex(palette, std::min(255, i * palette[v * 3] / 127),
+                                    std::min(255, i * palette[v * 3 + 1] / 127),
+                                    std::min(255, i * palette[v * 3 + 2] / 127));
     for (int k = 0; k < 16; ++k)
         for (int s = 0; s < 256; ++s)
             for (int d = 0; d < 256; ++d) {
                 int c[3];
-                for (int j = 0; j < 3; ++j) c[j] = palette[s * 3 + j] * k / 15 + palette[d * 3 + j] * (15 - k) / 15;
+                for (int j = 0; j < 3; ++j)
+                    c[j] = palette[s * 3 + j] * k / 15 + palette[d * 3 + j] * (15 - k) / 15;
                 alpha[(k << 16) | (s << 8) | d] = NearestPaletteIndex(palette, c[0], c[1], c[2]);
             }
 }
@@ -209,7 +242,9 @@ Palette BenchPalette(int which) {
 
 // Processor time of the calling process, so that a busy machine does not
 // count other programs' time against either side of the ratio.
-double CpuSeconds() { return static_cast<double>(std::clock()) / CLOCKS_PER_SEC; }
+double CpuSeconds() {
+    return static_cast<double>(std::clock()) / CLOCKS_PER_SEC;
+}
 
 void BM_EightBitTables(benchmark::State& state) {
     const Palette palette = BenchPalette(static_cast<int>(state.range(0)));
@@ -229,13 +264,19 @@ void BM_EightBitTables(benchmark::State& state) {
         state.SetIterationTime(seconds);
         best = std::min(best, seconds);
     }
-    if (shade != refShade || alpha != refAlpha) state.SkipWithError("tables differ from the reference");
+    if (shade != refShade || alpha != refAlpha)
+        state.SkipWithError("tables differ from the reference");
     state.counters["reference_ms"] = reference * 1000;
     state.counters["best_ms"] = best * 1000;
     state.counters["x_faster"] = reference / best;
 }
-BENCHMARK(BM_EightBitTables)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)
-    ->ArgName("random_palette")->Iterations(5);
+BENCHMARK(BM_EightBitTables)
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->ArgName("random_palette")
+    ->Iterations(5);
 
 }  // namespace
 }  // namespace tarn

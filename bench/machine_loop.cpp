@@ -39,8 +39,9 @@ std::unique_ptr<tarn::ScriptMachine> BuildMachine(std::string& error) {
     scripts.SourceText = kLoops;
     tarn::NasmScriptBuilder builder;
     if (!directory.Valid() ||
-        !builder.Build(scripts, database, [](const std::string&) {},
-                       [&](const std::string& line) { error += line + " "; }, directory.Path())) {
+        !builder.Build(
+            scripts, database, [](const std::string&) {},
+            [&](const std::string& line) { error += line + " "; }, directory.Path())) {
         return nullptr;
     }
     return tarn::CreateMachine(scripts.Compiled, &error);
@@ -54,7 +55,8 @@ void BM_LoopHeavyScript(benchmark::State& state) {
         return;
     }
     machine->SetInstructionLimit(0);
-    const std::vector<tarn::ScriptValue> args{tarn::ScriptValue{static_cast<std::int32_t>(state.range(0))}};
+    const std::vector<tarn::ScriptValue> args{
+        tarn::ScriptValue{static_cast<std::int32_t>(state.range(0))}};
     std::uint64_t instructions = 0;
     for (auto _ : state) {
         const tarn::CallResult result = machine->Call("LOOPS", args);

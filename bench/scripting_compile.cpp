@@ -18,7 +18,8 @@ namespace {
 std::string Prelude(int resources) {
     std::vector<tarn::PreludeResource> list;
     list.reserve(static_cast<std::size_t>(resources));
-    for (int i = 0; i < resources; ++i) list.push_back({"RESOURCE_" + std::to_string(i), static_cast<std::uint16_t>(i)});
+    for (int i = 0; i < resources; ++i)
+        list.push_back({"RESOURCE_" + std::to_string(i), static_cast<std::uint16_t>(i)});
     std::ostringstream out;
     tarn::WritePrelude(out, list);
     return out.str();
@@ -100,16 +101,16 @@ void BM_Compile20000LinesWithFiles(benchmark::State& state) {
             return;
         }
     }
-    state.counters["lines_per_second"] = benchmark::Counter(20200.0 * static_cast<double>(state.iterations()),
-                                                            benchmark::Counter::kIsRate);
+    state.counters["lines_per_second"] = benchmark::Counter(
+        20200.0 * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_Compile20000LinesWithFiles)->Unit(benchmark::kMillisecond);
 
 void BM_SmallScriptAfterPrelude(benchmark::State& state) {
     const int resources = static_cast<int>(state.range(0));
     const std::string source = Prelude(resources) + GeneratedScript(40) +
-                               "SUB USE()\nDIM X AS LONG\nX = RESOURCE_0 + RESOURCE_" + std::to_string(resources - 1) +
-                               "\nEND SUB\n";
+                               "SUB USE()\nDIM X AS LONG\nX = RESOURCE_0 + RESOURCE_" +
+                               std::to_string(resources - 1) + "\nEND SUB\n";
     Translate(state, source, resources + 198 + 44);
     state.counters["prelude_resources"] = static_cast<double>(resources);
 }

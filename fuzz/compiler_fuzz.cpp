@@ -39,6 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string log;
     const tarn::TranslationResult result = compiler.TranslateText(source, assembly, log);
     // Only the first error is reported, and a result agrees with it.
-    if (errors > 1 || (result.Succeeded == (errors != 0)) || (!result.Succeeded && !assembly.empty())) std::abort();
+    if (errors > 1 || (result.Succeeded == (errors != 0)) ||
+        (!result.Succeeded && !assembly.empty()))
+        std::abort();
     return 0;
 }

@@ -19,18 +19,27 @@ enum class Form { Database, Client, Server };
 
 bool Read(tarn::Resource& resource, tarn::ByteReader& reader, Form form) {
     switch (form) {
-        case Form::Database: return resource.Deserialize(reader);
-        case Form::Client: return resource.DeserializeClient(reader);
-        case Form::Server: return resource.DeserializeServer(reader);
+        case Form::Database:
+            return resource.Deserialize(reader);
+        case Form::Client:
+            return resource.DeserializeClient(reader);
+        case Form::Server:
+            return resource.DeserializeServer(reader);
     }
     return false;
 }
 
 void Write(const tarn::Resource& resource, tarn::ByteBuffer& buffer, Form form) {
     switch (form) {
-        case Form::Database: resource.Serialize(buffer); break;
-        case Form::Client: resource.SerializeClient(buffer); break;
-        case Form::Server: resource.SerializeServer(buffer); break;
+        case Form::Database:
+            resource.Serialize(buffer);
+            break;
+        case Form::Client:
+            resource.SerializeClient(buffer);
+            break;
+        case Form::Server:
+            resource.SerializeServer(buffer);
+            break;
     }
 }
 

@@ -51,10 +51,10 @@ int main(int argc, char** argv) {
     cls->SetResourceName("MAGE");
     cls->StartingSkills = {{"FIRE", 0xFFFF, 1}};
     database.Add(std::move(cls));
-    for (tarn::ResourceType type : {tarn::ResourceType::Object, tarn::ResourceType::Npc,
-                                    tarn::ResourceType::Wav, tarn::ResourceType::Midi,
-                                    tarn::ResourceType::Image, tarn::ResourceType::Skill,
-                                    tarn::ResourceType::Show}) {
+    for (tarn::ResourceType type :
+         {tarn::ResourceType::Object, tarn::ResourceType::Npc, tarn::ResourceType::Wav,
+          tarn::ResourceType::Midi, tarn::ResourceType::Image, tarn::ResourceType::Skill,
+          tarn::ResourceType::Show}) {
         auto resource = tarn::CreateResource(type);
         resource->SetResourceName(std::string(tarn::ResourceTypeWord(type)));
         database.Add(std::move(resource));
@@ -65,7 +65,8 @@ int main(int argc, char** argv) {
     {
         std::FILE* in = std::fopen(file.c_str(), "rb");
         std::vector<std::uint8_t> bytes;
-        for (int c; in != nullptr && (c = std::fgetc(in)) != EOF;) bytes.push_back(static_cast<std::uint8_t>(c));
+        for (int c; in != nullptr && (c = std::fgetc(in)) != EOF;)
+            bytes.push_back(static_cast<std::uint8_t>(c));
         if (in != nullptr) std::fclose(in);
         std::remove(file.c_str());
         WriteSeed(dir + "/seed-load", 0, bytes.data(), bytes.size());

@@ -7,6 +7,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto image = tarn::DecodeBmp(data, size);
-    if (image && image->Rgb.size() != static_cast<size_t>(image->Width) * image->Height * 3) std::abort();
+    if (image && image->Rgb.size() != static_cast<size_t>(image->Width) * image->Height * 3)
+        std::abort();
     return 0;
 }

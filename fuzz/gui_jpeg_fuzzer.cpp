@@ -12,6 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (file == nullptr) return 0;
     auto image = tarn::DecodeJpeg(file);
     std::fclose(file);
-    if (image && image->Rgb.size() != static_cast<size_t>(image->Width) * image->Height * 3) std::abort();
+    if (image && image->Rgb.size() != static_cast<size_t>(image->Width) * image->Height * 3)
+        std::abort();
     return 0;
 }

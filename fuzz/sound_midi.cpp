@@ -7,11 +7,11 @@
 #include "gui/sound/midi_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  tarn::MidiTimeline timeline;
-  std::string error;
-  if (!timeline.Read(std::span(data, size), error)) return 0;
-  double length = timeline.LengthMilliseconds();
-  auto tick = timeline.MillisecondsToTick(length / 2);
-  (void)timeline.TickToMilliseconds(tick);
-  return 0;
+    tarn::MidiTimeline timeline;
+    std::string error;
+    if (!timeline.Read(std::span(data, size), error)) return 0;
+    double length = timeline.LengthMilliseconds();
+    auto tick = timeline.MillisecondsToTick(length / 2);
+    (void)timeline.TickToMilliseconds(tick);
+    return 0;
 }

@@ -36,7 +36,11 @@ std::vector<const Command*> AllCommands() {
     return all;
 }
 
-void SetEditorEntry(EditorEntry entry) { EditorEntrySlot() = entry; }
-EditorEntry GetEditorEntry() { return EditorEntrySlot(); }
+void SetEditorEntry(EditorEntry entry) {
+    EditorEntrySlot() = entry;
+}
+EditorEntry GetEditorEntry() {
+    return EditorEntrySlot();
+}
 
 }  // namespace tarn::cli

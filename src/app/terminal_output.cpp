@@ -8,7 +8,9 @@ namespace tarn::cli {
 
 StatusLine::StatusLine() : enabled_(isatty(STDERR_FILENO) == 1) {}
 
-StatusLine::~StatusLine() { Clear(); }
+StatusLine::~StatusLine() {
+    Clear();
+}
 
 void StatusLine::Show(const std::string& text) {
     if (!enabled_) return;

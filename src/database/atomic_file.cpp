@@ -10,7 +10,9 @@
 
 namespace tarn {
 
-AtomicFile::~AtomicFile() { Discard(); }
+AtomicFile::~AtomicFile() {
+    Discard();
+}
 
 void AtomicFile::Fail(const std::string& what) {
     if (!failed_) error_ = what + ": " + std::strerror(errno);

@@ -102,8 +102,12 @@ public:
     ByteBuffer& AppendString(const char* text) {
         return text ? AppendString(std::string_view(text)) : AppendU8(0);
     }
-    ByteBuffer& AppendString(const std::string& text) { return AppendString(std::string_view(text)); }
-    ByteBuffer& AppendBuffer(const ByteBuffer& other) { return Append(other.Data(), other.Length()); }
+    ByteBuffer& AppendString(const std::string& text) {
+        return AppendString(std::string_view(text));
+    }
+    ByteBuffer& AppendBuffer(const ByteBuffer& other) {
+        return Append(other.Data(), other.Length());
+    }
 
 private:
     std::unique_ptr<std::uint8_t[]> data_;

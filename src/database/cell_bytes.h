@@ -23,7 +23,9 @@ public:
 
     CellBytes() = default;
     CellBytes(std::initializer_list<std::uint8_t> bytes) { assign(bytes.begin(), bytes.end()); }
-    CellBytes(const std::vector<std::uint8_t>& bytes) { assign(bytes.begin(), bytes.end()); }  // NOLINT: a drop-in for a byte vector
+    CellBytes(const std::vector<std::uint8_t>& bytes) {
+        assign(bytes.begin(), bytes.end());
+    }  // NOLINT: a drop-in for a byte vector
     CellBytes& operator=(const std::vector<std::uint8_t>& bytes) {
         assign(bytes.begin(), bytes.end());
         return *this;
@@ -57,10 +59,13 @@ public:
     void assign(It first, It last) {
         std::uint8_t staged[kMaxSize];
         std::size_t n = 0;
-        for (; first != last && n < kMaxSize; ++first) staged[n++] = static_cast<std::uint8_t>(*first);
+        for (; first != last && n < kMaxSize; ++first)
+            staged[n++] = static_cast<std::uint8_t>(*first);
         SetBytes(staged, n);
     }
-    void assign(const std::uint8_t* bytes, std::size_t n) { SetBytes(bytes, std::min(n, kMaxSize)); }
+    void assign(const std::uint8_t* bytes, std::size_t n) {
+        SetBytes(bytes, std::min(n, kMaxSize));
+    }
     // Appends [first, last) (up to the 255-byte limit).
     template <typename It>
     void append(It first, It last) {

@@ -9,8 +9,11 @@ bool ClassResource::Deserialize(ByteReader& reader) {
     if (!ReadResourceName(reader)) return false;
     if (!ReadStrings(reader, {&Name, &MaleSprite, &FemaleSprite})) return false;
     if (!reader.ReadStringWithin(Description, kMaxDescriptionLength)) return false;
-    reader.ReadU8(Flags).ReadU8(LifePoints).ReadU8(HitPoints).ReadU8(EnergyPoints).ReadU8(
-        MagicPoints);
+    reader.ReadU8(Flags)
+        .ReadU8(LifePoints)
+        .ReadU8(HitPoints)
+        .ReadU8(EnergyPoints)
+        .ReadU8(MagicPoints);
     ReadUserData(reader, UserData);
     std::uint16_t count = 0;
     reader.ReadU16(count);
@@ -26,8 +29,11 @@ bool ClassResource::Deserialize(ByteReader& reader) {
 
 void ClassResource::Serialize(ByteBuffer& buffer) const {
     AppendStrings(buffer, {&ResourceName(), &Name, &MaleSprite, &FemaleSprite, &Description});
-    buffer.AppendU8(Flags).AppendU8(LifePoints).AppendU8(HitPoints).AppendU8(EnergyPoints).AppendU8(
-        MagicPoints);
+    buffer.AppendU8(Flags)
+        .AppendU8(LifePoints)
+        .AppendU8(HitPoints)
+        .AppendU8(EnergyPoints)
+        .AppendU8(MagicPoints);
     AppendUserData(buffer, UserData);
     const std::size_t count = StartingSkills.size() > 65535 ? 65535 : StartingSkills.size();
     buffer.AppendU16(static_cast<std::uint16_t>(count));
@@ -48,7 +54,8 @@ bool ClassResource::Check(const GameDatabase& database, const ProgressCallback& 
         database.ResolveReference(FemaleSprite, ResourceType::Image, report, &found);
     if (!found) report("Valid Female Sprite Image Required!");
     for (StartingSkill& skill : StartingSkills) {
-        skill.SkillIndex = database.ResolveReference(skill.Skill, ResourceType::Skill, report, &found);
+        skill.SkillIndex =
+            database.ResolveReference(skill.Skill, ResourceType::Skill, report, &found);
         if (!found) report("Valid Skill Resource Required!");
     }
     return errors.Clean();
@@ -70,8 +77,11 @@ void ClassResource::SerializeClient(ByteBuffer& buffer) const {
 bool ClassResource::DeserializeServer(ByteReader& reader) {
     if (!reader.ReadStringWithin(Name, kMaxStringLength)) return false;
     reader.ReadU16(MaleSpriteIndex).ReadU16(FemaleSpriteIndex);
-    reader.ReadU8(Flags).ReadU8(LifePoints).ReadU8(HitPoints).ReadU8(EnergyPoints).ReadU8(
-        MagicPoints);
+    reader.ReadU8(Flags)
+        .ReadU8(LifePoints)
+        .ReadU8(HitPoints)
+        .ReadU8(EnergyPoints)
+        .ReadU8(MagicPoints);
     ReadUserData(reader, UserData);
     std::uint16_t count = 0;
     reader.ReadU16(count);
@@ -86,8 +96,11 @@ bool ClassResource::DeserializeServer(ByteReader& reader) {
 
 void ClassResource::SerializeServer(ByteBuffer& buffer) const {
     buffer.AppendString(Name).AppendU16(MaleSpriteIndex).AppendU16(FemaleSpriteIndex);
-    buffer.AppendU8(Flags).AppendU8(LifePoints).AppendU8(HitPoints).AppendU8(EnergyPoints).AppendU8(
-        MagicPoints);
+    buffer.AppendU8(Flags)
+        .AppendU8(LifePoints)
+        .AppendU8(HitPoints)
+        .AppendU8(EnergyPoints)
+        .AppendU8(MagicPoints);
     AppendUserData(buffer, UserData);
     const std::size_t count = StartingSkills.size() > 65535 ? 65535 : StartingSkills.size();
     buffer.AppendU16(static_cast<std::uint16_t>(count));

@@ -38,7 +38,7 @@ public:
     std::uint16_t FemaleSpriteIndex = kNoIndex;
     std::string MaleSprite;
     std::string FemaleSprite;
-    std::string Description;  // at most 1023 characters
+    std::string Description;                    // at most 1023 characters
     std::vector<StartingSkill> StartingSkills;  // at most 65535
     std::uint8_t LifePoints = 0;
     std::uint8_t HitPoints = 0;

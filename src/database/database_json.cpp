@@ -33,7 +33,9 @@ std::string Utf8(const std::string& text) {
     return out;
 }
 
-Json Text(const std::string& text) { return Utf8(text); }
+Json Text(const std::string& text) {
+    return Utf8(text);
+}
 
 Json OptionalText(const std::optional<std::string>& text) {
     return text ? Json(Utf8(*text)) : Json(nullptr);
@@ -97,7 +99,8 @@ void Options(const OptionsResource& o, Json& j) {
     j["SectorUserLabels"] = Labels(o.SectorUserLabels);
     Json tiles = Json::array();
     for (const TileEntry& t : o.TileTable) {
-        tiles.push_back(Json{{"Wav", Text(t.Wav)}, {"Red", t.Red}, {"Green", t.Green}, {"Blue", t.Blue}});
+        tiles.push_back(
+            Json{{"Wav", Text(t.Wav)}, {"Red", t.Red}, {"Green", t.Green}, {"Blue", t.Blue}});
     }
     j["TileTable"] = std::move(tiles);
 }
@@ -216,7 +219,8 @@ void Show(const ShowResource& s, Json& j) {
     for (const CastMember& m : s.Cast) {
         Json actions = Json::array();
         for (const CastAction& a : m.Actions) {
-            actions.push_back(Json{{"ActionType", a.ActionType}, {"Time", a.Time}, {"Length", a.Length}});
+            actions.push_back(
+                Json{{"ActionType", a.ActionType}, {"Time", a.Time}, {"Length", a.Length}});
         }
         cast.push_back(Json{{"Name", Text(m.Name)},
                             {"CastKind", m.CastKind},
@@ -237,14 +241,25 @@ Json ResourceToJson(const Resource& resource) {
     j["Index"] = resource.Index;
     j["ResourceName"] = Text(resource.ResourceName());
     switch (resource.GetType()) {
-        case ResourceType::Map: Map(static_cast<const MapResource&>(resource), j); break;
-        case ResourceType::Object: Object(static_cast<const ObjectResource&>(resource), j); break;
-        case ResourceType::Npc: Npc(static_cast<const NpcResource&>(resource), j); break;
-        case ResourceType::Scripts:
-            j["SourceText"] = OptionalText(static_cast<const ScriptsResource&>(resource).SourceText);
+        case ResourceType::Map:
+            Map(static_cast<const MapResource&>(resource), j);
             break;
-        case ResourceType::Options: Options(static_cast<const OptionsResource&>(resource), j); break;
-        case ResourceType::Class: Class(static_cast<const ClassResource&>(resource), j); break;
+        case ResourceType::Object:
+            Object(static_cast<const ObjectResource&>(resource), j);
+            break;
+        case ResourceType::Npc:
+            Npc(static_cast<const NpcResource&>(resource), j);
+            break;
+        case ResourceType::Scripts:
+            j["SourceText"] =
+                OptionalText(static_cast<const ScriptsResource&>(resource).SourceText);
+            break;
+        case ResourceType::Options:
+            Options(static_cast<const OptionsResource&>(resource), j);
+            break;
+        case ResourceType::Class:
+            Class(static_cast<const ClassResource&>(resource), j);
+            break;
         case ResourceType::Wav:
         case ResourceType::Midi:
             j["FileName"] = OptionalText(static_cast<const MediaResource&>(resource).FileName);
@@ -255,8 +270,12 @@ Json ResourceToJson(const Resource& resource) {
             j["FileName"] = OptionalText(image.FileName);
             break;
         }
-        case ResourceType::Skill: Skill(static_cast<const SkillResource&>(resource), j); break;
-        case ResourceType::Show: Show(static_cast<const ShowResource&>(resource), j); break;
+        case ResourceType::Skill:
+            Skill(static_cast<const SkillResource&>(resource), j);
+            break;
+        case ResourceType::Show:
+            Show(static_cast<const ShowResource&>(resource), j);
+            break;
     }
     return j;
 }
@@ -266,7 +285,8 @@ Json DatabaseToJson(const GameDatabase& database) {
     j["Reserved"] = database.Reserved;
     j["IndexCounter"] = database.IndexCounter;
     Json resources = Json::array();
-    for (const auto& resource : database.Resources()) resources.push_back(ResourceToJson(*resource));
+    for (const auto& resource : database.Resources())
+        resources.push_back(ResourceToJson(*resource));
     j["Resources"] = std::move(resources);
     return j;
 }

@@ -76,7 +76,9 @@ bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes) {
 
 }  // namespace
 
-GameDatabase::~GameDatabase() { Clear(); }
+GameDatabase::~GameDatabase() {
+    Clear();
+}
 
 Resource* GameDatabase::Find(std::string_view name) const {
     if (name.empty()) return nullptr;
@@ -94,8 +96,7 @@ bool GameDatabase::Add(std::unique_ptr<Resource> resource) {
     if (indexed) {
         try {
             bool inserted = false;
-            std::tie(entry, inserted) =
-                byName_.try_emplace(added->ResourceName(), added);
+            std::tie(entry, inserted) = byName_.try_emplace(added->ResourceName(), added);
             if (!inserted) return false;  // the name is in use
         } catch (const std::bad_alloc&) {
             return false;
@@ -232,8 +233,8 @@ bool GameDatabase::LoadBytes(const std::vector<std::uint8_t>& file) {
         // to 4 GiB for a few bytes of file.
         if (length > ByteBuffer::kRecordCapacity) {
             Clear();
-            lastError_ = "record " + std::to_string(record) + " claims " +
-                         std::to_string(length) + " bytes, more than a record can hold";
+            lastError_ = "record " + std::to_string(record) + " claims " + std::to_string(length) +
+                         " bytes, more than a record can hold";
             return false;
         }
         // Bytes missing at the end of the file read as 0xFF; the load ends
@@ -297,17 +298,23 @@ bool GameDatabase::WriteFile(const std::string& path, Form form) const {
         return false;
     }
     std::uint8_t header[kHeaderSize] = {
-        static_cast<std::uint8_t>(Reserved), static_cast<std::uint8_t>(Reserved >> 8),
+        static_cast<std::uint8_t>(Reserved),       static_cast<std::uint8_t>(Reserved >> 8),
         static_cast<std::uint8_t>(Reserved >> 16), static_cast<std::uint8_t>(Reserved >> 24),
-        static_cast<std::uint8_t>(IndexCounter), static_cast<std::uint8_t>(IndexCounter >> 8)};
+        static_cast<std::uint8_t>(IndexCounter),   static_cast<std::uint8_t>(IndexCounter >> 8)};
     file.Write(header, form == Form::Database ? 6 : 4);
     for (const auto& resource : resources_) {
         buffer.Reset();
         std::uint8_t* recordHeader = buffer.Extend(kRecordHeaderSize);
         switch (form) {
-            case Form::Database: resource->Serialize(buffer); break;
-            case Form::Client: resource->SerializeClient(buffer); break;
-            case Form::Server: resource->SerializeServer(buffer); break;
+            case Form::Database:
+                resource->Serialize(buffer);
+                break;
+            case Form::Client:
+                resource->SerializeClient(buffer);
+                break;
+            case Form::Server:
+                resource->SerializeServer(buffer);
+                break;
         }
         const std::size_t length = buffer.Length() - kRecordHeaderSize;
         if (buffer.Overflowed() || length > ByteBuffer::kRecordCapacity) {
@@ -334,7 +341,9 @@ bool GameDatabase::WriteFile(const std::string& path, Form form) const {
     return true;
 }
 
-bool GameDatabase::Save(const std::string& path) const { return WriteFile(path, Form::Database); }
+bool GameDatabase::Save(const std::string& path) const {
+    return WriteFile(path, Form::Database);
+}
 
 bool GameDatabase::SaveClientFile(const std::string& path) const {
     return WriteFile(path, Form::Client);

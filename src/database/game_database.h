@@ -67,8 +67,8 @@ public:
                                    const ErrorCallback& error, bool* found = nullptr) const;
     // Resolves a script function name into its number in the function table
     // of "GAME_SCRIPTS" and checks its signature; 0xFFFF when not found.
-    std::uint16_t CheckScriptReference(std::string_view name, int parameterCount,
-                                       bool mustReturn, const ErrorCallback& error) const;
+    std::uint16_t CheckScriptReference(std::string_view name, int parameterCount, bool mustReturn,
+                                       const ErrorCallback& error) const;
 
     // Replaces the database by the file's content. False with an empty
     // database when the file cannot be read or holds a bad record.

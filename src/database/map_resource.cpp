@@ -58,8 +58,10 @@ void ReadTilesAndKind(ByteReader& reader, MapCell& cell) {
         cell.Attribute = p[10];
         return;
     }
-    reader.ReadU16(cell.BgTile).ReadU16(cell.FgTile).ReadU16(cell.GroundTile).ReadU16(
-        cell.CeilingTile);
+    reader.ReadU16(cell.BgTile)
+        .ReadU16(cell.FgTile)
+        .ReadU16(cell.GroundTile)
+        .ReadU16(cell.CeilingTile);
     reader.ReadU8(cell.Sector).ReadU8(cell.Walls).ReadU8(cell.Attribute);
 }
 
@@ -109,10 +111,11 @@ bool AttributeName(const CellBytes& data, std::size_t offset, std::string& name)
     return true;
 }
 
-
 }  // namespace
 
-MapResource::MapResource() { AddSector(); }
+MapResource::MapResource() {
+    AddSector();
+}
 
 MapSector* MapResource::AddSector() {
     if (Sectors.size() >= kMaxSectors) return nullptr;
@@ -140,8 +143,8 @@ bool MapResource::RemoveSector(int n) {
 bool MapResource::Deserialize(ByteReader& reader) {
     if (!ReadResourceName(reader)) return false;
     if (!ReadStrings(reader, {&JoinScript, &PartScript, &WhisperScript, &SayScript, &YellScript,
-                              &EmoteScript, &WalkScript, &LookScript, &UpExit, &DownExit,
-                              &LeftExit, &RightExit})) {
+                              &EmoteScript, &WalkScript, &LookScript, &UpExit, &DownExit, &LeftExit,
+                              &RightExit})) {
         return false;
     }
     ReadUserData(reader, UserData);
@@ -162,13 +165,14 @@ bool MapResource::Deserialize(ByteReader& reader) {
 
 void MapResource::Serialize(ByteBuffer& buffer) const {
     buffer.AppendString(ResourceName());
-    for (const std::string* s : {&JoinScript, &PartScript, &WhisperScript, &SayScript,
-                                 &YellScript, &EmoteScript, &WalkScript, &LookScript, &UpExit,
-                                 &DownExit, &LeftExit, &RightExit}) {
+    for (const std::string* s :
+         {&JoinScript, &PartScript, &WhisperScript, &SayScript, &YellScript, &EmoteScript,
+          &WalkScript, &LookScript, &UpExit, &DownExit, &LeftExit, &RightExit}) {
         buffer.AppendString(*s);
     }
     AppendUserData(buffer, UserData);
-    ForEachStoredCell(Cells, [&](const MapCell& cell) { AppendCell(buffer, cell, cell.AttributeData); });
+    ForEachStoredCell(Cells,
+                      [&](const MapCell& cell) { AppendCell(buffer, cell, cell.AttributeData); });
     buffer.AppendU8(SectorCount());
     for (const auto& sector : Sectors) {
         buffer.AppendString(sector->Name).AppendU8(sector->Flags).AppendU8(sector->LightPercent);
@@ -295,8 +299,10 @@ bool MapResource::Check(const GameDatabase& database, const ProgressCallback& pr
 }
 
 bool MapResource::DeserializeClient(ByteReader& reader) {
-    reader.ReadU16(UpExitIndex).ReadU16(DownExitIndex).ReadU16(LeftExitIndex).ReadU16(
-        RightExitIndex);
+    reader.ReadU16(UpExitIndex)
+        .ReadU16(DownExitIndex)
+        .ReadU16(LeftExitIndex)
+        .ReadU16(RightExitIndex);
     ForEachStoredCell(Cells, [&](MapCell& cell) {
         ReadTilesAndKind(reader, cell);
         ReadCellData(reader, cell.ResolvedData);
@@ -309,9 +315,12 @@ bool MapResource::DeserializeClient(ByteReader& reader) {
 }
 
 void MapResource::SerializeClient(ByteBuffer& buffer) const {
-    buffer.AppendU16(UpExitIndex).AppendU16(DownExitIndex).AppendU16(LeftExitIndex).AppendU16(
-        RightExitIndex);
-    ForEachStoredCell(Cells, [&](const MapCell& cell) { AppendCell(buffer, cell, cell.ResolvedData); });
+    buffer.AppendU16(UpExitIndex)
+        .AppendU16(DownExitIndex)
+        .AppendU16(LeftExitIndex)
+        .AppendU16(RightExitIndex);
+    ForEachStoredCell(Cells,
+                      [&](const MapCell& cell) { AppendCell(buffer, cell, cell.ResolvedData); });
     buffer.AppendU8(SectorCount());
     for (const auto& sector : Sectors) {
         buffer.AppendString(sector->Name).AppendU8(sector->Flags).AppendU8(sector->LightPercent);
@@ -320,10 +329,10 @@ void MapResource::SerializeClient(ByteBuffer& buffer) const {
 }
 
 bool MapResource::DeserializeServer(ByteReader& reader) {
-    for (std::uint16_t* index : {&JoinScriptIndex, &PartScriptIndex, &WhisperScriptIndex,
-                                 &SayScriptIndex, &YellScriptIndex, &EmoteScriptIndex,
-                                 &WalkScriptIndex, &LookScriptIndex, &UpExitIndex, &DownExitIndex,
-                                 &LeftExitIndex, &RightExitIndex}) {
+    for (std::uint16_t* index :
+         {&JoinScriptIndex, &PartScriptIndex, &WhisperScriptIndex, &SayScriptIndex,
+          &YellScriptIndex, &EmoteScriptIndex, &WalkScriptIndex, &LookScriptIndex, &UpExitIndex,
+          &DownExitIndex, &LeftExitIndex, &RightExitIndex}) {
         reader.ReadU16(*index);
     }
     ReadUserData(reader, UserData);
@@ -346,10 +355,10 @@ bool MapResource::DeserializeServer(ByteReader& reader) {
 }
 
 void MapResource::SerializeServer(ByteBuffer& buffer) const {
-    for (std::uint16_t index : {JoinScriptIndex, PartScriptIndex, WhisperScriptIndex,
-                                SayScriptIndex, YellScriptIndex, EmoteScriptIndex, WalkScriptIndex,
-                                LookScriptIndex, UpExitIndex, DownExitIndex, LeftExitIndex,
-                                RightExitIndex}) {
+    for (std::uint16_t index :
+         {JoinScriptIndex, PartScriptIndex, WhisperScriptIndex, SayScriptIndex, YellScriptIndex,
+          EmoteScriptIndex, WalkScriptIndex, LookScriptIndex, UpExitIndex, DownExitIndex,
+          LeftExitIndex, RightExitIndex}) {
         buffer.AppendU16(index);
     }
     AppendUserData(buffer, UserData);

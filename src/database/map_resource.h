@@ -110,8 +110,7 @@ public:
     }
 
     // Rebuilds one cell's ResolvedData from its attribute (part of Check).
-    void ResolveCell(MapCell& cell, const GameDatabase& database,
-                     const ErrorCallback& error) const;
+    void ResolveCell(MapCell& cell, const GameDatabase& database, const ErrorCallback& error) const;
 
     std::string UpExit;
     std::string DownExit;

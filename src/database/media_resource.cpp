@@ -6,7 +6,9 @@ bool MediaResource::Check(const GameDatabase&, const ProgressCallback&, const Er
     return true;
 }
 
-bool MediaResource::DeserializeServer(ByteReader&) { return true; }
+bool MediaResource::DeserializeServer(ByteReader&) {
+    return true;
+}
 
 void MediaResource::SerializeServer(ByteBuffer&) const {}
 
@@ -25,7 +27,9 @@ void SoundMediaResource::Serialize(ByteBuffer& buffer) const {
     buffer.AppendString(ResourceName()).AppendString(FileName);
 }
 
-bool SoundMediaResource::DeserializeClient(ByteReader& reader) { return ReadFileName(reader); }
+bool SoundMediaResource::DeserializeClient(ByteReader& reader) {
+    return ReadFileName(reader);
+}
 
 void SoundMediaResource::SerializeClient(ByteBuffer& buffer) const {
     buffer.AppendString(FileName);

@@ -62,9 +62,9 @@ void NpcResource::SerializeClient(ByteBuffer& buffer) const {
 bool NpcResource::DeserializeServer(ByteReader& reader) {
     if (!ReadStrings(reader, {&Name})) return false;
     reader.ReadU8(Flags);
-    for (std::uint16_t* index : {&DestroyScriptIndex, &SeeScriptIndex, &DieScriptIndex,
-                                 &SpawnScriptIndex, &AttackScriptIndex, &HearScriptIndex,
-                                 &RecvScriptIndex, &LookScriptIndex}) {
+    for (std::uint16_t* index :
+         {&DestroyScriptIndex, &SeeScriptIndex, &DieScriptIndex, &SpawnScriptIndex,
+          &AttackScriptIndex, &HearScriptIndex, &RecvScriptIndex, &LookScriptIndex}) {
         reader.ReadU16(*index);
     }
     reader.ReadU8(LifePoints).ReadU8(HitPoints).ReadU8(Sight).ReadU8(Hearing);
@@ -74,9 +74,9 @@ bool NpcResource::DeserializeServer(ByteReader& reader) {
 
 void NpcResource::SerializeServer(ByteBuffer& buffer) const {
     buffer.AppendString(Name).AppendU8(Flags);
-    for (std::uint16_t index : {DestroyScriptIndex, SeeScriptIndex, DieScriptIndex,
-                                SpawnScriptIndex, AttackScriptIndex, HearScriptIndex,
-                                RecvScriptIndex, LookScriptIndex}) {
+    for (std::uint16_t index :
+         {DestroyScriptIndex, SeeScriptIndex, DieScriptIndex, SpawnScriptIndex, AttackScriptIndex,
+          HearScriptIndex, RecvScriptIndex, LookScriptIndex}) {
         buffer.AppendU16(index);
     }
     buffer.AppendU8(LifePoints).AppendU8(HitPoints).AppendU8(Sight).AppendU8(Hearing);

@@ -55,9 +55,9 @@ void ObjectResource::SerializeClient(ByteBuffer& buffer) const {
 bool ObjectResource::DeserializeServer(ByteReader& reader) {
     if (!ReadStrings(reader, {&Name})) return false;
     reader.ReadU8(Flags);
-    for (std::uint16_t* index : {&SpawnScriptIndex, &DestroyScriptIndex, &LookScriptIndex,
-                                 &ActivateScriptIndex, &DeactivateScriptIndex, &GetScriptIndex,
-                                 &DropScriptIndex}) {
+    for (std::uint16_t* index :
+         {&SpawnScriptIndex, &DestroyScriptIndex, &LookScriptIndex, &ActivateScriptIndex,
+          &DeactivateScriptIndex, &GetScriptIndex, &DropScriptIndex}) {
         reader.ReadU16(*index);
     }
     ReadUserData(reader, UserData);
@@ -66,9 +66,9 @@ bool ObjectResource::DeserializeServer(ByteReader& reader) {
 
 void ObjectResource::SerializeServer(ByteBuffer& buffer) const {
     buffer.AppendString(Name).AppendU8(Flags);
-    for (std::uint16_t index : {SpawnScriptIndex, DestroyScriptIndex, LookScriptIndex,
-                                ActivateScriptIndex, DeactivateScriptIndex, GetScriptIndex,
-                                DropScriptIndex}) {
+    for (std::uint16_t index :
+         {SpawnScriptIndex, DestroyScriptIndex, LookScriptIndex, ActivateScriptIndex,
+          DeactivateScriptIndex, GetScriptIndex, DropScriptIndex}) {
         buffer.AppendU16(index);
     }
     AppendUserData(buffer, UserData);

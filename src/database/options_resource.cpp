@@ -55,7 +55,9 @@ constexpr std::array<int, kOptionsScriptCount> kCheckOrder = {
 
 }  // namespace
 
-const std::array<OptionsScriptInfo, kOptionsScriptCount>& OptionsScripts() { return kScripts; }
+const std::array<OptionsScriptInfo, kOptionsScriptCount>& OptionsScripts() {
+    return kScripts;
+}
 
 OptionsResource::OptionsResource() {
     for (int i = 0; i < kUserLabelCount; ++i) {
@@ -117,8 +119,10 @@ bool OptionsResource::Deserialize(ByteReader& reader) {
 }
 
 void OptionsResource::Serialize(ByteBuffer& buffer) const {
-    buffer.AppendString(ResourceName()).AppendString(GameName).AppendString(GameId).AppendString(
-        ServerIp);
+    buffer.AppendString(ResourceName())
+        .AppendString(GameName)
+        .AppendString(GameId)
+        .AppendString(ServerIp);
     buffer.AppendU8(ClientByte).AppendU8(ServerByte);
     for (const auto& group : ClientNumbers) {
         for (std::int32_t number : group) buffer.AppendI32(number);
@@ -137,8 +141,10 @@ void OptionsResource::Serialize(ByteBuffer& buffer) const {
     }
     buffer.AppendU16(TileCount());
     for (const TileEntry& entry : TileTable) {
-        buffer.AppendString(entry.Wav).AppendU8(entry.Red).AppendU8(entry.Green).AppendU8(
-            entry.Blue);
+        buffer.AppendString(entry.Wav)
+            .AppendU8(entry.Red)
+            .AppendU8(entry.Green)
+            .AppendU8(entry.Blue);
     }
 }
 
@@ -183,8 +189,8 @@ bool OptionsResource::DeserializeClient(ByteReader& reader) {
     }
     for (std::uint16_t* index :
          {&TileImageIndex, &ControlImageIndex, &ScreenImageIndex, &FormImageIndex,
-          &ObjectImageIndex, &CursorImageIndex, &SkillImageIndex, &ClickWavIndex,
-          &IntroShowIndex, &CreditsShowIndex, &StoryShowIndex}) {
+          &ObjectImageIndex, &CursorImageIndex, &SkillImageIndex, &ClickWavIndex, &IntroShowIndex,
+          &CreditsShowIndex, &StoryShowIndex}) {
         reader.ReadU16(*index);
     }
     std::uint16_t count = TileCount();
@@ -201,16 +207,17 @@ void OptionsResource::SerializeClient(ByteBuffer& buffer) const {
     for (const auto& group : ClientNumbers) {
         for (std::int32_t number : group) buffer.AppendI32(number);
     }
-    for (std::uint16_t index :
-         {TileImageIndex, ControlImageIndex, ScreenImageIndex, FormImageIndex, ObjectImageIndex,
-          CursorImageIndex, SkillImageIndex, ClickWavIndex, IntroShowIndex, CreditsShowIndex,
-          StoryShowIndex}) {
+    for (std::uint16_t index : {TileImageIndex, ControlImageIndex, ScreenImageIndex, FormImageIndex,
+                                ObjectImageIndex, CursorImageIndex, SkillImageIndex, ClickWavIndex,
+                                IntroShowIndex, CreditsShowIndex, StoryShowIndex}) {
         buffer.AppendU16(index);
     }
     buffer.AppendU16(TileCount());
     for (const TileEntry& entry : TileTable) {
-        buffer.AppendU16(entry.WavIndex).AppendU8(entry.Red).AppendU8(entry.Green).AppendU8(
-            entry.Blue);
+        buffer.AppendU16(entry.WavIndex)
+            .AppendU8(entry.Red)
+            .AppendU8(entry.Green)
+            .AppendU8(entry.Blue);
     }
 }
 

@@ -14,17 +14,28 @@ namespace tarn {
 
 std::unique_ptr<Resource> CreateResource(ResourceType type) {
     switch (type) {
-        case ResourceType::Map: return std::make_unique<MapResource>();
-        case ResourceType::Object: return std::make_unique<ObjectResource>();
-        case ResourceType::Npc: return std::make_unique<NpcResource>();
-        case ResourceType::Scripts: return std::make_unique<ScriptsResource>();
-        case ResourceType::Options: return std::make_unique<OptionsResource>();
-        case ResourceType::Class: return std::make_unique<ClassResource>();
-        case ResourceType::Wav: return std::make_unique<WavResource>();
-        case ResourceType::Midi: return std::make_unique<MidiResource>();
-        case ResourceType::Image: return std::make_unique<ImageResource>();
-        case ResourceType::Skill: return std::make_unique<SkillResource>();
-        case ResourceType::Show: return std::make_unique<ShowResource>();
+        case ResourceType::Map:
+            return std::make_unique<MapResource>();
+        case ResourceType::Object:
+            return std::make_unique<ObjectResource>();
+        case ResourceType::Npc:
+            return std::make_unique<NpcResource>();
+        case ResourceType::Scripts:
+            return std::make_unique<ScriptsResource>();
+        case ResourceType::Options:
+            return std::make_unique<OptionsResource>();
+        case ResourceType::Class:
+            return std::make_unique<ClassResource>();
+        case ResourceType::Wav:
+            return std::make_unique<WavResource>();
+        case ResourceType::Midi:
+            return std::make_unique<MidiResource>();
+        case ResourceType::Image:
+            return std::make_unique<ImageResource>();
+        case ResourceType::Skill:
+            return std::make_unique<SkillResource>();
+        case ResourceType::Show:
+            return std::make_unique<ShowResource>();
     }
     return nullptr;
 }

@@ -5,9 +5,9 @@
 namespace tarn {
 namespace {
 
-constexpr std::array<std::string_view, 12> kWords = {
-    "", "map", "object", "npc", "scripts", "options", "class", "wav", "midi", "image", "skill",
-    "show"};
+constexpr std::array<std::string_view, 12> kWords = {"",        "map",     "object", "npc",
+                                                     "scripts", "options", "class",  "wav",
+                                                     "midi",    "image",   "skill",  "show"};
 
 }  // namespace
 

@@ -57,7 +57,9 @@ bool ScriptsResource::Check(const GameDatabase& database, const ProgressCallback
     return builder->Build(*this, database, progress, error, database.TemporaryDirectory());
 }
 
-bool ScriptsResource::DeserializeClient(ByteReader&) { return true; }
+bool ScriptsResource::DeserializeClient(ByteReader&) {
+    return true;
+}
 
 void ScriptsResource::SerializeClient(ByteBuffer&) const {}
 

@@ -15,8 +15,8 @@ namespace tarn {
 // One script SUB or FUNCTION of the compiled table. A script reference's
 // number is the entry's position in the table.
 struct ScriptFunctionEntry {
-    std::string Name;            // upper case
-    std::uint32_t Offset = 0;    // entry point in the code image
+    std::string Name;          // upper case
+    std::uint32_t Offset = 0;  // entry point in the code image
     std::uint8_t ParamCount = 0;
     std::uint8_t ReturnsValue = 0;  // 1 for a FUNCTION, 0 for a SUB
 };

@@ -46,7 +46,8 @@ bool ShowResource::Deserialize(ByteReader& reader) {
         cast.push_back(std::move(member));
     }
     // The system member always comes first.
-    if (cast.empty() || cast.front().CastKind != static_cast<std::uint8_t>(tarn::CastKind::System)) {
+    if (cast.empty() ||
+        cast.front().CastKind != static_cast<std::uint8_t>(tarn::CastKind::System)) {
         return false;
     }
     Cast = std::move(cast);
@@ -62,7 +63,8 @@ void ShowResource::Serialize(ByteBuffer& buffer) const {
         buffer.AppendString(member.Name).AppendU8(member.CastKind);
         buffer.AppendString(member.Image).AppendString(member.Text);
         buffer.AppendU8(member.Intensity).AppendU8(member.Falloff);
-        const std::size_t actionCount = member.Actions.size() > 65535 ? 65535 : member.Actions.size();
+        const std::size_t actionCount =
+            member.Actions.size() > 65535 ? 65535 : member.Actions.size();
         buffer.AppendU16(static_cast<std::uint16_t>(actionCount));
         for (std::size_t a = 0; a < actionCount; ++a) {
             const CastAction& action = member.Actions[a];
@@ -72,9 +74,13 @@ void ShowResource::Serialize(ByteBuffer& buffer) const {
 }
 
 // The game programs do not read shows: no client or server record.
-bool ShowResource::DeserializeClient(ByteReader&) { return true; }
+bool ShowResource::DeserializeClient(ByteReader&) {
+    return true;
+}
 void ShowResource::SerializeClient(ByteBuffer&) const {}
-bool ShowResource::DeserializeServer(ByteReader&) { return true; }
+bool ShowResource::DeserializeServer(ByteReader&) {
+    return true;
+}
 void ShowResource::SerializeServer(ByteBuffer&) const {}
 
 }  // namespace tarn

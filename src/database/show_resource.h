@@ -33,9 +33,9 @@ struct CastAction {
 
 struct CastMember {
     std::string Name;
-    std::uint8_t CastKind = 1;  // a tarn::CastKind value; new members are images
-    std::string Image;          // image resource name (image members)
-    std::string Text;           // at most 255 characters (text members)
+    std::uint8_t CastKind = 1;   // a tarn::CastKind value; new members are images
+    std::string Image;           // image resource name (image members)
+    std::string Text;            // at most 255 characters (text members)
     std::uint8_t Intensity = 0;  // light members
     std::uint8_t Falloff = 0;    // light members
     // Sorted by Time; the half-open intervals [Time, Time + Length) never

@@ -49,8 +49,10 @@ bool SkillResource::DeserializeServer(ByteReader& reader) {
 }
 
 void SkillResource::SerializeServer(ByteBuffer& buffer) const {
-    buffer.AppendString(Name).AppendU8(Flags).AppendU16(LookScriptIndex).AppendU16(
-        ActivateScriptIndex);
+    buffer.AppendString(Name)
+        .AppendU8(Flags)
+        .AppendU16(LookScriptIndex)
+        .AppendU16(ActivateScriptIndex);
 }
 
 }  // namespace tarn

@@ -78,12 +78,12 @@ inline constexpr const char* kAskDeleteExported =
     "This object may already be in use on a game server.  Do you really want to delete it?";
 inline constexpr const char* kNoEditor = "Unable to load resource.  Possible cause: out of memory.";
 
-std::string LoadFailed(std::string_view path);    // "Error loading game database \"%s\"!"
-std::string Loaded(std::string_view path);        // "Game database \"%s\" loaded."
-std::string Saved(std::string_view path);         // "Game database \"%s\" saved."
-std::string SaveFailed(std::string_view path);    // "Error saving game database \"%s\"!"
-std::string AskRename(std::string_view name);     // "Please enter a new name for resource \"%s\":"
-std::string AskDelete(std::string_view name);     // "Are you sure you want to delete resource \"%s\"?"
+std::string LoadFailed(std::string_view path);  // "Error loading game database \"%s\"!"
+std::string Loaded(std::string_view path);      // "Game database \"%s\" loaded."
+std::string Saved(std::string_view path);       // "Game database \"%s\" saved."
+std::string SaveFailed(std::string_view path);  // "Error saving game database \"%s\"!"
+std::string AskRename(std::string_view name);   // "Please enter a new name for resource \"%s\":"
+std::string AskDelete(std::string_view name);  // "Are you sure you want to delete resource \"%s\"?"
 std::string NotAResource(std::string_view name);  // "\"%s\" is not a valid resource!"
 }  // namespace command_text
 

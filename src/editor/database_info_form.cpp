@@ -18,7 +18,9 @@ constexpr int kWidth = 300;
 constexpr int kHeight = 155;
 }  // namespace
 
-DatabaseInfoForm::~DatabaseInfoForm() { Close(); }
+DatabaseInfoForm::~DatabaseInfoForm() {
+    Close();
+}
 
 bool DatabaseInfoForm::Show(const GameDatabase& database) {
     if (form_) return true;

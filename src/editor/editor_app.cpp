@@ -50,7 +50,9 @@ void OnOpenDatabase(Control* chosen) {
     if (current) current->Commands().OpenDatabase();
 }
 // The server link comes with its own form; until then the item does nothing.
-void OnConnect(Control* chosen) { HideChosenMenu(chosen); }
+void OnConnect(Control* chosen) {
+    HideChosenMenu(chosen);
+}
 void OnSaveDatabase(Control* chosen) {
     HideChosenMenu(chosen);
     if (current) current->Commands().SaveDatabase();
@@ -87,16 +89,26 @@ void OnNewResource(Control* chosen) {
 
 ControlHandler NewResourceHandler(ResourceType type) {
     switch (type) {
-        case ResourceType::Class: return &OnNewResource<ResourceType::Class>;
-        case ResourceType::Image: return &OnNewResource<ResourceType::Image>;
-        case ResourceType::Map: return &OnNewResource<ResourceType::Map>;
-        case ResourceType::Midi: return &OnNewResource<ResourceType::Midi>;
-        case ResourceType::Npc: return &OnNewResource<ResourceType::Npc>;
-        case ResourceType::Object: return &OnNewResource<ResourceType::Object>;
-        case ResourceType::Show: return &OnNewResource<ResourceType::Show>;
-        case ResourceType::Skill: return &OnNewResource<ResourceType::Skill>;
-        case ResourceType::Wav: return &OnNewResource<ResourceType::Wav>;
-        default: return nullptr;
+        case ResourceType::Class:
+            return &OnNewResource<ResourceType::Class>;
+        case ResourceType::Image:
+            return &OnNewResource<ResourceType::Image>;
+        case ResourceType::Map:
+            return &OnNewResource<ResourceType::Map>;
+        case ResourceType::Midi:
+            return &OnNewResource<ResourceType::Midi>;
+        case ResourceType::Npc:
+            return &OnNewResource<ResourceType::Npc>;
+        case ResourceType::Object:
+            return &OnNewResource<ResourceType::Object>;
+        case ResourceType::Show:
+            return &OnNewResource<ResourceType::Show>;
+        case ResourceType::Skill:
+            return &OnNewResource<ResourceType::Skill>;
+        case ResourceType::Wav:
+            return &OnNewResource<ResourceType::Wav>;
+        default:
+            return nullptr;
     }
 }
 
@@ -122,9 +134,12 @@ void PaintDatabaseLabel() {
 
 }  // namespace
 
-EditorApplication* CurrentEditor() { return current; }
+EditorApplication* CurrentEditor() {
+    return current;
+}
 
-EditorApplication::EditorApplication(platform::PlatformWindow& window, const EditorRunOptions& options)
+EditorApplication::EditorApplication(platform::PlatformWindow& window,
+                                     const EditorRunOptions& options)
     : window_(window),
       options_(options),
       errors_([this](Resource* resource) {
@@ -152,9 +167,9 @@ std::string EditorApplication::DatabaseLabel() const {
 }
 
 bool EditorApplication::StartUp(const EditorSettings& settings) {
-    Surface* screenSurface = InitDisplay(&window_, kEditorTitle, settings.PalBitmap, 800, 600,
-                                         settings.BitDepth, true, "shade.dat", "alpha.dat", true, true,
-                                         false);
+    Surface* screenSurface =
+        InitDisplay(&window_, kEditorTitle, settings.PalBitmap, 800, 600, settings.BitDepth, true,
+                    "shade.dat", "alpha.dat", true, true, false);
     Screen* screen = GetScreen();
     if (screenSurface == nullptr || screen == nullptr) {
         ShutdownDisplay();
@@ -195,14 +210,10 @@ bool EditorApplication::BuildMenus() {
     if (!fileMenu_ || !resourceMenu_ || !newResourceMenu_ || !barMenu_) return false;
 
     const std::pair<const char*, ControlHandler> fileItems[] = {
-        {"New Database", &OnNewDatabase},
-        {"Open Database", &OnOpenDatabase},
-        {"Connect To Database", &OnConnect},
-        {"Save Database", &OnSaveDatabase},
-        {"Save Database As", &OnSaveDatabaseAs},
-        {"Export Client/Server Data File", &OnExport},
-        {"Database Info", &OnDatabaseInfo},
-        {"Exit", &OnExit},
+        {"New Database", &OnNewDatabase},        {"Open Database", &OnOpenDatabase},
+        {"Connect To Database", &OnConnect},     {"Save Database", &OnSaveDatabase},
+        {"Save Database As", &OnSaveDatabaseAs}, {"Export Client/Server Data File", &OnExport},
+        {"Database Info", &OnDatabaseInfo},      {"Exit", &OnExit},
     };
     for (const auto& [text, handler] : fileItems) {
         MenuItem* item = fileMenu_->AddItem(text);
@@ -274,7 +285,9 @@ void EditorApplication::EditResourceCommand() {
     if (name) commands_.EditResource(*name);
 }
 
-void EditorApplication::CheckForErrors() { CheckAll(database_, dialogue_); }
+void EditorApplication::CheckForErrors() {
+    CheckAll(database_, dialogue_);
+}
 
 namespace {
 
@@ -284,7 +297,8 @@ public:
     explicit SurfaceTilePicture(Surface& surface) : surface_(surface) {}
     int PictureWidth() const override { return surface_.Width; }
     int PictureHeight() const override { return surface_.Height; }
-    bool AverageColour(int x, int y, int width, int height, int& red, int& green, int& blue) override {
+    bool AverageColour(int x, int y, int width, int height, int& red, int& green,
+                       int& blue) override {
         return surface_.AverageColour(x, y, width, height, red, green, blue);
     }
 
@@ -315,7 +329,9 @@ Surface* EditorApplication::MapTileImage() const {
     return nullptr;
 }
 
-void EditorApplication::ShowDatabaseInfo() { info_.Show(database_); }
+void EditorApplication::ShowDatabaseInfo() {
+    info_.Show(database_);
+}
 
 int RunEditor(platform::PlatformWindow& window, const EditorSettings& settings,
               const EditorRunOptions& options) {

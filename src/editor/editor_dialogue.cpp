@@ -13,9 +13,13 @@ void EditorDialogue::ShowProgress(const std::string& text) {
     if (progress_.Show(text)) PumpFrame();
 }
 
-void EditorDialogue::HideProgress() { progress_.Hide(); }
+void EditorDialogue::HideProgress() {
+    progress_.Hide();
+}
 
-void EditorDialogue::ClearErrors() { errors_.Clear(); }
+void EditorDialogue::ClearErrors() {
+    errors_.Clear();
+}
 
 void EditorDialogue::AddError(const std::string& line, Resource* resource) {
     errors_.AddLine(line, resource);
@@ -24,13 +28,17 @@ void EditorDialogue::AddError(const std::string& line, Resource* resource) {
     if (Form* progress = progress_.ProgressForm()) SetFocus(progress);
 }
 
-bool EditorDialogue::ErrorsShowing() const { return errors_.IsShown(); }
+bool EditorDialogue::ErrorsShowing() const {
+    return errors_.IsShown();
+}
 
 bool EditorDialogue::AskYesNo(const std::string& question) {
     return tarn::ShowMessage(question.c_str(), kMessageYesNo) == kResultYes;
 }
 
-void EditorDialogue::ShowMessage(const std::string& text) { tarn::ShowMessage(text.c_str(), kMessageOk); }
+void EditorDialogue::ShowMessage(const std::string& text) {
+    tarn::ShowMessage(text.c_str(), kMessageOk);
+}
 
 std::optional<std::string> EditorDialogue::AskLine(const std::string& prompt) {
     std::string entered;

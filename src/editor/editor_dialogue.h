@@ -12,7 +12,8 @@ class ProgressWindow;
 // and the toolkit's message and input boxes.
 class EditorDialogue : public DesignerDialogue, public DatabaseNotifier {
 public:
-    EditorDialogue(ProgressWindow& progress, ErrorsList& errors) : progress_(progress), errors_(errors) {}
+    EditorDialogue(ProgressWindow& progress, ErrorsList& errors)
+        : progress_(progress), errors_(errors) {}
 
     // Shows the text and runs one frame, so it is seen before the next step.
     void ShowProgress(const std::string& text) override;

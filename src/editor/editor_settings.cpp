@@ -1,5 +1,7 @@
 #include "editor/editor_settings.h"
 
+#include <ini.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <climits>
@@ -7,8 +9,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <system_error>
-
-#include <ini.h>
 
 #include "database/resource_name.h"
 
@@ -38,8 +38,8 @@ int HandleEntry(void* user, const char* section, const char* name, const char* v
     auto& settings = *static_cast<EditorSettings*>(user);
     if (!EqualsIgnoringCase(section, "Options")) return 1;
     if (EqualsIgnoringCase(name, "PalBitmap")) {
-        settings.PalBitmap.assign(value, std::min(std::strlen(value),
-                                                  EditorSettings::kMaxPalBitmapLength));
+        settings.PalBitmap.assign(
+            value, std::min(std::strlen(value), EditorSettings::kMaxPalBitmapLength));
     } else if (EqualsIgnoringCase(name, "BitDepth")) {
         if (std::optional<int> depth = ParseInteger(value)) settings.BitDepth = *depth;
     }
@@ -63,8 +63,8 @@ char* ReadWholeLine(char* buffer, int size, void* stream) {
 
 }  // namespace
 
-std::optional<fs::path> FindSettingsFile(const fs::path& workingDirectory, const char* xdgConfigHome,
-                                         const char* home) {
+std::optional<fs::path> FindSettingsFile(const fs::path& workingDirectory,
+                                         const char* xdgConfigHome, const char* home) {
     const fs::path local = workingDirectory / kSettingsFileName;
     if (IsRegularFile(local)) return local;
     fs::path configDirectory;

@@ -11,8 +11,8 @@ struct EditorSettings {
     static constexpr int kDefaultBitDepth = 16;
     static constexpr std::size_t kMaxPalBitmapLength = 255;
 
-    std::string PalBitmap;               // palette bitmap for 8-bit colour; empty for none
-    int BitDepth = kDefaultBitDepth;     // requested screen depth
+    std::string PalBitmap;            // palette bitmap for 8-bit colour; empty for none
+    int BitDepth = kDefaultBitDepth;  // requested screen depth
 };
 
 inline constexpr const char* kSettingsFileName = "tarnedit.ini";

@@ -36,8 +36,8 @@ void ErrorsList::AddLine(const std::string& text, Resource* resource) {
     if (!form_) {
         Screen* screen = GetScreen();
         if (screen == nullptr) return;
-        Form* form = CreateForm(screen, (screen->Width - kWidth) / 2, (screen->Height - kHeight) / 2,
-                                kWidth, kHeight);
+        Form* form = CreateForm(screen, (screen->Width - kWidth) / 2,
+                                (screen->Height - kHeight) / 2, kWidth, kHeight);
         if (form == nullptr) return;
         form->SetTitle("Errors Found");
         ListBox* list = CreateListBox(form, 5, 30, 640, 380);

@@ -13,14 +13,16 @@ constexpr int kWidth = 400;
 constexpr int kHeight = 70;
 }  // namespace
 
-ProgressWindow::~ProgressWindow() { Hide(); }
+ProgressWindow::~ProgressWindow() {
+    Hide();
+}
 
 bool ProgressWindow::Show(const std::string& text) {
     if (!form_) {
         Screen* screen = GetScreen();
         if (screen == nullptr) return false;
-        Form* form = CreateForm(screen, (screen->Width - kWidth) / 2, (screen->Height - kHeight) / 2,
-                                kWidth, kHeight);
+        Form* form = CreateForm(screen, (screen->Width - kWidth) / 2,
+                                (screen->Height - kHeight) / 2, kWidth, kHeight);
         if (form == nullptr) return false;
         form->SetModal(true);
         form->SetTitle("Please Wait ...");

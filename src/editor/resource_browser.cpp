@@ -57,8 +57,8 @@ bool StillRunning() {
 Form* CreateCentredForm(int width, int height, const std::string& title) {
     Screen* screen = GetScreen();
     if (screen == nullptr) return nullptr;
-    Form* form = CreateForm(screen, (screen->Width - width) / 2, (screen->Height - height) / 2, width,
-                            height);
+    Form* form = CreateForm(screen, (screen->Width - width) / 2, (screen->Height - height) / 2,
+                            width, height);
     if (form == nullptr) return nullptr;
     form->SetTitle(title.c_str());
     return form;
@@ -107,8 +107,8 @@ bool ResourceBrowser::Show(const std::string& title, int typeFilter) {
         {"Delete", &ResourceBrowser::DeleteClicked},
     }};
     for (std::size_t i = 0; ok && i < buttons.size(); ++i) {
-        ok = AddButton(form, 215, 30 + 30 * static_cast<int>(i), buttons[i].first, buttons[i].second) !=
-             nullptr;
+        ok = AddButton(form, 215, 30 + 30 * static_cast<int>(i), buttons[i].first,
+                       buttons[i].second) != nullptr;
     }
     if (!ok) {
         form->Destroy();
@@ -230,7 +230,9 @@ void ResourceBrowser::DeleteClicked(Control*) {
 
 // ---------------------------------------------------------------- script picker
 
-ScriptPicker::ScriptPicker(GameDatabase& database) : database_(database) { Picker() = this; }
+ScriptPicker::ScriptPicker(GameDatabase& database) : database_(database) {
+    Picker() = this;
+}
 
 ScriptPicker::~ScriptPicker() {
     Close();

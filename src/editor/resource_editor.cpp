@@ -28,9 +28,13 @@ bool InDatabase(const GameDatabase& database, const Resource* resource) {
 
 }  // namespace
 
-ResourceEditor::~ResourceEditor() { DestroyForm(); }
+ResourceEditor::~ResourceEditor() {
+    DestroyForm();
+}
 
-void ResourceEditor::SetForm(Form* form) { form_ = form; }
+void ResourceEditor::SetForm(Form* form) {
+    form_ = form;
+}
 
 void ResourceEditor::DestroyForm() {
     if (Form* form = form_.Get()) form->Destroy();
@@ -46,10 +50,13 @@ ResourceEditorFactory EditorFactoryFor(ResourceType type) {
     return index < Factories().size() ? Factories()[index] : nullptr;
 }
 
-OpenEditorList::~OpenEditorList() { CloseAll(); }
+OpenEditorList::~OpenEditorList() {
+    CloseAll();
+}
 
 void OpenEditorList::DropClosed() {
-    editors_.remove_if([](const std::unique_ptr<ResourceEditor>& e) { return e->EditorForm() == nullptr; });
+    editors_.remove_if(
+        [](const std::unique_ptr<ResourceEditor>& e) { return e->EditorForm() == nullptr; });
 }
 
 void OpenEditorList::Open(Resource& resource) {

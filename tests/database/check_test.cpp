@@ -101,10 +101,10 @@ TEST_F(Checking, ScriptReferences) {
     EXPECT_EQ(database_.CheckScriptReference("MAIN", 1, true, report), 1);
     EXPECT_EQ(database_.CheckScriptReference("ABS", 1, true, report), 0xFFFF);
     EXPECT_EQ(database_.CheckScriptReference("", 1, true, report), 0xFFFF);
-    EXPECT_EQ(errors_, (Lines{"Script \"MAIN\" must accept 2 parameters!",
-                              "Script \"ADDTWO\" cannot have a return value!",
-                              "Script \"MAIN\" must return a value!",
-                              "\"ABS\" is not a valid script!"}));
+    EXPECT_EQ(errors_,
+              (Lines{"Script \"MAIN\" must accept 2 parameters!",
+                     "Script \"ADDTWO\" cannot have a return value!",
+                     "Script \"MAIN\" must return a value!", "\"ABS\" is not a valid script!"}));
     errors_.clear();
     database_.Remove("GAME_SCRIPTS");
     EXPECT_EQ(database_.CheckScriptReference("MAIN", 1, false, report), 0xFFFF);
@@ -127,7 +127,8 @@ TEST_F(Checking, OptionsResolveInOrder) {
     options.SkillImage = "TILES";
     options.ClickWav = "NOWAV";
     options.IntroShow = "INTRO";
-    for (int i = 0; i < kOptionsScriptCount; ++i) options.ScriptNames[i] = "S" + std::to_string(i + 1);
+    for (int i = 0; i < kOptionsScriptCount; ++i)
+        options.ScriptNames[i] = "S" + std::to_string(i + 1);
     options.Script(OptionsScript::ServerLoad) = "";
     options.Script(OptionsScript::PlayerSpawn) = "MAIN";
     options.ResizeTileTable(2);
@@ -135,8 +136,8 @@ TEST_F(Checking, OptionsResolveInOrder) {
     EXPECT_FALSE(Check(options));
     EXPECT_EQ(progress_, (Lines{"Checking Options Resource \"GAME_OPTIONS\""}));
     Lines expected = {"\"M\" is not a valid image resource!", "\"NOWAV\" is not a valid resource!"};
-    for (int number : {3,  1,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17, 18,
-                       20, 21, 22, 23, 24, 25, 27, 28, 26, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38}) {
+    for (int number : {3,  1,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17, 18, 20,
+                       21, 22, 23, 24, 25, 27, 28, 26, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38}) {
         expected.push_back("\"S" + std::to_string(number) + "\" is not a valid script!");
     }
     EXPECT_EQ(errors_, expected);
@@ -152,8 +153,8 @@ TEST_F(Checking, ClassNeedsSpritesAndSkills) {
     auto& cls = AddNamed<ClassResource>(database_, "WARRIOR");
     EXPECT_FALSE(Check(cls));
     EXPECT_EQ(progress_, (Lines{"Checking Class Resource \"WARRIOR\""}));
-    EXPECT_EQ(errors_, (Lines{"Valid Male Sprite Image Required!",
-                              "Valid Female Sprite Image Required!"}));
+    EXPECT_EQ(errors_,
+              (Lines{"Valid Male Sprite Image Required!", "Valid Female Sprite Image Required!"}));
     errors_.clear();
     AddNamed<ImageResource>(database_, "WM", 1);
     AddNamed<SkillResource>(database_, "SWORD", 2);
@@ -161,11 +162,10 @@ TEST_F(Checking, ClassNeedsSpritesAndSkills) {
     cls.FemaleSprite = "SWORD";
     cls.StartingSkills = {{"SWORD", 0xFFFF, 3}, {"", 0xFFFF, 1}, {"WM", 0xFFFF, 2}};
     EXPECT_FALSE(Check(cls));
-    EXPECT_EQ(errors_, (Lines{"\"SWORD\" is not a valid image resource!",
-                              "Valid Female Sprite Image Required!",
-                              "Valid Skill Resource Required!",
-                              "\"WM\" is not a valid skill resource!",
-                              "Valid Skill Resource Required!"}));
+    EXPECT_EQ(errors_,
+              (Lines{"\"SWORD\" is not a valid image resource!",
+                     "Valid Female Sprite Image Required!", "Valid Skill Resource Required!",
+                     "\"WM\" is not a valid skill resource!", "Valid Skill Resource Required!"}));
     EXPECT_EQ(cls.MaleSpriteIndex, 1);
     EXPECT_EQ(cls.StartingSkills[0].SkillIndex, 2);
 }
@@ -273,8 +273,8 @@ TEST_F(Checking, MapExitsScriptsCellsAndSectorsInOrder) {
     AddNamed<MidiResource>(database_, "TUNE", 33);
     map.UpExit = "TOWN";
     map.LeftExit = "NOWHERE";
-    map.SayScript = "ADDTWO";  // 2 parameters and a value: fine
-    map.LookScript = "MAIN";   // must return a value
+    map.SayScript = "ADDTWO";      // 2 parameters and a value: fine
+    map.LookScript = "MAIN";       // must return a value
     map.Cell(2, 0).Attribute = 1;  // warp to a missing map
     map.Cell(2, 0).AttributeData = {5, 6, 'G', 'O', 'N', 'E', 0};
     map.Cell(1, 0).Attribute = 1;  // warp with an empty name, stored before (2, 0)
@@ -304,18 +304,14 @@ TEST_F(Checking, MapExitsScriptsCellsAndSectorsInOrder) {
     map.Sectors[1]->JoinScript = "ADDTWO";
     EXPECT_FALSE(Check(map));
     EXPECT_EQ(progress_, (Lines{"Checking Map Resource \"TOWN\""}));
-    EXPECT_EQ(errors_, (Lines{"\"NOWHERE\" is not a valid resource!",
-                              "Script \"MAIN\" must return a value!",
-                              "Warp Attribute Requires Valid Map!",
-                              "\"GONE\" is not a valid resource!",
-                              "Warp Attribute Requires Valid Map!",
-                              "\"NO\" is not a valid script!",
-                              "Script Attribute Requires Valid Script!",
-                              "Corrupted Attribute Data!",
-                              "Corrupted Attribute Data!",
-                              "\"BIRD\" is not a valid midi resource!",
-                              "Script \"ADDTWO\" must accept 1 parameters!",
-                              "Script \"ADDTWO\" cannot have a return value!"}));
+    EXPECT_EQ(errors_,
+              (Lines{"\"NOWHERE\" is not a valid resource!", "Script \"MAIN\" must return a value!",
+                     "Warp Attribute Requires Valid Map!", "\"GONE\" is not a valid resource!",
+                     "Warp Attribute Requires Valid Map!", "\"NO\" is not a valid script!",
+                     "Script Attribute Requires Valid Script!", "Corrupted Attribute Data!",
+                     "Corrupted Attribute Data!", "\"BIRD\" is not a valid midi resource!",
+                     "Script \"ADDTWO\" must accept 1 parameters!",
+                     "Script \"ADDTWO\" cannot have a return value!"}));
     EXPECT_EQ(map.UpExitIndex, 21);
     EXPECT_EQ(map.LeftExitIndex, 0xFFFF);
     EXPECT_EQ(map.SayScriptIndex, 0);

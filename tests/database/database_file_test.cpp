@@ -157,7 +157,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"duplicate_name_in_other_case",
                 FileWith({{10, SkillPayload("Heal")}, {10, SkillPayload("HEAL")}}), false},
         BadFile{"name_too_long",
-                FileWith({{10, SkillPayload("A")}, {10, SkillPayload(std::string(256, 'x'))}}), true},
+                FileWith({{10, SkillPayload("A")}, {10, SkillPayload(std::string(256, 'x'))}}),
+                true},
         BadFile{"record_larger_than_a_record_can_be",
                 ByteBuilder().U32(1).U16(2).U16(0).U8(10).U32(0x7FFFFFFF).Str("A").Get(), false}),
     [](const auto& info) { return std::string(info.param.Name); });
@@ -197,7 +198,14 @@ TEST_F(DatabaseFile, TruncatedPayloadReadsAsFF) {
     // An image record cut after its name: the file name reads from 0xFF
     // bytes and has no NUL, so it reads as nothing and the record loads.
     const Bytes payload = ByteBuilder().U8(0).Str("PIC").Get();
-    Bytes content = ByteBuilder().U32(0).U16(0).U16(3).U8(9).U32(static_cast<std::uint32_t>(payload.size()) + 3).Raw(payload).Get();
+    Bytes content = ByteBuilder()
+                        .U32(0)
+                        .U16(0)
+                        .U16(3)
+                        .U8(9)
+                        .U32(static_cast<std::uint32_t>(payload.size()) + 3)
+                        .Raw(payload)
+                        .Get();
     GameDatabase database;
     ASSERT_TRUE(database.Load(Write("cut.dat", content)));
     auto* image = dynamic_cast<ImageResource*>(database.Find("PIC"));
@@ -211,7 +219,14 @@ TEST_F(DatabaseFile, TruncatedPayloadReadsAsFF) {
     Bytes classPayload = test::Serialized(cls);
     const std::size_t cut = 6 + 5;  // name and four empty strings, then 5 of 5 bytes
     Bytes partial(classPayload.begin(), classPayload.begin() + static_cast<long>(cut));
-    content = ByteBuilder().U32(0).U16(0).U16(0).U8(6).U32(static_cast<std::uint32_t>(classPayload.size())).Raw(partial).Get();
+    content = ByteBuilder()
+                  .U32(0)
+                  .U16(0)
+                  .U16(0)
+                  .U8(6)
+                  .U32(static_cast<std::uint32_t>(classPayload.size()))
+                  .Raw(partial)
+                  .Get();
     ASSERT_TRUE(database.Load(Write("cut2.dat", content)));
     auto* reread = dynamic_cast<ClassResource*>(database.Find("C"));
     ASSERT_NE(reread, nullptr);
@@ -287,8 +302,7 @@ TEST_F(DatabaseFile, SaveFailsWhenTheFileCannotBeCreated) {
     EXPECT_FALSE(database.LastError().empty());
 }
 
-bool SaveWithFileSizeLimit(const GameDatabase& database, const std::string& path,
-                           rlim_t bytes) {
+bool SaveWithFileSizeLimit(const GameDatabase& database, const std::string& path, rlim_t bytes) {
     ::signal(SIGXFSZ, SIG_IGN);
     const rlimit limit{bytes, bytes};
     ::setrlimit(RLIMIT_FSIZE, &limit);

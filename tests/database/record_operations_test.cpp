@@ -125,15 +125,23 @@ TEST_P(ShowReaderRefuses, DamagedCast) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ShowReaderRefuses,
-    ::testing::Values(
-        BadShow{"first_member_not_system", ShowWith(1, {})},
-        BadShow{"no_members", ByteBuilder().Str("S").U16(0).Get()},
-        BadShow{"unsorted", ShowWith(0, {{3, 500, 10}, {3, 100, 10}})},
-        BadShow{"overlapping", ShowWith(0, {{3, 100, 50}, {3, 149, 10}})},
-        BadShow{"wrapping_end", ShowWith(0, {{3, 0xFFFFFFF0u, 0x20}, {3, 0xFFFFFFFFu, 0}})},
-        BadShow{"action_count_beyond_payload",
-                ByteBuilder().Str("S").U16(1).Str("SYSTEM").U8(0).Str("").Str("").U8(0).U8(0).U16(
-                    60000).Get()}),
+    ::testing::Values(BadShow{"first_member_not_system", ShowWith(1, {})},
+                      BadShow{"no_members", ByteBuilder().Str("S").U16(0).Get()},
+                      BadShow{"unsorted", ShowWith(0, {{3, 500, 10}, {3, 100, 10}})},
+                      BadShow{"overlapping", ShowWith(0, {{3, 100, 50}, {3, 149, 10}})},
+                      BadShow{"wrapping_end",
+                              ShowWith(0, {{3, 0xFFFFFFF0u, 0x20}, {3, 0xFFFFFFFFu, 0}})},
+                      BadShow{"action_count_beyond_payload", ByteBuilder()
+                                                                 .Str("S")
+                                                                 .U16(1)
+                                                                 .Str("SYSTEM")
+                                                                 .U8(0)
+                                                                 .Str("")
+                                                                 .Str("")
+                                                                 .U8(0)
+                                                                 .U8(0)
+                                                                 .U16(60000)
+                                                                 .Get()}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(ShowReader, TouchingActionsAreFine) {

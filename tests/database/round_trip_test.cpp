@@ -51,7 +51,8 @@ std::unique_ptr<Resource> FilledOptions() {
     o->TileImageIndex = 3;
     o->ClickWavIndex = 4;
     o->StoryShowIndex = 5;
-    for (int i = 0; i < kOptionsScriptCount; ++i) o->ScriptIndexes[i] = static_cast<std::uint16_t>(i * 3);
+    for (int i = 0; i < kOptionsScriptCount; ++i)
+        o->ScriptIndexes[i] = static_cast<std::uint16_t>(i * 3);
     return o;
 }
 
@@ -211,9 +212,9 @@ struct Filled {
 };
 
 const Filled kFilled[] = {
-    {"options", FilledOptions}, {"map", FilledMap},     {"class", FilledClass},
-    {"skill", FilledSkill},     {"npc", FilledNpc},     {"object", FilledObject},
-    {"wav", FilledWav},         {"midi", FilledMidi},   {"image", FilledImage},
+    {"options", FilledOptions}, {"map", FilledMap},   {"class", FilledClass},
+    {"skill", FilledSkill},     {"npc", FilledNpc},   {"object", FilledObject},
+    {"wav", FilledWav},         {"midi", FilledMidi}, {"image", FilledImage},
     {"scripts", FilledScripts}, {"show", FilledShow},
 };
 
@@ -262,123 +263,144 @@ std::unique_ptr<Resource> WithName(std::unique_ptr<Resource> r, std::size_t n) {
 }
 
 const Limit kLimits[] = {
-    {"options_name", Form::Database, [](std::size_t n) { return WithName(std::make_unique<OptionsResource>(), n); }, 255},
+    {"options_name", Form::Database,
+     [](std::size_t n) { return WithName(std::make_unique<OptionsResource>(), n); }, 255},
     {"options_tile_wav", Form::Database,
      [](std::size_t n) {
          auto o = std::make_unique<OptionsResource>();
          o->ResizeTileTable(2);
          o->TileTable[1].Wav = std::string(n, 'w');
          return std::unique_ptr<Resource>(std::move(o));
-     }, 255},
+     },
+     255},
     {"options_client_game_id", Form::Client,
      [](std::size_t n) {
          auto o = std::make_unique<OptionsResource>();
          o->GameId = std::string(n, 'g');
          return std::unique_ptr<Resource>(std::move(o));
-     }, 255},
+     },
+     255},
     {"options_server_game_name", Form::Server,
      [](std::size_t n) {
          auto o = std::make_unique<OptionsResource>();
          o->GameName = std::string(n, 'g');
          return std::unique_ptr<Resource>(std::move(o));
-     }, 255},
+     },
+     255},
     {"map_exit", Form::Database,
      [](std::size_t n) {
          auto m = std::make_unique<MapResource>();
          m->RightExit = std::string(n, 'e');
          return std::unique_ptr<Resource>(std::move(m));
-     }, 255},
+     },
+     255},
     {"map_sector_script", Form::Database,
      [](std::size_t n) {
          auto m = std::make_unique<MapResource>();
          m->Sectors[0]->LookScript = std::string(n, 's');
          return std::unique_ptr<Resource>(std::move(m));
-     }, 255},
+     },
+     255},
     {"map_client_sector_name", Form::Client,
      [](std::size_t n) {
          auto m = std::make_unique<MapResource>();
          m->Sectors[0]->Name = std::string(n, 's');
          return std::unique_ptr<Resource>(std::move(m));
-     }, 255},
+     },
+     255},
     {"map_server_sector_name", Form::Server,
      [](std::size_t n) {
          auto m = std::make_unique<MapResource>();
          m->Sectors[0]->Name = std::string(n, 's');
          return std::unique_ptr<Resource>(std::move(m));
-     }, 255},
+     },
+     255},
     {"class_description", Form::Database,
      [](std::size_t n) {
          auto c = std::make_unique<ClassResource>();
          c->Description = std::string(n, 'd');
          return std::unique_ptr<Resource>(std::move(c));
-     }, 1023},
+     },
+     1023},
     {"class_client_description", Form::Client,
      [](std::size_t n) {
          auto c = std::make_unique<ClassResource>();
          c->Description = std::string(n, 'd');
          return std::unique_ptr<Resource>(std::move(c));
-     }, 1023},
+     },
+     1023},
     {"class_skill_name", Form::Database,
      [](std::size_t n) {
          auto c = std::make_unique<ClassResource>();
          c->StartingSkills = {{"A", 0, 1}, {std::string(n, 'k'), 0, 2}};
          return std::unique_ptr<Resource>(std::move(c));
-     }, 255},
+     },
+     255},
     {"class_server_name", Form::Server,
      [](std::size_t n) {
          auto c = std::make_unique<ClassResource>();
          c->Name = std::string(n, 'c');
          return std::unique_ptr<Resource>(std::move(c));
-     }, 255},
+     },
+     255},
     {"skill_script", Form::Database,
      [](std::size_t n) {
          auto s = std::make_unique<SkillResource>();
          s->ActivateScript = std::string(n, 'a');
          return std::unique_ptr<Resource>(std::move(s));
-     }, 255},
+     },
+     255},
     {"npc_sprite", Form::Database,
      [](std::size_t n) {
          auto s = std::make_unique<NpcResource>();
          s->Sprite = std::string(n, 'a');
          return std::unique_ptr<Resource>(std::move(s));
-     }, 255},
+     },
+     255},
     {"npc_client_name", Form::Client,
      [](std::size_t n) {
          auto s = std::make_unique<NpcResource>();
          s->Name = std::string(n, 'a');
          return std::unique_ptr<Resource>(std::move(s));
-     }, 255},
+     },
+     255},
     {"object_drop_script", Form::Database,
      [](std::size_t n) {
          auto s = std::make_unique<ObjectResource>();
          s->DropScript = std::string(n, 'a');
          return std::unique_ptr<Resource>(std::move(s));
-     }, 255},
+     },
+     255},
     {"object_server_name", Form::Server,
      [](std::size_t n) {
          auto s = std::make_unique<ObjectResource>();
          s->Name = std::string(n, 'a');
          return std::unique_ptr<Resource>(std::move(s));
-     }, 255},
+     },
+     255},
     {"image_file_name", Form::Database,
      [](std::size_t n) {
          auto s = std::make_unique<ImageResource>();
          s->FileName = std::string(n, 'f');
          return std::unique_ptr<Resource>(std::move(s));
-     }, 255},
+     },
+     255},
     {"wav_client_file_name", Form::Client,
      [](std::size_t n) {
          auto s = std::make_unique<WavResource>();
          s->FileName = std::string(n, 'f');
          return std::unique_ptr<Resource>(std::move(s));
-     }, 255},
-    {"scripts_name", Form::Database, [](std::size_t n) { return WithName(std::make_unique<ScriptsResource>(), n); }, 255},
+     },
+     255},
+    {"scripts_name", Form::Database,
+     [](std::size_t n) { return WithName(std::make_unique<ScriptsResource>(), n); }, 255},
     {"show_member_text", Form::Database,
      [](std::size_t n) {
          auto s = std::make_unique<ShowResource>();
          s->Cast[0].Text = std::string(n, 't');
          return std::unique_ptr<Resource>(std::move(s));
-     }, 255},
+     },
+     255},
 };
 
 class ReaderLimit : public ::testing::TestWithParam<Limit> {};
@@ -388,9 +410,11 @@ TEST_P(ReaderLimit, AcceptsTheLimitAndRefusesOneMore) {
     const auto atLimit = limit.Make(limit.MaxLength);
     const auto over = limit.Make(limit.MaxLength + 1);
     auto reader = CreateResource(atLimit->GetType());
-    EXPECT_TRUE(test::Deserialized(*reader, test::Serialized(*atLimit, limit.ReaderForm), limit.ReaderForm));
+    EXPECT_TRUE(test::Deserialized(*reader, test::Serialized(*atLimit, limit.ReaderForm),
+                                   limit.ReaderForm));
     reader = CreateResource(atLimit->GetType());
-    EXPECT_FALSE(test::Deserialized(*reader, test::Serialized(*over, limit.ReaderForm), limit.ReaderForm));
+    EXPECT_FALSE(
+        test::Deserialized(*reader, test::Serialized(*over, limit.ReaderForm), limit.ReaderForm));
 }
 
 INSTANTIATE_TEST_SUITE_P(Strings, ReaderLimit, ::testing::ValuesIn(kLimits),

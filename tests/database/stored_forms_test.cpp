@@ -84,16 +84,17 @@ TEST(StoredForms, MapCellsAreStoredRowByRow) {
     const std::size_t fiftyFirst = cells + 50 * 12;
     EXPECT_EQ(bytes[fiftyFirst + 2], 0x04);
     EXPECT_EQ(bytes[fiftyFirst + 3], 0x03);
-    EXPECT_EQ(bytes[fiftyFirst + 10], 2);   // attribute
-    EXPECT_EQ(bytes[fiftyFirst + 11], 2);   // data length
+    EXPECT_EQ(bytes[fiftyFirst + 10], 2);  // attribute
+    EXPECT_EQ(bytes[fiftyFirst + 11], 2);  // data length
     EXPECT_EQ(bytes[fiftyFirst + 12], 9);
     EXPECT_EQ(bytes[fiftyFirst + 13], 8);
 }
 
 TEST(StoredForms, NewClass) {
     auto cls = Named<ClassResource>("C");
-    EXPECT_EQ(test::Serialized(*cls),
-              ByteBuilder().Str("C").Str("").Str("").Str("").Str("").Zeros(5).Zeros(24).U16(0).Get());
+    EXPECT_EQ(
+        test::Serialized(*cls),
+        ByteBuilder().Str("C").Str("").Str("").Str("").Str("").Zeros(5).Zeros(24).U16(0).Get());
     EXPECT_EQ(test::Serialized(*cls, Form::Client),
               ByteBuilder().Str("").U16(0xFFFF).U16(0xFFFF).Str("").U8(0).Get());
 }
@@ -115,7 +116,8 @@ TEST(StoredForms, NpcSkillAndObjectForms) {
     npc->Name = "Orc";
     npc->Flags = 5;
     npc->SpriteIndex = 0x0203;
-    EXPECT_EQ(test::Serialized(*npc, Form::Client), ByteBuilder().Str("Orc").U8(5).U16(0x0203).Get());
+    EXPECT_EQ(test::Serialized(*npc, Form::Client),
+              ByteBuilder().Str("Orc").U8(5).U16(0x0203).Get());
     ByteBuilder npcServer;
     npcServer.Str("Orc").U8(5);
     for (int i = 0; i < 8; ++i) npcServer.U16(0xFFFF);
@@ -126,7 +128,8 @@ TEST(StoredForms, NpcSkillAndObjectForms) {
     skill->Picture = 0x0102;
     EXPECT_EQ(test::Serialized(*skill),
               ByteBuilder().Str("S").Str("").U16(0x0102).U8(0).Str("").Str("").Zeros(24).Get());
-    EXPECT_EQ(test::Serialized(*skill, Form::Client), ByteBuilder().Str("").U16(0x0102).U8(0).Get());
+    EXPECT_EQ(test::Serialized(*skill, Form::Client),
+              ByteBuilder().Str("").U16(0x0102).U8(0).Get());
     // No user values in a skill's server form.
     EXPECT_EQ(test::Serialized(*skill, Form::Server),
               ByteBuilder().Str("").U8(0).U16(0xFFFF).U16(0xFFFF).Get());
@@ -172,13 +175,9 @@ TEST(StoredForms, ScriptsForms) {
     scripts->Compiled.SetFunctions({{"ADDTWO", 0, 2, 1}, {"MAIN", 7, 1, 0}});
     const Bytes server = test::Serialized(*scripts, Form::Server);
     EXPECT_EQ(server.size(), 24u);
-    EXPECT_EQ(server, ByteBuilder()
-                          .U32(10)
-                          .Raw({1, 2, 3, 4, 5, 6, 7, 8, 9, 10})
-                          .U16(2)
-                          .U32(0)
-                          .U32(7)
-                          .Get());
+    EXPECT_EQ(
+        server,
+        ByteBuilder().U32(10).Raw({1, 2, 3, 4, 5, 6, 7, 8, 9, 10}).U16(2).U32(0).U32(7).Get());
     auto reread = std::make_unique<ScriptsResource>();
     ASSERT_TRUE(test::Deserialized(*reread, server, Form::Server));
     EXPECT_EQ(reread->Compiled.CodeLength(), 10u);
@@ -198,10 +197,26 @@ TEST(StoredForms, ShowDatabaseForm) {
     EXPECT_EQ(test::Serialized(*show), ByteBuilder()
                                            .Str("INTRO")
                                            .U16(2)
-                                           .Str("SYSTEM").U8(0).Str("").Str("").U8(0).U8(0).U16(0)
-                                           .Str("Lamp").U8(3).Str("").Str("").U8(200).U8(17).U16(2)
-                                           .U8(0).U32(1000).U32(500)
-                                           .U8(4).U32(1500).U32(100)
+                                           .Str("SYSTEM")
+                                           .U8(0)
+                                           .Str("")
+                                           .Str("")
+                                           .U8(0)
+                                           .U8(0)
+                                           .U16(0)
+                                           .Str("Lamp")
+                                           .U8(3)
+                                           .Str("")
+                                           .Str("")
+                                           .U8(200)
+                                           .U8(17)
+                                           .U16(2)
+                                           .U8(0)
+                                           .U32(1000)
+                                           .U32(500)
+                                           .U8(4)
+                                           .U32(1500)
+                                           .U32(100)
                                            .Get());
     EXPECT_TRUE(test::Serialized(*show, Form::Client).empty());
     EXPECT_TRUE(test::Serialized(*show, Form::Server).empty());

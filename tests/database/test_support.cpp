@@ -13,9 +13,15 @@ namespace tarn::test {
 Bytes Serialized(const Resource& resource, Form form) {
     ByteBuffer buffer;
     switch (form) {
-        case Form::Database: resource.Serialize(buffer); break;
-        case Form::Client: resource.SerializeClient(buffer); break;
-        case Form::Server: resource.SerializeServer(buffer); break;
+        case Form::Database:
+            resource.Serialize(buffer);
+            break;
+        case Form::Client:
+            resource.SerializeClient(buffer);
+            break;
+        case Form::Server:
+            resource.SerializeServer(buffer);
+            break;
     }
     return buffer.Bytes();
 }
@@ -23,9 +29,12 @@ Bytes Serialized(const Resource& resource, Form form) {
 bool Deserialized(Resource& resource, const Bytes& bytes, Form form) {
     ByteReader reader(bytes);
     switch (form) {
-        case Form::Database: return resource.Deserialize(reader);
-        case Form::Client: return resource.DeserializeClient(reader);
-        case Form::Server: return resource.DeserializeServer(reader);
+        case Form::Database:
+            return resource.Deserialize(reader);
+        case Form::Client:
+            return resource.DeserializeClient(reader);
+        case Form::Server:
+            return resource.DeserializeServer(reader);
     }
     return false;
 }
@@ -49,7 +58,8 @@ Bytes ReadFile(const std::filesystem::path& path) {
 
 void WriteFile(const std::filesystem::path& path, const Bytes& bytes) {
     std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
 }
 
 }  // namespace tarn::test

@@ -82,7 +82,8 @@ bool Designer::Choose(const std::string& text) {
     for (std::size_t row = 0; row < popup->Menu->Items.size(); ++row) {
         if (popup->Menu->Items[row]->Text != text) continue;
         const int rowHeight = popup->RowHeight();
-        ClickAt(popup->AbsoluteX() + 10, popup->AbsoluteY() + static_cast<int>(row) * rowHeight + rowHeight / 2);
+        ClickAt(popup->AbsoluteX() + 10,
+                popup->AbsoluteY() + static_cast<int>(row) * rowHeight + rowHeight / 2);
         return true;
     }
     return false;
@@ -130,7 +131,8 @@ std::string Designer::DialogueText() const {
     return labels.empty() ? std::string() : labels.front();
 }
 
-bool Designer::Answer(const std::string& text, const std::string& button, const std::string& typed) {
+bool Designer::Answer(const std::string& text, const std::string& button,
+                      const std::string& typed) {
     Form* form = Dialogue();
     if (form == nullptr || DialogueText() != text) return false;
     Type(typed);
@@ -180,7 +182,8 @@ bool Designer::ClickRow(ListBox* list, const std::string& text, bool twice) {
     for (std::size_t i = 0; i < rows.size(); ++i) {
         if (rows[i].Item->Text != text) continue;
         // Rows are drawn from the top of the list; this one must be in view.
-        const int y = list->AbsoluteY() + 2 + static_cast<int>(i) * list->LineHeight() + list->LineHeight() / 2;
+        const int y = list->AbsoluteY() + 2 + static_cast<int>(i) * list->LineHeight() +
+                      list->LineHeight() / 2;
         const int x = list->AbsoluteX() + 20;
         if (twice) {
             DoubleClickAt(x, y);

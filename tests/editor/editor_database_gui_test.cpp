@@ -23,7 +23,8 @@ using testing::ElementsAre;
 class DatabaseMenuTest : public EditorGuiTest {
 protected:
     void ThenLabelReads(const std::string& label) {
-        Then("wait for the label " + label, [this, label] { return editor->DatabaseLabel() == label; });
+        Then("wait for the label " + label,
+             [this, label] { return editor->DatabaseLabel() == label; });
         // The frame drawn since shows it.
         Then("read the label " + label, [this, label] {
             const int expected = 795 - GetScreen()->Font->MeasureText(label.c_str());
@@ -43,7 +44,8 @@ TEST_F(DatabaseMenuTest, SaveANewDatabaseAfterAnEmptyName) {
     Play();
     std::vector<unsigned char> file = test::ReadFile("NEW.DAT");
     ASSERT_GT(file.size(), 6u + 2 * 7);
-    EXPECT_EQ(std::vector<unsigned char>(file.begin(), file.begin() + 6), std::vector<unsigned char>(6, 0));
+    EXPECT_EQ(std::vector<unsigned char>(file.begin(), file.begin() + 6),
+              std::vector<unsigned char>(6, 0));
     EXPECT_EQ(file[6 + 2], 4);  // GAME_SCRIPTS first
     GameDatabase reread;
     ASSERT_TRUE(reread.Load("NEW.DAT"));
@@ -105,10 +107,14 @@ TEST_F(DatabaseMenuTest, NewDatabaseAsksFirst) {
     ThenAnswer("Enter a name for the new wav resource:", "Ok", "hit");
     ThenAnswer("Unable to load resource.  Possible cause: out of memory.", "OK");
     ThenChoose({"File", "New Database"});
-    ThenAnswer("All unsaved data will be lost-- are you sure you want to create a new game database?", "No");
+    ThenAnswer(
+        "All unsaved data will be lost-- are you sure you want to create a new game database?",
+        "No");
     Then("still there", [&] { return Database().Find("HIT") != nullptr; });
     ThenChoose({"File", "New Database"});
-    ThenAnswer("All unsaved data will be lost-- are you sure you want to create a new game database?", "Yes");
+    ThenAnswer(
+        "All unsaved data will be lost-- are you sure you want to create a new game database?",
+        "Yes");
     ThenAnswer("A new game database has been created!", "OK");
     Play();
     EXPECT_EQ(Database().Find("HIT"), nullptr);
@@ -144,7 +150,8 @@ public:
 };
 
 TEST_F(DatabaseMenuTest, EveryNewResourceGetsItsOwnEditorEvenWithoutAName) {
-    RegisterEditorFactory(ResourceType::Map, [] { return std::unique_ptr<ResourceEditor>(new MapStandIn); });
+    RegisterEditorFactory(ResourceType::Map,
+                          [] { return std::unique_ptr<ResourceEditor>(new MapStandIn); });
     Start();
     for (int i = 0; i < 2; ++i) {
         ThenChoose({"Resource", "New Resource", "Map"});
@@ -170,8 +177,8 @@ TEST_F(DatabaseMenuTest, DatabaseInfoShowsPathFreeIndexesAndCount) {
         EXPECT_TRUE(info->Modal);
         EXPECT_EQ(info->Width, 300);
         EXPECT_EQ(info->Height, 155);
-        EXPECT_THAT(test::Designer::Labels(info),
-                    ElementsAre("Name", "GAME.DAT", "Free Indexes", "65500", "Resource Count", "2"));
+        EXPECT_THAT(test::Designer::Labels(info), ElementsAre("Name", "GAME.DAT", "Free Indexes",
+                                                              "65500", "Resource Count", "2"));
         return designer.Press(info, "Close");
     });
     Then("closed", [&] { return designer.FormTitled("Database Info") == nullptr; });

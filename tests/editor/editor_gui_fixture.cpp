@@ -16,7 +16,8 @@ void EditorGuiTest::SetUp() {
     editor = std::make_unique<EditorApplication>(window, options);
     window.Describe = [this] {
         Form* dialogue = designer.Dialogue();
-        return dialogue ? "a dialogue saying \"" + designer.DialogueText() + "\"" : std::string("no dialogue");
+        return dialogue ? "a dialogue saying \"" + designer.DialogueText() + "\""
+                        : std::string("no dialogue");
     };
 }
 
@@ -61,7 +62,8 @@ int EditorGuiTest::LabelLeftEdge() const {
     for (int x = 300; x < 796; ++x) {
         for (int y = 2; y < 14; ++y) {
             const uint32_t rgb = window.PresentedRgb(x, y);
-            if ((rgb >> 16 & 0xFF) > 0xE0 && (rgb >> 8 & 0xFF) > 0xE0 && (rgb & 0xFF) > 0xE0) return x;
+            if ((rgb >> 16 & 0xFF) > 0xE0 && (rgb >> 8 & 0xFF) > 0xE0 && (rgb & 0xFF) > 0xE0)
+                return x;
         }
     }
     return -1;

@@ -1,9 +1,9 @@
 // The editor started on the headless back end, with a designer's script.
 #pragma once
 
-#include <memory>
-
 #include <gtest/gtest.h>
+
+#include <memory>
 
 #include "designer.h"
 #include "editor/editor_app.h"
@@ -28,7 +28,8 @@ protected:
         window.Then(std::move(description), std::move(step));
     }
     // Steps that answer the dialogue on top.
-    void ThenAnswer(const std::string& text, const std::string& button, const std::string& typed = "");
+    void ThenAnswer(const std::string& text, const std::string& button,
+                    const std::string& typed = "");
     // Steps that open a menu and choose items along a path, e.g. {"File", "Open Database"}.
     void ThenChoose(std::initializer_list<std::string> path);
 

@@ -22,7 +22,8 @@ TEST(EditorSettings, LookupOrderWorkingDirectoryThenXdgThenHomeConfig) {
     EXPECT_FALSE(FindSettingsFile(work, nullptr, nullptr));
 
     WriteFile(home / ".config/tarnedit/tarnedit.ini", "");
-    EXPECT_EQ(FindSettingsFile(work, nullptr, home.c_str()), home / ".config/tarnedit/tarnedit.ini");
+    EXPECT_EQ(FindSettingsFile(work, nullptr, home.c_str()),
+              home / ".config/tarnedit/tarnedit.ini");
     EXPECT_EQ(FindSettingsFile(work, "", home.c_str()), home / ".config/tarnedit/tarnedit.ini");
     // A set XDG_CONFIG_HOME replaces ~/.config, even when it holds no file.
     EXPECT_FALSE(FindSettingsFile(work, xdg.c_str(), home.c_str()));
@@ -64,14 +65,16 @@ INSTANTIATE_TEST_SUITE_P(
         SettingsCase{"Both", "[Options]\nPalBitmap=pal.bmp\nBitDepth=8\n", "pal.bmp", 8},
         SettingsCase{"NamesIgnoreCase", "[options]\npalbitmap = game.bmp\r\nBITDEPTH = 32\r\n",
                      "game.bmp", 32},
-        SettingsCase{"OtherSectionIgnored", "[Video]\nBitDepth=8\n[Options]\nPalBitmap=a\n", "a", 16},
+        SettingsCase{"OtherSectionIgnored", "[Video]\nBitDepth=8\n[Options]\nPalBitmap=a\n", "a",
+                     16},
         SettingsCase{"Empty", "", "", 16},
         SettingsCase{"BitDepthNotANumber", "[Options]\nBitDepth=deep\nPalBitmap=p\n", "p", 16},
         SettingsCase{"BitDepthTrailingText", "[Options]\nBitDepth=16bit\n", "", 16},
         SettingsCase{"BitDepthOutOfRange", "[Options]\nBitDepth=99999999999999\n", "", 16},
-        SettingsCase{"BrokenLinesSkipped",
-                     "garbage without equals\n[Options\nBitDepth=24\n[Options]\nnoise\nBitDepth=15\n",
-                     "", 15},
+        SettingsCase{
+            "BrokenLinesSkipped",
+            "garbage without equals\n[Options\nBitDepth=24\n[Options]\nnoise\nBitDepth=15\n", "",
+            15},
         SettingsCase{"BinaryNoise", std::string("\x00\xff\x01[Options]\n\x00=\x02\n", 12), "", 16},
         SettingsCase{"OverlongLineDoesNotLeakIntoNextKey",
                      "[Options]\nPalBitmap=" + std::string(250, 'x') + "BitDepth=8\nBitDepth=24\n",

@@ -14,10 +14,12 @@
 namespace tarn {
 namespace {
 
-using testing::ElementsAre;
 using test::EditorGuiTest;
+using testing::ElementsAre;
 
-int TextWidth(const std::string& text) { return GetScreen()->Font->MeasureText(text.c_str()); }
+int TextWidth(const std::string& text) {
+    return GetScreen()->Font->MeasureText(text.c_str());
+}
 
 TEST_F(EditorGuiTest, StartsWithTheBannerTheLabelAndANewDatabase) {
     Start();
@@ -46,9 +48,9 @@ TEST_F(EditorGuiTest, TheMenusHoldEveryItem) {
     ThenChoose({"File"});
     Then("see the File menu", [&] {
         EXPECT_THAT(d.DropDownItems(),
-                    ElementsAre("New Database", "Open Database", "Connect To Database", "Save Database",
-                                "Save Database As", "Export Client/Server Data File", "Database Info",
-                                "Exit"));
+                    ElementsAre("New Database", "Open Database", "Connect To Database",
+                                "Save Database", "Save Database As",
+                                "Export Client/Server Data File", "Database Info", "Exit"));
         return true;
     });
     // Connect To Database does nothing yet, and closes the menu.
@@ -56,14 +58,15 @@ TEST_F(EditorGuiTest, TheMenusHoldEveryItem) {
     Then("nothing shown", [&] { return d.OpenDropDowns() == 0 && d.Dialogue() == nullptr; });
     ThenChoose({"Resource"});
     Then("see the Resource menu", [&] {
-        EXPECT_THAT(d.DropDownItems(), ElementsAre("New Resource", "Edit Resource", "Check for Errors"));
+        EXPECT_THAT(d.DropDownItems(),
+                    ElementsAre("New Resource", "Edit Resource", "Check for Errors"));
         return true;
     });
     Then("open New Resource", [&] { return d.Choose("New Resource"); });
     Then("see the New Resource menu", [&] {
         if (d.OpenDropDowns() != 2) return false;
-        EXPECT_THAT(d.DropDownItems(),
-                    ElementsAre("Class", "Image", "Map", "Midi", "NPC", "Object", "Show", "Skill", "Wav"));
+        EXPECT_THAT(d.DropDownItems(), ElementsAre("Class", "Image", "Map", "Midi", "NPC", "Object",
+                                                   "Show", "Skill", "Wav"));
         return true;
     });
     Then("click elsewhere", [&] {
@@ -102,8 +105,9 @@ TEST_F(EditorGuiTest, CommandsHideTheirMenusBeforeTheirDialogues) {
                 EXPECT_FALSE(child->TypeId() == kTypePopupMenu && child->Visible) << item;
             return true;
         });
-        Then("close the dialogue of " + item,
-             [this, button = std::string(c.Button)] { return designer.Press(designer.Dialogue(), button); });
+        Then("close the dialogue of " + item, [this, button = std::string(c.Button)] {
+            return designer.Press(designer.Dialogue(), button);
+        });
         Then("closed", [this] { return designer.Dialogue() == nullptr; });
     }
     Play();
@@ -120,7 +124,8 @@ TEST_F(EditorGuiTest, ExitEndsTheProgramWithoutAQuestion) {
     std::vector<int> barTops;
     window.OnPresent = [&] {
         // The pointer is hidden only while the animation plays.
-        if (GetScreen() == nullptr || editor->Bar() == nullptr || GetDisplay().PointerVisible) return;
+        if (GetScreen() == nullptr || editor->Bar() == nullptr || GetDisplay().PointerVisible)
+            return;
         int top = -1;
         for (int y = 30; y < 600 && top < 0; ++y) {
             if (window.PresentedRgb(400, y) != 0) top = y;
@@ -152,7 +157,9 @@ TEST_F(EditorGuiTest, ExitEndsTheProgramWithoutAQuestion) {
 namespace tarn {
 namespace {
 
-bool Lit(uint32_t rgb) { return rgb != 0; }
+bool Lit(uint32_t rgb) {
+    return rgb != 0;
+}
 
 // The first row from the top in column x, between top and bottom, that is not black.
 int FirstLitRow(const platform::HeadlessWindow& window, int x, int top, int bottom) {
@@ -195,14 +202,16 @@ TEST_F(EditorStartTest, TheBannerAndTheProductLineRiseDuringTheOpeningAnimation)
 
 TEST_F(EditorStartTest, ClosingTheWindowEndsTheProgram) {
     window.RequestQuit();
-    EXPECT_EQ(RunEditor(window, EditorSettings{}, {[this](uint32_t ms) { window.AdvanceClock(ms); }}), 0);
+    EXPECT_EQ(
+        RunEditor(window, EditorSettings{}, {[this](uint32_t ms) { window.AdvanceClock(ms); }}), 0);
     EXPECT_TRUE(window.MessageBoxes().empty());
     EXPECT_FALSE(GetDisplay().Initialised);
 }
 
 TEST_F(EditorStartTest, ADisplayThatCannotStartEndsWithBothMessages) {
     window.FailOpen(true);
-    EXPECT_EQ(RunEditor(window, EditorSettings{}, {[this](uint32_t ms) { window.AdvanceClock(ms); }}), 1);
+    EXPECT_EQ(
+        RunEditor(window, EditorSettings{}, {[this](uint32_t ms) { window.AdvanceClock(ms); }}), 1);
     // The toolkit's own box about the window comes first, then the editor's two.
     const auto& boxes = window.MessageBoxes();
     ASSERT_EQ(boxes.size(), 3u);

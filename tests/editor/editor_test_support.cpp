@@ -1,11 +1,11 @@
 #include "editor_test_support.h"
 
+#include <gtest/gtest.h>
+
 #include <fstream>
 #include <iterator>
 #include <random>
 #include <system_error>
-
-#include <gtest/gtest.h>
 
 #include "database/resource.h"
 
@@ -68,7 +68,9 @@ bool ScriptedDialogue::AskYesNo(const std::string& question) {
     return answer && *answer == "yes";
 }
 
-void ScriptedDialogue::ShowMessage(const std::string& text) { Transcript.push_back("message: " + text); }
+void ScriptedDialogue::ShowMessage(const std::string& text) {
+    Transcript.push_back("message: " + text);
+}
 
 std::optional<std::string> ScriptedDialogue::AskLine(const std::string& prompt) {
     Transcript.push_back("line: " + prompt);
@@ -90,9 +92,13 @@ void RecordingEditors::CloseEditorOf(const Resource& resource) {
     Calls.push_back("close " + resource.ResourceName());
 }
 
-void RecordingEditors::Open(Resource& resource) { Calls.push_back("open " + resource.ResourceName()); }
+void RecordingEditors::Open(Resource& resource) {
+    Calls.push_back("open " + resource.ResourceName());
+}
 
-void RecordingEditors::OpenNew(Resource& resource) { Calls.push_back("new " + resource.ResourceName()); }
+void RecordingEditors::OpenNew(Resource& resource) {
+    Calls.push_back("new " + resource.ResourceName());
+}
 
 namespace {
 std::unique_ptr<LoadedMedia> LoadIfPresent(const std::string& path) {
@@ -112,7 +118,8 @@ std::unique_ptr<LoadedMedia> FileCheckingLoader::LoadMidi(const std::string& pat
     return LoadIfPresent(path);
 }
 
-std::unique_ptr<LoadedMedia> FileCheckingLoader::LoadImage(const std::string& path, ImageFileKind) const {
+std::unique_ptr<LoadedMedia> FileCheckingLoader::LoadImage(const std::string& path,
+                                                           ImageFileKind) const {
     Paths.push_back(path);
     return LoadIfPresent(path);
 }

@@ -70,7 +70,8 @@ public:
     mutable std::vector<std::string> Paths;
     std::unique_ptr<LoadedMedia> LoadWave(const std::string& path) const override;
     std::unique_ptr<LoadedMedia> LoadMidi(const std::string& path) const override;
-    std::unique_ptr<LoadedMedia> LoadImage(const std::string& path, ImageFileKind kind) const override;
+    std::unique_ptr<LoadedMedia> LoadImage(const std::string& path,
+                                           ImageFileKind kind) const override;
 };
 
 }  // namespace tarn::test

@@ -1,7 +1,7 @@
 // An export run from the File menu to its end.
-#include <filesystem>
-
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 #include "database/game_database.h"
 #include "database/media_resource.h"
@@ -21,7 +21,8 @@ namespace fs = std::filesystem;
 using test::EditorGuiTest;
 
 // A 24-bit bitmap file of width x height in one colour.
-void WriteBitmap(const fs::path& path, int width, int height, uint8_t red, uint8_t green, uint8_t blue) {
+void WriteBitmap(const fs::path& path, int width, int height, uint8_t red, uint8_t green,
+                 uint8_t blue) {
     const int rowBytes = (width * 3 + 3) / 4 * 4;
     const uint32_t pixelBytes = static_cast<uint32_t>(rowBytes * height);
     std::string file(54 + pixelBytes, '\0');
@@ -80,9 +81,10 @@ TEST_F(EditorGuiTest, ExportRunsToTheEnd) {
             EXPECT_FALSE(child->TypeId() == kTypePopupMenu && child->Visible);
         return true;
     });
-    ThenAnswer("Exporting the client/server data files will cause all resources to become active "
-               "resources.  Continue?",
-               "Yes");
+    ThenAnswer(
+        "Exporting the client/server data files will cause all resources to become active "
+        "resources.  Continue?",
+        "Yes");
     ThenAnswer("Export of game database \"GAME.DAT\" successfull!", "OK");
     Play();
 
@@ -91,7 +93,8 @@ TEST_F(EditorGuiTest, ExportRunsToTheEnd) {
     EXPECT_TRUE(fs::is_regular_file("quest.svr"));
     EXPECT_TRUE(fs::is_regular_file("quest/update.dat"));
     // Every resource is active now, and the tile table holds the image's colour.
-    for (const auto& resource : Database().Resources()) EXPECT_TRUE(resource->IsActive()) << resource->ResourceName();
+    for (const auto& resource : Database().Resources())
+        EXPECT_TRUE(resource->IsActive()) << resource->ResourceName();
     const auto& options = dynamic_cast<const OptionsResource&>(*Database().Find("GAME_OPTIONS"));
     ASSERT_EQ(options.TileCount(), 1 + 3 * 2);
     EXPECT_NEAR(options.TileTable[1].Red, 200, 8);

@@ -23,7 +23,8 @@ using testing::ElementsAre;
 int FormsTitled(const std::string& caption) {
     int count = 0;
     for (const auto& child : GetScreen()->Children) {
-        if (child->IsForm() && static_cast<Form*>(child.get())->TitleLabel->Text == caption) ++count;
+        if (child->IsForm() && static_cast<Form*>(child.get())->TitleLabel->Text == caption)
+            ++count;
     }
     return count;
 }
@@ -103,7 +104,8 @@ TEST_F(ProgressAndErrorsTest, AnErrorLineGivesTheFocusBackToTheProgressWindow) {
 }
 
 TEST_F(ProgressAndErrorsTest, CheckForErrorsListsAClassWithoutSpritesAndOpensItsEditor) {
-    RegisterEditorFactory(ResourceType::Class, [] { return std::unique_ptr<ResourceEditor>(new ClassStandIn); });
+    RegisterEditorFactory(ResourceType::Class,
+                          [] { return std::unique_ptr<ResourceEditor>(new ClassStandIn); });
     Start();
     auto warrior = CreateResource(ResourceType::Class);
     warrior->SetResourceName("WARRIOR");
@@ -114,15 +116,18 @@ TEST_F(ProgressAndErrorsTest, CheckForErrorsListsAClassWithoutSpritesAndOpensIts
         EXPECT_THAT(editor->Errors().Lines(),
                     ElementsAre("WARRIOR: Valid Male Sprite Image Required!",
                                 "WARRIOR: Valid Female Sprite Image Required!"));
-        return designer.ClickRow(editor->Errors().List(), "WARRIOR: Valid Female Sprite Image Required!", true);
+        return designer.ClickRow(editor->Errors().List(),
+                                 "WARRIOR: Valid Female Sprite Image Required!", true);
     });
     Then("its editor opens", [&] { return designer.FormTitled("Editing WARRIOR") != nullptr; });
     // Once more: the same editor comes forward, no second one.
     Then("double-click again", [&] {
-        return designer.ClickRow(editor->Errors().List(), "WARRIOR: Valid Male Sprite Image Required!", true);
+        return designer.ClickRow(editor->Errors().List(),
+                                 "WARRIOR: Valid Male Sprite Image Required!", true);
     });
     Then("one editor", [&] {
-        if (GetScreen()->Children.back().get() != designer.FormTitled("Editing WARRIOR")) return false;
+        if (GetScreen()->Children.back().get() != designer.FormTitled("Editing WARRIOR"))
+            return false;
         EXPECT_EQ(editor->Editors().Count(), 1u);
         return true;
     });
@@ -139,7 +144,8 @@ TEST_F(ProgressAndErrorsTest, CheckForErrorsListsAClassWithoutSpritesAndOpensIts
         return true;
     });
     ThenChoose({"Resource", "Check for Errors"});
-    Then("no errors", [&] { return !editor->Errors().IsShown() && designer.Dialogue() == nullptr; });
+    Then("no errors",
+         [&] { return !editor->Errors().IsShown() && designer.Dialogue() == nullptr; });
     Play();
     RegisterEditorFactory(ResourceType::Class, nullptr);
 }

@@ -47,7 +47,8 @@ protected:
     void SetUp() override {
         EditorGuiTest::SetUp();
         StandInEditor::Opened = 0;
-        RegisterEditorFactory(ResourceType::Map, [] { return std::unique_ptr<ResourceEditor>(new StandInEditor); });
+        RegisterEditorFactory(ResourceType::Map,
+                              [] { return std::unique_ptr<ResourceEditor>(new StandInEditor); });
     }
     void TearDown() override {
         RegisterEditorFactory(ResourceType::Map, nullptr);
@@ -72,17 +73,20 @@ protected:
         Then("the browser opens", [&] { return BrowserForm() != nullptr; });
     }
     void ThenClickRow(const std::string& text, bool twice = false) {
-        Then("click row " + text, [this, text, twice] { return designer.ClickRow(BrowserList(), text, twice); });
+        Then("click row " + text,
+             [this, text, twice] { return designer.ClickRow(BrowserList(), text, twice); });
     }
     void ThenPress(const std::string& caption) {
-        Then("press " + caption, [this, caption] { return designer.Press(BrowserForm(), caption); });
+        Then("press " + caption,
+             [this, caption] { return designer.Press(BrowserForm(), caption); });
     }
 };
 
-const std::vector<std::string> kHeaders = {"*CLASSES*", "*IMAGES*", "*MAPS*", "*MIDIS*", "*NPCS*",
-                                           "*OBJECTS*", "*SHOWS*", "*SKILLS*", "*WAVS*"};
+const std::vector<std::string> kHeaders = {"*CLASSES*", "*IMAGES*", "*MAPS*",   "*MIDIS*", "*NPCS*",
+                                           "*OBJECTS*", "*SHOWS*",  "*SKILLS*", "*WAVS*"};
 
-std::vector<std::string> With(std::vector<std::string> rows, std::initializer_list<std::string> more) {
+std::vector<std::string> With(std::vector<std::string> rows,
+                              std::initializer_list<std::string> more) {
     rows.insert(rows.end(), more);
     return rows;
 }
@@ -120,9 +124,9 @@ TEST_F(BrowserTest, GroupsExpandAndAClickedNameIsOpened) {
     ThenClickRow("*MAPS*", true);
     Then("the maps show in database order", [&] {
         EXPECT_EQ(Designer::Rows(BrowserList()),
-                  (std::vector<std::string>{"*CLASSES*", "*IMAGES*", "*MAPS*", "TOWN", "CAVE", "*MIDIS*",
-                                            "*NPCS*", "*OBJECTS*", "*SHOWS*", "*SKILLS*", "*WAVS*",
-                                            "GAME_SCRIPTS", "GAME_OPTIONS"}));
+                  (std::vector<std::string>{"*CLASSES*", "*IMAGES*", "*MAPS*", "TOWN", "CAVE",
+                                            "*MIDIS*", "*NPCS*", "*OBJECTS*", "*SHOWS*", "*SKILLS*",
+                                            "*WAVS*", "GAME_SCRIPTS", "GAME_OPTIONS"}));
         return true;
     });
     ThenClickRow("CAVE");
@@ -155,8 +159,10 @@ TEST_F(BrowserTest, GroupsExpandAndAClickedNameIsOpened) {
     });
     ThenPress("Select");
     ThenAnswer("\"ghost\" is not a valid resource!", "OK");
-    Then("close the editor", [&] { return designer.Press(designer.FormTitled("Editing CAVE"), "Close"); });
-    Then("no editor", [&] { return editor->Editors().Count() == 0 && !designer.FormTitled("Editing CAVE"); });
+    Then("close the editor",
+         [&] { return designer.Press(designer.FormTitled("Editing CAVE"), "Close"); });
+    Then("no editor",
+         [&] { return editor->Editors().Count() == 0 && !designer.FormTitled("Editing CAVE"); });
     Play();
 }
 
@@ -169,7 +175,8 @@ TEST_F(BrowserTest, RenameThroughTheDatabase) {
     ThenPress("Rename");
     ThenAnswer("Please enter a new name for resource \"TOWN\":", "Ok", "village");
     Then("renamed everywhere", [&] {
-        EXPECT_NE(std::find(Designer::Rows(BrowserList()).begin(), Designer::Rows(BrowserList()).end(), "VILLAGE"),
+        EXPECT_NE(std::find(Designer::Rows(BrowserList()).begin(),
+                            Designer::Rows(BrowserList()).end(), "VILLAGE"),
                   Designer::Rows(BrowserList()).end());
         EXPECT_EQ(NameField(), "VILLAGE");
         EXPECT_EQ(Database().Find("TOWN"), nullptr);
@@ -199,11 +206,16 @@ TEST_F(BrowserTest, DeleteAsksTwiceForExportedResourcesAndKeepsTheFixedOnes) {
     ThenClickRow("TOWN");
     ThenPress("Delete");
     ThenAnswer("Are you sure you want to delete resource \"TOWN\"?", "Yes");
-    ThenAnswer("This object may already be in use on a game server.  Do you really want to delete it?", "No");
-    Then("kept", [&] { return Database().Find("TOWN") != nullptr && editor->Editors().Count() == 1; });
+    ThenAnswer(
+        "This object may already be in use on a game server.  Do you really want to delete it?",
+        "No");
+    Then("kept",
+         [&] { return Database().Find("TOWN") != nullptr && editor->Editors().Count() == 1; });
     ThenPress("Delete");
     ThenAnswer("Are you sure you want to delete resource \"TOWN\"?", "Yes");
-    ThenAnswer("This object may already be in use on a game server.  Do you really want to delete it?", "Yes");
+    ThenAnswer(
+        "This object may already be in use on a game server.  Do you really want to delete it?",
+        "Yes");
     Then("deleted with its editor", [&] {
         EXPECT_EQ(Database().Find("TOWN"), nullptr);
         EXPECT_EQ(editor->Editors().Count(), 0u);
@@ -215,7 +227,9 @@ TEST_F(BrowserTest, DeleteAsksTwiceForExportedResourcesAndKeepsTheFixedOnes) {
     ThenClickRow("GAME_OPTIONS");
     ThenPress("Delete");
     ThenAnswer("Are you sure you want to delete resource \"GAME_OPTIONS\"?", "Yes");
-    ThenAnswer("This object may already be in use on a game server.  Do you really want to delete it?", "Yes");
+    ThenAnswer(
+        "This object may already be in use on a game server.  Do you really want to delete it?",
+        "Yes");
     ThenAnswer("Cannot delete Options or Scripts resources!", "OK");
     ThenPress("Cancel");
     Play();
@@ -237,7 +251,8 @@ TEST_F(BrowserTest, FilteredPickerListsOneTypeAndReturnsTheNameAsTyped) {
     ThenPress("Select");
     EXPECT_EQ(PickResource("Select a Map", 1), "somewhere");
 
-    Then("no shows", [&] { return BrowserForm() != nullptr && Designer::Rows(BrowserList()).empty(); });
+    Then("no shows",
+         [&] { return BrowserForm() != nullptr && Designer::Rows(BrowserList()).empty(); });
     ThenPress("Cancel");
     EXPECT_EQ(PickResource("Select a Show", 11), std::nullopt);
     EXPECT_TRUE(window.Finished());
@@ -265,7 +280,8 @@ TEST_F(BrowserTest, ScriptPickerListsTheScriptFunctions) {
     scripts.Compiled.SetFunctions({join, attack});
     Then("pick by double click", [&] {
         if (editor->Scripts().PickerForm() == nullptr) return false;
-        EXPECT_EQ(Designer::Rows(editor->Scripts().List()), (std::vector<std::string>{"ONJOIN", "ONATTACK"}));
+        EXPECT_EQ(Designer::Rows(editor->Scripts().List()),
+                  (std::vector<std::string>{"ONJOIN", "ONATTACK"}));
         return designer.ClickRow(editor->Scripts().List(), "ONATTACK", true);
     });
     EXPECT_EQ(PickScript("Select a Join Script"), "ONATTACK");
@@ -287,7 +303,8 @@ TEST_F(BrowserTest, EmptySelectStaysOpenAndHeadersGiveRenameAndDeleteNothing) {
         for (const char* caption : {"Select", "Cancel", "Rename", "Delete"}) {
             const Control* button = nullptr;
             for (const auto& child : BrowserForm()->Children) {
-                if (child->TypeId() == kTypeButton && static_cast<Button*>(child.get())->Text == caption)
+                if (child->TypeId() == kTypeButton &&
+                    static_cast<Button*>(child.get())->Text == caption)
                     button = child.get();
             }
             EXPECT_NE(button, nullptr) << caption;
@@ -299,7 +316,8 @@ TEST_F(BrowserTest, EmptySelectStaysOpenAndHeadersGiveRenameAndDeleteNothing) {
         return true;
     });
     ThenPress("Select");
-    Then("still open with nothing picked", [&] { return BrowserForm() != nullptr && designer.Dialogue() == BrowserForm(); });
+    Then("still open with nothing picked",
+         [&] { return BrowserForm() != nullptr && designer.Dialogue() == BrowserForm(); });
     ThenClickRow("*MAPS*");
     ThenPress("Rename");
     ThenPress("Delete");

@@ -5,11 +5,11 @@
 // keeps running after the last step, fails the test and stops the program.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <deque>
 #include <functional>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "gui/core/app_frame.h"
 #include "platform/window/platform_window.h"

@@ -1,8 +1,8 @@
 // The editor on the real SDL back end (SDL's dummy video driver in tests):
 // start-up with the opening animation, then File > Exit.
-#include <cstdlib>
-
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 #include "designer.h"
 #include "editor/editor_app.h"

@@ -48,8 +48,8 @@ class ToolkitMedia {
 public:
     ToolkitMedia() {
         tarn::InstallToolkitSound();
-        started_ = tarn::InitDisplay(&window_, "tarnedit", "", 800, 600, 32, true, "", "",
-                                     true, true, false) != nullptr;
+        started_ = tarn::InitDisplay(&window_, "tarnedit", "", 800, 600, 32, true, "", "", true,
+                                     true, false) != nullptr;
     }
     ~ToolkitMedia() { tarn::ShutdownDisplay(); }
     ToolkitMedia(const ToolkitMedia&) = delete;
@@ -133,7 +133,7 @@ int RunExport(const tarn::cli::CommandArgs& args) {
 tarn::cli::CommandRegistration checkCommand{
     {"check", "FILE", "check every resource of a database; errors on standard output", &RunCheck}};
 tarn::cli::CommandRegistration exportCommand{
-    {"export", "FILE [--yes]",
-     "write the client, server and update files in the working directory", &RunExport}};
+    {"export", "FILE [--yes]", "write the client, server and update files in the working directory",
+     &RunExport}};
 
 }  // namespace

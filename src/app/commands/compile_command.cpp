@@ -20,7 +20,8 @@ struct CompileOptions {
     bool Verbose = false;
 };
 
-constexpr const char* kUsage = "usage: tarnedit compile SOURCE [--database FILE] [--asm OUT] [--bin OUT] [--verbose]";
+constexpr const char* kUsage =
+    "usage: tarnedit compile SOURCE [--database FILE] [--asm OUT] [--bin OUT] [--verbose]";
 
 bool ParseOptions(const tarn::cli::CommandArgs& args, CompileOptions& options) {
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -74,11 +75,13 @@ int RunCompile(const tarn::cli::CommandArgs& args) {
 
     const tarn::CompiledScript& compiled = scripts.Compiled;
     if (!options.AssemblyOut.empty() &&
-        !WriteFile(options.AssemblyOut, builder.AssemblyText().data(), builder.AssemblyText().size())) {
+        !WriteFile(options.AssemblyOut, builder.AssemblyText().data(),
+                   builder.AssemblyText().size())) {
         tarn::cli::PrintError("cannot write \"" + options.AssemblyOut + "\"");
         return 1;
     }
-    if (!options.BinaryOut.empty() && !WriteFile(options.BinaryOut, compiled.Code().data(), compiled.Code().size())) {
+    if (!options.BinaryOut.empty() &&
+        !WriteFile(options.BinaryOut, compiled.Code().data(), compiled.Code().size())) {
         tarn::cli::PrintError("cannot write \"" + options.BinaryOut + "\"");
         return 1;
     }

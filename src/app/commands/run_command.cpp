@@ -44,7 +44,8 @@ std::optional<std::int32_t> DecimalNumber(const std::string& text) {
     if (first == last) return std::nullopt;
     std::uint64_t value = 0;
     const auto [end, ec] = std::from_chars(first, last, value);
-    if (ec != std::errc() || end != last || (negative && value > 2147483648u) || value > 4294967295u) {
+    if (ec != std::errc() || end != last || (negative && value > 2147483648u) ||
+        value > 4294967295u) {
         return std::nullopt;
     }
     const auto bits = static_cast<std::uint32_t>(negative ? 0u - value : value);
@@ -74,7 +75,8 @@ bool ParseOptions(const tarn::cli::CommandArgs& args, RunOptions& options, std::
         } else if (arg == "--return") {
             // One or more NAME=VALUE words follow.
             if (!hasValue || !IsAssignment(args[i + 1])) return false;
-            while (i + 1 < args.size() && IsAssignment(args[i + 1])) options.Returns.push_back(args[++i]);
+            while (i + 1 < args.size() && IsAssignment(args[i + 1]))
+                options.Returns.push_back(args[++i]);
         } else if (arg.size() > 2 && arg.rfind("--", 0) == 0) {
             problem = "unknown option " + arg;
             return false;
@@ -102,8 +104,8 @@ bool ReturnsString(const std::string& text, const std::string& function) {
     while (start <= text.size()) {
         std::size_t end = text.find('\r', start);
         if (end == std::string::npos) end = text.size();
-        const tarn::NormalizedText line =
-            tarn::NormalizeText(tarn::UppercaseOutsideQuotes(text.substr(start, end - start)), false);
+        const tarn::NormalizedText line = tarn::NormalizeText(
+            tarn::UppercaseOutsideQuotes(text.substr(start, end - start)), false);
         std::vector<std::string> captures;
         if (line.Error == 0 && tarn::MatchPattern("FUNCTION ~(~) AS ~", line.Text, captures) &&
             trim(captures[0]) == wanted) {
@@ -129,7 +131,8 @@ const tarn::HostFunction* FindHost(const std::string& name) {
 }
 
 // Applies one --return NAME=VALUE; false with a message when it cannot be.
-bool ApplyReturn(tarn::ScriptMachine& machine, const std::string& assignment, std::string& problem) {
+bool ApplyReturn(tarn::ScriptMachine& machine, const std::string& assignment,
+                 std::string& problem) {
     const auto equals = assignment.find('=');
     const std::string name = assignment.substr(0, equals);
     const std::string value = assignment.substr(equals + 1);
@@ -146,7 +149,8 @@ bool ApplyReturn(tarn::ScriptMachine& machine, const std::string& assignment, st
     if (f->Result == tarn::ScriptType::Long) {
         const auto number = DecimalNumber(value);
         if (!number) {
-            problem = "--return: " + std::string(f->Name) + " returns a number, not \"" + value + "\"";
+            problem =
+                "--return: " + std::string(f->Name) + " returns a number, not \"" + value + "\"";
             return false;
         }
         result = *number;
@@ -188,7 +192,8 @@ int RunScript(const tarn::cli::CommandArgs& args) {
 
     const tarn::CallResult result = machine->Call(options.Function, callArgs);
     std::string out;
-    for (const tarn::HostCallRecord& call : result.HostCalls) out += tarn::FormatHostCall(call) + '\n';
+    for (const tarn::HostCallRecord& call : result.HostCalls)
+        out += tarn::FormatHostCall(call) + '\n';
     std::string fault = result.Error;
     if (result.Returned) {
         if (!result.ReturnsValue) {
@@ -197,7 +202,8 @@ int RunScript(const tarn::cli::CommandArgs& args) {
             if (const auto text = machine->ReadString(result.Value)) {
                 out += "result: " + tarn::FormatScriptValue(*text) + '\n';
             } else {
-                fault = "the result is not a readable string (address " + std::to_string(result.Value) + ")";
+                fault = "the result is not a readable string (address " +
+                        std::to_string(result.Value) + ")";
             }
         } else {
             out += "result: " + std::to_string(static_cast<std::int32_t>(result.Value)) + '\n';

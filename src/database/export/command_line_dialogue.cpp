@@ -7,7 +7,9 @@
 namespace tarn {
 namespace {
 
-bool IsTerminal(std::FILE* stream) { return stream != nullptr && ::isatty(::fileno(stream)) == 1; }
+bool IsTerminal(std::FILE* stream) {
+    return stream != nullptr && ::isatty(::fileno(stream)) == 1;
+}
 
 // Longest progress text shown, so the status line never wraps on a narrow
 // terminal (a wrapped line could not be rewritten in place).
@@ -24,7 +26,9 @@ CommandLineDialogue::CommandLineDialogue(Streams streams, bool assumeYes)
       statusEnabled_(IsTerminal(streams.Err)),
       inputInteractive_(IsTerminal(streams.In)) {}
 
-CommandLineDialogue::~CommandLineDialogue() { EraseStatus(); }
+CommandLineDialogue::~CommandLineDialogue() {
+    EraseStatus();
+}
 
 void CommandLineDialogue::EraseStatus() {
     if (!statusShowing_) return;
@@ -44,9 +48,13 @@ void CommandLineDialogue::ShowProgress(const std::string& text) {
     statusShowing_ = true;
 }
 
-void CommandLineDialogue::HideProgress() { EraseStatus(); }
+void CommandLineDialogue::HideProgress() {
+    EraseStatus();
+}
 
-void CommandLineDialogue::ClearErrors() { errorCount_ = 0; }
+void CommandLineDialogue::ClearErrors() {
+    errorCount_ = 0;
+}
 
 void CommandLineDialogue::AddError(const std::string& line, Resource*) {
     EraseStatus();

@@ -8,7 +8,9 @@
 namespace tarn {
 namespace {
 
-bool IsSeparator(char c) { return c == '/' || c == '\\'; }
+bool IsSeparator(char c) {
+    return c == '/' || c == '\\';
+}
 
 std::string WithSlashes(std::string text) {
     std::replace(text.begin(), text.end(), '\\', '/');

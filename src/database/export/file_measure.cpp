@@ -12,7 +12,7 @@ std::optional<FileMeasure> MeasureFile(const std::string& path) {
     if (!std::filesystem::is_regular_file(path, ec)) return std::nullopt;
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (file == nullptr) return std::nullopt;
-    std::uint32_t size = 1;  // the failing read at the end
+    std::uint32_t size = 1;           // the failing read at the end
     std::uint32_t sum = 0xFFFFFFFFu;  // its value, -1
     unsigned char chunk[1 << 16];
     for (;;) {

@@ -24,8 +24,7 @@ bool CalculateTileColours(OptionsResource& options, TilePicture& picture) {
     // A picture so tall that its tiles could not be numbered in 16 bits.
     const long long count = static_cast<long long>(kTilesPerRow) * (height / kTileSize) + 1;
     if (count > std::numeric_limits<std::uint16_t>::max()) return false;
-    if (options.TileCount() != count &&
-        !options.ResizeTileTable(static_cast<std::uint16_t>(count)))
+    if (options.TileCount() != count && !options.ResizeTileTable(static_cast<std::uint16_t>(count)))
         return false;
     for (std::size_t i = 1; i < options.TileTable.size(); ++i) {
         const int x = static_cast<int>((i - 1) % kTilesPerRow) * kTileSize;

@@ -4,7 +4,9 @@
 
 namespace tarn {
 
-Button::Button() { Alignment = kAlignCentre; }
+Button::Button() {
+    Alignment = kAlignCentre;
+}
 
 bool Button::Create(Control* parent, int x, int y, int width, int height) {
     return CreateBase(parent, x, y, width, height, false, kControlTabStop | kControlMarker);
@@ -20,7 +22,9 @@ bool Button::Paint() {
     return DrawText(Text.c_str(), TextLength, 0, 0, Width, Height, Alignment);
 }
 
-void Button::OnMouseDown(int, int, int) { Invalidate(); }
+void Button::OnMouseDown(int, int, int) {
+    Invalidate();
+}
 
 void Button::OnChar(int character) {
     if (character == ' ') Click();

@@ -33,7 +33,9 @@ void CheckBox::OnChar(int character) {
     if (character == ' ') Click();
 }
 
-void CheckBox::OnClick() { SetChecked(!Checked); }
+void CheckBox::OnClick() {
+    SetChecked(!Checked);
+}
 
 void CheckBox::SetChecked(bool checked) {
     Checked = checked;

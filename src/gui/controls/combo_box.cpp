@@ -84,7 +84,8 @@ void ComboBox::ToggleList() {
     list->Move(listX, listY);
     const Screen* screen = GetScreen();
     const int screenHeight = screen ? screen->Height : GetDisplay().Height;
-    list->Resize(Width, ComboListHeight(list->TotalRows(), list->LineHeight(), listY, screenHeight));
+    list->Resize(Width,
+                 ComboListHeight(list->TotalRows(), list->LineHeight(), listY, screenHeight));
     list->SetVisible(true);
     list->BringToFront();
     SetFocus(list);
@@ -106,7 +107,9 @@ void ComboBox::ListClicked(Control* control) {
     if (listRef) list->SetVisible(false);
 }
 
-void ComboBox::ListBlurred(Control* list) { list->SetVisible(false); }
+void ComboBox::ListBlurred(Control* list) {
+    list->SetVisible(false);
+}
 
 void ComboBox::SetBackground(Surface* background) {
     Control::SetBackground(background);

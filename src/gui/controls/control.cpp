@@ -11,7 +11,9 @@ namespace tarn {
 
 namespace {
 
-bool IsModalForm(const Control* c) { return c->IsForm() && static_cast<const Form*>(c)->Modal; }
+bool IsModalForm(const Control* c) {
+    return c->IsForm() && static_cast<const Form*>(c)->Modal;
+}
 
 }  // namespace
 
@@ -90,7 +92,9 @@ void Control::Move(int x, int y) {
     if (Parent) Parent->Invalidate();
 }
 
-void Control::SetTextColour(uint32_t pixel) { TextColour = pixel; }
+void Control::SetTextColour(uint32_t pixel) {
+    TextColour = pixel;
+}
 
 void Control::SetFillColour(uint32_t pixel) {
     FillColour = pixel;
@@ -134,7 +138,9 @@ void Control::OnChar(int) {}
 void Control::OnKeyDown(int) {}
 void Control::OnKeyUp(int) {}
 
-bool Control::Paint() { return PaintBackground(); }
+bool Control::Paint() {
+    return PaintBackground();
+}
 
 bool Control::PaintBackground() {
     if (!OwnsSurface && Transparent) return true;

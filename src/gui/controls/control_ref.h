@@ -18,7 +18,8 @@ public:
 
     void Reset(T* control) {
         control_ = control;
-        token_ = control ? std::weak_ptr<const int>(control->LifeToken()) : std::weak_ptr<const int>();
+        token_ =
+            control ? std::weak_ptr<const int>(control->LifeToken()) : std::weak_ptr<const int>();
     }
     ControlRef& operator=(T* control) {
         Reset(control);

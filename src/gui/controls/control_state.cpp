@@ -20,11 +20,17 @@ ControlState& GetControlState() {
     return state;
 }
 
-Screen* GetScreen() { return GetControlState().Root.get(); }
+Screen* GetScreen() {
+    return GetControlState().Root.get();
+}
 
-Control* GetFocus() { return GetControlState().Focus; }
+Control* GetFocus() {
+    return GetControlState().Focus;
+}
 
-void ClearFocus() { GetControlState().Focus = nullptr; }
+void ClearFocus() {
+    GetControlState().Focus = nullptr;
+}
 
 namespace {
 

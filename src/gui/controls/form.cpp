@@ -40,7 +40,8 @@ bool Form::Create(Control* parent, int x, int y, int width, int height) {
     TitleLabel->TextColour = style.TitleTextColour;
     TitleLabel->Font = style.TitleFont ? style.TitleFont : style.DefaultFont;
     TitleLabel->FillColour = style.TitleFillColour;
-    TitleLabel->Background = style.TitleBackground ? style.TitleBackground : style.ControlBackground;
+    TitleLabel->Background =
+        style.TitleBackground ? style.TitleBackground : style.ControlBackground;
     SetFocus(this);
     return true;
 }
@@ -72,7 +73,9 @@ void Form::OnMouseUp(int button, int, int) {
     ConfinePointer(nullptr);
 }
 
-void Form::OnFocus() { BringToFront(); }
+void Form::OnFocus() {
+    BringToFront();
+}
 
 void Form::OnResize() {
     if (TitleLabel) TitleLabel->Resize(Width - 4, 24);
@@ -88,7 +91,8 @@ void Form::SetTitle(const char* title) {
 }
 
 Form* CreateForm(Control* parent, int x, int y, int width, int height) {
-    return BuildControl<Form>([&](Form* form) { return form->Create(parent, x, y, width, height); });
+    return BuildControl<Form>(
+        [&](Form* form) { return form->Create(parent, x, y, width, height); });
 }
 
 }  // namespace tarn

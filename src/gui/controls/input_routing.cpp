@@ -13,11 +13,17 @@ bool Contains(const Control* k, int x, int y) {
     return x >= k->X && x < k->X + k->Width && y >= k->Y && y < k->Y + k->Height;
 }
 
-bool IsModalForm(const Control* k) { return k->IsForm() && static_cast<const Form*>(k)->Modal; }
+bool IsModalForm(const Control* k) {
+    return k->IsForm() && static_cast<const Form*>(k)->Modal;
+}
 
-bool LeftButtonHeld() { return (GetDisplay().MouseButtons & platform::kButtonStateLeft) != 0; }
+bool LeftButtonHeld() {
+    return (GetDisplay().MouseButtons & platform::kButtonStateLeft) != 0;
+}
 
-bool TakesTab(const Control* k) { return (k->Flags & kControlTabStop) && k->Enabled && k->Visible; }
+bool TakesTab(const Control* k) {
+    return (k->Flags & kControlTabStop) && k->Enabled && k->Visible;
+}
 
 }  // namespace
 
@@ -57,8 +63,8 @@ void MouseUp(Control* c, int button, int screenX, int screenY) {
     ControlState& state = GetControlState();
     const bool pressedHere = state.Pressed == c;
     if (button == kMouseLeft) state.Pressed = nullptr;
-    if (button == kMouseLeft && pressedHere && x >= 0 && x < c->Width && y >= 0 && y < c->Height && c->Enabled &&
-        c->Visible && c->Clickable) {
+    if (button == kMouseLeft && pressedHere && x >= 0 && x < c->Width && y >= 0 && y < c->Height &&
+        c->Enabled && c->Visible && c->Clickable) {
         c->Click();
         if (!self) return;
     }

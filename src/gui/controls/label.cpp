@@ -2,7 +2,9 @@
 
 namespace tarn {
 
-Label::Label() { Clickable = false; }
+Label::Label() {
+    Clickable = false;
+}
 
 bool Label::Create(Control* parent, int x, int y, int width, int height) {
     return CreateBase(parent, x, y, width, height, false, 0);

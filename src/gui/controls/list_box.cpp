@@ -51,7 +51,9 @@ bool ListBox::Create(Control* parent, int x, int y, int width, int height) {
     return true;
 }
 
-int ListBox::LineHeight() const { return Font && Font->Height > 0 ? Font->Height : 1; }
+int ListBox::LineHeight() const {
+    return Font && Font->Height > 0 ? Font->Height : 1;
+}
 
 std::vector<ListRow> ListBox::VisibleRows() const {
     std::vector<ListRow> rows;

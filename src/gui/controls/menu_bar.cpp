@@ -6,7 +6,9 @@
 
 namespace tarn {
 
-int MenuBar::RowHeight() const { return (Font ? Font->Height : 0) + 4; }
+int MenuBar::RowHeight() const {
+    return (Font ? Font->Height : 0) + 4;
+}
 
 bool MenuBar::Create(Control* parent, tarn::Menu* menu) {
     if (!parent || !menu) return false;
@@ -38,7 +40,8 @@ void MenuBar::OnMouseDown(int button, int x, int) {
             ControlRef<Control> self(this);
             tarn::Menu* submenu = item->Submenu;
             if (item->Handler) item->Handler(this);
-            if (self && submenu) CreatePopupMenu(submenu, begin + AbsoluteX(), AbsoluteY() + Height);
+            if (self && submenu)
+                CreatePopupMenu(submenu, begin + AbsoluteX(), AbsoluteY() + Height);
             return;
         }
         begin = end;

@@ -121,11 +121,12 @@ int ShowMessage(const char* text, int kind) {
     const int y = h + 56;
     switch (kind) {
         case kMessageYesNo:
-            first = AddButtons(form, y, {{"Yes", w / 2 - 53, kResultYes}, {"No", w / 2 + 11, kResultNo}});
+            first = AddButtons(form, y,
+                               {{"Yes", w / 2 - 53, kResultYes}, {"No", w / 2 + 11, kResultNo}});
             break;
         case kMessageOkCancel:
-            first = AddButtons(form, y,
-                               {{"Ok", w / 2 - 53, kResultOk}, {"Cancel", w / 2 + 11, kResultCancel}});
+            first = AddButtons(
+                form, y, {{"Ok", w / 2 - 53, kResultOk}, {"Cancel", w / 2 + 11, kResultCancel}});
             break;
         default:
             first = AddButtons(form, y, {{"OK", w / 2 - 21, kResultOk}});

@@ -4,7 +4,8 @@ namespace tarn {
 
 Panel* CreatePanel(Control* parent, int x, int y, int width, int height, bool shareParentSurface) {
     return BuildControl<Panel>([&](Panel* panel) {
-        return panel->CreateBase(parent, x, y, width, height, !shareParentSurface, kControlTabGroup);
+        return panel->CreateBase(parent, x, y, width, height, !shareParentSurface,
+                                 kControlTabGroup);
     });
 }
 

@@ -16,7 +16,9 @@ constexpr int kSubmenuMarker = 2;
 
 }  // namespace
 
-int PopupMenu::RowHeight() const { return (Font ? Font->Height : 0) + 4; }
+int PopupMenu::RowHeight() const {
+    return (Font ? Font->Height : 0) + 4;
+}
 
 int PopupMenu::RowAt(int y) const {
     const int rowHeight = RowHeight();

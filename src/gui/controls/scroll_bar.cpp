@@ -34,8 +34,12 @@ void PaintArrow(Control* button, int slot) {
     }
 }
 
-void PaintUpArrow(Control* button) { PaintArrow(button, kUpArrow); }
-void PaintDownArrow(Control* button) { PaintArrow(button, kDownArrow); }
+void PaintUpArrow(Control* button) {
+    PaintArrow(button, kUpArrow);
+}
+void PaintDownArrow(Control* button) {
+    PaintArrow(button, kDownArrow);
+}
 
 }  // namespace
 
@@ -74,7 +78,9 @@ bool ScrollBar::Create(Control* parent, int x, int y, int width, int height) {
     return true;
 }
 
-ThumbSpan ScrollBar::Thumb() const { return ComputeThumb(Length(), Min, Max, Value, PageStep); }
+ThumbSpan ScrollBar::Thumb() const {
+    return ComputeThumb(Length(), Min, Max, Value, PageStep);
+}
 
 namespace {
 
@@ -109,7 +115,9 @@ void ScrollBar::SetMax(int value) {
     if (self) Invalidate();
 }
 
-void ScrollBar::SetSmallStep(int step) { SmallStep = step > 0 ? step : 1; }
+void ScrollBar::SetSmallStep(int step) {
+    SmallStep = step > 0 ? step : 1;
+}
 
 void ScrollBar::SetPageStep(int step) {
     PageStep = step > 0 ? step : 1;
@@ -164,7 +172,9 @@ void ScrollBar::OnMouseUp(int button, int, int) {
     DraggingThumb = false;
 }
 
-void ScrollBar::OnResize() { LayoutButtons(); }
+void ScrollBar::OnResize() {
+    LayoutButtons();
+}
 
 void ScrollBar::LayoutButtons() {
     if (!DecButton || !IncButton) return;
@@ -214,7 +224,8 @@ void ScrollBar::RepeatTick(Timer* timer) {
     if (focus && focus == bar->IncButton) {
         bar->SetValue(ClampedSum(bar->Value, bar->SmallStep, bar->Min, bar->Max));
     } else if (focus && focus == bar->DecButton) {
-        bar->SetValue(ClampedSum(bar->Value, -static_cast<long long>(bar->SmallStep), bar->Min, bar->Max));
+        bar->SetValue(
+            ClampedSum(bar->Value, -static_cast<long long>(bar->SmallStep), bar->Min, bar->Max));
     } else {
         const Display& display = GetDisplay();
         bar->OnMouseDown(kMouseLeft, display.PointerX - bar->AbsoluteX(),
@@ -226,7 +237,8 @@ void ScrollBar::ButtonPressed(Control* button, int mouseButton, int, int) {
     if (mouseButton != kMouseLeft || !button->Parent) return;
     auto* bar = static_cast<ScrollBar*>(button->Parent);
     ControlRef<Control> self(bar);
-    const long long step = button == bar->IncButton ? bar->SmallStep : -static_cast<long long>(bar->SmallStep);
+    const long long step =
+        button == bar->IncButton ? bar->SmallStep : -static_cast<long long>(bar->SmallStep);
     bar->SetValue(ClampedSum(bar->Value, step, bar->Min, bar->Max));
     if (self && !bar->RepeatTimer) bar->StartRepeat();
 }

@@ -35,7 +35,9 @@ void StandardControlTree::DestroyScreen() {
     state.Focus = nullptr;
 }
 
-void StandardControlTree::FreeMenus() { GetControlState().Menus.clear(); }
+void StandardControlTree::FreeMenus() {
+    GetControlState().Menus.clear();
+}
 
 void StandardControlTree::Reset() {
     ControlState& state = GetControlState();
@@ -44,11 +46,17 @@ void StandardControlTree::Reset() {
     state.Clipboard.clear();
 }
 
-void StandardControlTree::KeyDown(uint32_t virtualKey) { RouteKeyDown(virtualKey); }
+void StandardControlTree::KeyDown(uint32_t virtualKey) {
+    RouteKeyDown(virtualKey);
+}
 
-void StandardControlTree::KeyUp(uint32_t virtualKey) { RouteKeyUp(virtualKey); }
+void StandardControlTree::KeyUp(uint32_t virtualKey) {
+    RouteKeyUp(virtualKey);
+}
 
-void StandardControlTree::Character(uint32_t character) { RouteCharacter(character); }
+void StandardControlTree::Character(uint32_t character) {
+    RouteCharacter(character);
+}
 
 void StandardControlTree::MouseMove(int x, int y) {
     Control* focus = GetFocus();

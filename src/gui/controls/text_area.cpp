@@ -61,9 +61,13 @@ bool TextArea::Create(Control* parent, int x, int y, int width, int height, bool
     return true;
 }
 
-int TextArea::LineHeight() const { return Font && Font->Height > 0 ? Font->Height : 1; }
+int TextArea::LineHeight() const {
+    return Font && Font->Height > 0 ? Font->Height : 1;
+}
 
-void TextArea::ApplyLayout() { buffer_.SetLayout(&metrics_, HScroll == nullptr, TextWidth); }
+void TextArea::ApplyLayout() {
+    buffer_.SetLayout(&metrics_, HScroll == nullptr, TextWidth);
+}
 
 void TextArea::OnResize() {
     TextWidth = Width - 22;
@@ -303,9 +307,9 @@ void TextArea::OnKeyDown(int virtualKey) {
 void TextArea::OnChar(int character) {
     switch (character) {
         case 3:  // Ctrl+C
-            GetControlState().Clipboard.assign(buffer_.Text(),
-                                               static_cast<std::size_t>(SelectionStart()),
-                                               static_cast<std::size_t>(SelectionEnd() - SelectionStart()));
+            GetControlState().Clipboard.assign(
+                buffer_.Text(), static_cast<std::size_t>(SelectionStart()),
+                static_cast<std::size_t>(SelectionEnd() - SelectionStart()));
             return;
         case 24:  // Ctrl+X
             OnChar(3);

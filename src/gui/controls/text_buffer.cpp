@@ -6,7 +6,9 @@ namespace tarn {
 
 namespace {
 
-bool IsWordBreak(char c) { return c == ' ' || c == TextBuffer::LineBreak; }
+bool IsWordBreak(char c) {
+    return c == ' ' || c == TextBuffer::LineBreak;
+}
 
 }  // namespace
 
@@ -28,7 +30,9 @@ void TextBuffer::SetLayout(const GlyphMetrics* metrics, bool wrap, int wrapWidth
     wrapWidth_ = wrapWidth;
 }
 
-int TextBuffer::Width(unsigned char c) const { return metrics_ ? metrics_->CharWidth(c) : 0; }
+int TextBuffer::Width(unsigned char c) const {
+    return metrics_ ? metrics_->CharWidth(c) : 0;
+}
 
 int TextBuffer::Advance(unsigned char c) const {
     const int g = Width(c);
@@ -100,8 +104,8 @@ bool TextBuffer::Replace(int position, int count, std::string_view text) {
     }
     const std::string inserted(text);  // text may point into this buffer
     const int delta = static_cast<int>(inserted.size()) - count;
-    const int stretchEnd = keptLine < LineCount() ? lineStarts_[keptLine] - 1 + delta
-                                                  : length + delta;
+    const int stretchEnd =
+        keptLine < LineCount() ? lineStarts_[keptLine] - 1 + delta : length + delta;
 
     const std::size_t capacity = CapacityFor(static_cast<std::size_t>(length + delta));
     if (capacity != capacity_) {
@@ -113,7 +117,8 @@ bool TextBuffer::Replace(int position, int count, std::string_view text) {
         text_->swap(fresh);
         capacity_ = capacity;
     } else {
-        text_->replace(static_cast<std::size_t>(position), static_cast<std::size_t>(count), inserted);
+        text_->replace(static_cast<std::size_t>(position), static_cast<std::size_t>(count),
+                       inserted);
     }
 
     std::vector<int> starts(lineStarts_.begin(), lineStarts_.begin() + firstLine + 1);

@@ -16,10 +16,13 @@ using namespace platform;
 int ButtonOf(uint32_t message) {
     switch (message) {
         case kMessageRightDown:
-        case kMessageRightUp: return 1;
+        case kMessageRightUp:
+            return 1;
         case kMessageMiddleDown:
-        case kMessageMiddleUp: return 2;
-        default: return 0;
+        case kMessageMiddleUp:
+            return 2;
+        default:
+            return 0;
     }
 }
 
@@ -210,8 +213,12 @@ void SetMessageHook(MessageHook hook) {
     if (d.Initialised) d.Hook = hook;
 }
 
-void ShowCursor() { GetDisplay().PointerVisible = true; }
-void HideCursor() { GetDisplay().PointerVisible = false; }
+void ShowCursor() {
+    GetDisplay().PointerVisible = true;
+}
+void HideCursor() {
+    GetDisplay().PointerVisible = false;
+}
 
 void SetPointerImage(Surface* image, int hotSpotX, int hotSpotY) {
     Display& d = GetDisplay();

@@ -26,8 +26,8 @@ double PeriodicNoise(double x, double y, int periodX, int periodY, uint32_t seed
     fx = fx * fx * (3 - 2 * fx);
     fy = fy * fy * (3 - 2 * fy);
     auto at = [&](int ix, int iy) {
-        return LatticeValue(((ix % periodX) + periodX) % periodX, ((iy % periodY) + periodY) % periodY,
-                            seed);
+        return LatticeValue(((ix % periodX) + periodX) % periodX,
+                            ((iy % periodY) + periodY) % periodY, seed);
     };
     double top = at(x0, y0) + (at(x0 + 1, y0) - at(x0, y0)) * fx;
     double bottom = at(x0, y0 + 1) + (at(x0 + 1, y0 + 1) - at(x0, y0 + 1)) * fx;
@@ -41,7 +41,8 @@ double Texture(int x, int y, int width, int height, uint32_t seed) {
     for (int octave = 0; octave < 4; ++octave) {
         double u = static_cast<double>(x) * cellsX / width;
         double v = static_cast<double>(y) * cellsY / height;
-        sum += amplitude * PeriodicNoise(u, v, cellsX, cellsY, seed + static_cast<uint32_t>(octave));
+        sum +=
+            amplitude * PeriodicNoise(u, v, cellsX, cellsY, seed + static_cast<uint32_t>(octave));
         weight += amplitude;
         amplitude *= 0.5;
         cellsX *= 2;

@@ -9,7 +9,9 @@ namespace tarn {
 
 namespace {
 
-uint32_t Le16(const uint8_t* p) { return static_cast<uint32_t>(p[0] | (p[1] << 8)); }
+uint32_t Le16(const uint8_t* p) {
+    return static_cast<uint32_t>(p[0] | (p[1] << 8));
+}
 uint32_t Le32(const uint8_t* p) {
     return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
            (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
@@ -118,7 +120,8 @@ std::optional<DecodedImage> DecodeBmp(const uint8_t* data, size_t size) {
                 case 4:
                 case 8: {
                     size_t bit = static_cast<size_t>(x) * bitCount;
-                    uint32_t index = (in[bit / 8] >> (8 - bitCount - bit % 8)) & ((1u << bitCount) - 1);
+                    uint32_t index =
+                        (in[bit / 8] >> (8 - bitCount - bit % 8)) & ((1u << bitCount) - 1);
                     out[0] = table[index * 3];
                     out[1] = table[index * 3 + 1];
                     out[2] = table[index * 3 + 2];
@@ -146,7 +149,8 @@ std::optional<DecodedImage> DecodeBmp(const uint8_t* data, size_t size) {
 std::optional<DecodedImage> DecodeBmpFile(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
     if (!file) return std::nullopt;
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)),
+                               std::istreambuf_iterator<char>());
     return DecodeBmp(bytes.data(), bytes.size());
 }
 

@@ -43,7 +43,8 @@ bool WriteTableFile(const std::string& path, const Palette& palette, const uint8
 
 void FillLinearShadeTable(uint8_t* table) {
     for (int i = 0; i < 256; ++i)
-        for (int v = 0; v < 256; ++v) table[i * 256 + v] = static_cast<uint8_t>(std::min(255, i * v / 127));
+        for (int v = 0; v < 256; ++v)
+            table[i * 256 + v] = static_cast<uint8_t>(std::min(255, i * v / 127));
 }
 
 void BuildShadeTable8(const Palette& palette, uint8_t* table, NearestColourFinder* shared) {
@@ -93,8 +94,9 @@ void BuildAlphaTable8(const Palette& palette, uint8_t* table, NearestColourFinde
         }
         for (int s = 0; s < 256; ++s)
             for (int d = 0; d < 256; ++d)
-                block[s * 256 + d] = finder.Find(source[s][0] + dest[d][0], source[s][1] + dest[d][1],
-                                                 source[s][2] + dest[d][2]);
+                block[s * 256 + d] =
+                    finder.Find(source[s][0] + dest[d][0], source[s][1] + dest[d][1],
+                                source[s][2] + dest[d][2]);
     }
 }
 

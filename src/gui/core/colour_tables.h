@@ -22,8 +22,10 @@ class NearestColourFinder;
 
 // 8-bit tables: each entry the nearest palette index to the shaded or blended
 // colour. A finder for the same palette may be passed to share its cells.
-void BuildShadeTable8(const Palette& palette, uint8_t* table, NearestColourFinder* finder = nullptr);
-void BuildAlphaTable8(const Palette& palette, uint8_t* table, NearestColourFinder* finder = nullptr);
+void BuildShadeTable8(const Palette& palette, uint8_t* table,
+                      NearestColourFinder* finder = nullptr);
+void BuildAlphaTable8(const Palette& palette, uint8_t* table,
+                      NearestColourFinder* finder = nullptr);
 
 // Loads the table from its file when the file is long enough and starts with
 // exactly this palette; otherwise builds it and writes the file anew (the

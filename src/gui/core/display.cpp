@@ -55,10 +55,12 @@ bool SetUpPaletteAndTables(Display& d, const std::string& palBitmapName,
         d.PrimaryPalette = &*d.CurrentPalette;
         d.ColourFinder = std::make_unique<NearestColourFinder>(*d.CurrentPalette);
         if (!shadeFileName.empty() &&
-            !LoadOrBuildShadeFile(shadeFileName, *d.CurrentPalette, d.ShadeTable.data(), d.ColourFinder.get()))
+            !LoadOrBuildShadeFile(shadeFileName, *d.CurrentPalette, d.ShadeTable.data(),
+                                  d.ColourFinder.get()))
             return false;
         if (!alphaFileName.empty() &&
-            !LoadOrBuildAlphaFile(alphaFileName, *d.CurrentPalette, d.AlphaTable.data(), d.ColourFinder.get()))
+            !LoadOrBuildAlphaFile(alphaFileName, *d.CurrentPalette, d.AlphaTable.data(),
+                                  d.ColourFinder.get()))
             return false;
         for (int level = 0; level < 16; ++level) {
             Palette fade{};
@@ -86,10 +88,18 @@ Display& GetDisplay() {
     return display;
 }
 
-void InstallControlTree(ControlTree* tree) { GetDisplay().Tree = tree; }
-ControlTree* InstalledControlTree() { return GetDisplay().Tree; }
-void InstallSoundSystem(SoundSystem* sound) { GetDisplay().Sound = sound; }
-SoundSystem* InstalledSoundSystem() { return GetDisplay().Sound; }
+void InstallControlTree(ControlTree* tree) {
+    GetDisplay().Tree = tree;
+}
+ControlTree* InstalledControlTree() {
+    return GetDisplay().Tree;
+}
+void InstallSoundSystem(SoundSystem* sound) {
+    GetDisplay().Sound = sound;
+}
+SoundSystem* InstalledSoundSystem() {
+    return GetDisplay().Sound;
+}
 
 bool InitGraphics(const std::string& palBitmapName, const std::string& shadeFileName,
                   const std::string& alphaFileName, int& code) {
@@ -142,13 +152,21 @@ uint32_t ConvertColour(uint32_t colour) {
     const uint32_t r = colour & 0xFF, g = (colour >> 8) & 0xFF, b = (colour >> 16) & 0xFF;
     switch (d.Format.BitDepth) {
         case 8:
-            if (d.ColourFinder) return d.ColourFinder->Find(static_cast<int>(r), static_cast<int>(g), static_cast<int>(b));
-            return d.CurrentPalette ? NearestPaletteIndex(*d.CurrentPalette, static_cast<int>(r), static_cast<int>(g), static_cast<int>(b)) : 0;
-        case 15: return ((r >> 3) << 10) | ((g >> 3) << 5) | (b >> 3);
-        case 16: return ((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3);
+            if (d.ColourFinder)
+                return d.ColourFinder->Find(static_cast<int>(r), static_cast<int>(g),
+                                            static_cast<int>(b));
+            return d.CurrentPalette ? NearestPaletteIndex(*d.CurrentPalette, static_cast<int>(r),
+                                                          static_cast<int>(g), static_cast<int>(b))
+                                    : 0;
+        case 15:
+            return ((r >> 3) << 10) | ((g >> 3) << 5) | (b >> 3);
+        case 16:
+            return ((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3);
         case 24:
-        case 32: return (r << 16) | (g << 8) | b;
-        default: return colour;
+        case 32:
+            return (r << 16) | (g << 8) | b;
+        default:
+            return colour;
     }
 }
 
@@ -157,8 +175,8 @@ bool ClearScreen() {
     if (!d.Primary) return false;
     d.Primary->FillRect(0, 0, d.Primary->Width, d.Primary->Height, 0);
     if (d.Window != nullptr && d.Window->IsOpen()) {
-        platform::FrameView view{d.Primary->Pixels(), d.Primary->Pitch(), d.Primary->Width,
-                                 d.Primary->Height, d.Primary->BitDepth(), d.PrimaryPalette};
+        platform::FrameView view{d.Primary->Pixels(), d.Primary->Pitch(),    d.Primary->Width,
+                                 d.Primary->Height,   d.Primary->BitDepth(), d.PrimaryPalette};
         d.Window->Present(view);
     }
     return true;
@@ -177,10 +195,11 @@ bool PresentFrame() {
     Display& d = GetDisplay();
     if (!d.Primary || !d.BackBuffer || d.Window == nullptr) return false;
     for (int attempt = 0; attempt < kPresentAttempts; ++attempt) {
-        if (!d.Primary->Blit(d.BackBuffer.get(), 0, 0, 0, 0, d.BackBuffer->Width, d.BackBuffer->Height))
+        if (!d.Primary->Blit(d.BackBuffer.get(), 0, 0, 0, 0, d.BackBuffer->Width,
+                             d.BackBuffer->Height))
             return false;
-        platform::FrameView view{d.Primary->Pixels(), d.Primary->Pitch(), d.Primary->Width,
-                                 d.Primary->Height, d.Primary->BitDepth(), d.PrimaryPalette};
+        platform::FrameView view{d.Primary->Pixels(), d.Primary->Pitch(),    d.Primary->Width,
+                                 d.Primary->Height,   d.Primary->BitDepth(), d.PrimaryPalette};
         switch (d.Window->Present(view)) {
             case platform::PresentResult::Ok:
                 return true;

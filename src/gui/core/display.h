@@ -43,11 +43,11 @@ struct Display {
     bool SystemMemory = false;
 
     // --- screen surfaces, palette, fade ---
-    std::unique_ptr<Surface> Primary;     // what the window shows
-    std::unique_ptr<Surface> BackBuffer;  // where frames are composed
-    std::optional<Palette> CurrentPalette;         // 8-bit only
+    std::unique_ptr<Surface> Primary;       // what the window shows
+    std::unique_ptr<Surface> BackBuffer;    // where frames are composed
+    std::optional<Palette> CurrentPalette;  // 8-bit only
     std::array<std::optional<Palette>, 16> FadePalettes;
-    const Palette* PrimaryPalette = nullptr;       // the palette set on the primary surface
+    const Palette* PrimaryPalette = nullptr;  // the palette set on the primary surface
     int32_t FadeLevel = 15;
     std::unique_ptr<NearestColourFinder> ColourFinder;  // 8-bit ConvertColour
 
@@ -61,7 +61,7 @@ struct Display {
     int32_t HotSpotX = 0;
     int32_t HotSpotY = 0;
 
-    Surface* Screen = nullptr;   // the root control, as a surface (the back buffer without a tree)
+    Surface* Screen = nullptr;  // the root control, as a surface (the back buffer without a tree)
     Font* SystemFont = nullptr;
 
     bool Initialised = false;

@@ -94,7 +94,8 @@ Font* CreateFontByName(const std::string& faceName, int pointSize, bool bold, bo
     PlatformFont description;
     description.FaceName = faceName.substr(0, 31);
     // Character height -(points * 96 / 72), rounded to the nearest integer.
-    description.Height = -static_cast<int>(std::lround(pointSize * static_cast<double>(kPixelsPerInch) / 72.0));
+    description.Height =
+        -static_cast<int>(std::lround(pointSize * static_cast<double>(kPixelsPerInch) / 72.0));
     description.Bold = bold;
     description.Italic = italic;
     description.Underline = underline;
@@ -119,7 +120,8 @@ int Surface::DrawChar(int c, int x, int y) {
 bool Surface::DrawChars(const char* text, int length, int x, int y) {
     if (Font == nullptr) return false;
     if (text == nullptr) return true;
-    for (int i = 0; i < length && text[i] != '\0'; ++i) x = DrawChar(static_cast<unsigned char>(text[i]), x, y);
+    for (int i = 0; i < length && text[i] != '\0'; ++i)
+        x = DrawChar(static_cast<unsigned char>(text[i]), x, y);
     return true;
 }
 
@@ -130,8 +132,10 @@ bool Surface::DrawText(const char* text, int length, int x, int y, int width, in
     const int32_t saved[4] = {ClipX, ClipY, ClipWidth, ClipHeight};
     // Narrow the clip to its intersection with the box.
     int64_t left = std::max<int64_t>(ClipX, x), top = std::max<int64_t>(ClipY, y);
-    int64_t right = std::min<int64_t>(static_cast<int64_t>(ClipX) + ClipWidth, static_cast<int64_t>(x) + width);
-    int64_t bottom = std::min<int64_t>(static_cast<int64_t>(ClipY) + ClipHeight, static_cast<int64_t>(y) + height);
+    int64_t right =
+        std::min<int64_t>(static_cast<int64_t>(ClipX) + ClipWidth, static_cast<int64_t>(x) + width);
+    int64_t bottom = std::min<int64_t>(static_cast<int64_t>(ClipY) + ClipHeight,
+                                       static_cast<int64_t>(y) + height);
     ClipX = static_cast<int32_t>(left);
     ClipY = static_cast<int32_t>(top);
     ClipWidth = static_cast<int32_t>(std::max<int64_t>(right - left, 0));

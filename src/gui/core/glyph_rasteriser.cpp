@@ -64,8 +64,9 @@ std::optional<GlyphRasteriser> GlyphRasteriser::Open(const PlatformFont& font) {
     int pixelSize = std::abs(font.Height);
     if (font.Height > 0 && face->units_per_EM > 0 && face->ascender - face->descender > 0) {
         // A positive height is the cell: ascent plus descent.
-        pixelSize = static_cast<int>(std::lround(static_cast<double>(font.Height) * face->units_per_EM /
-                                                 (face->ascender - face->descender)));
+        pixelSize =
+            static_cast<int>(std::lround(static_cast<double>(font.Height) * face->units_per_EM /
+                                         (face->ascender - face->descender)));
     }
     if (pixelSize <= 0 || FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixelSize)) != 0) {
         FT_Done_Face(face);
@@ -89,7 +90,9 @@ std::optional<GlyphRasteriser> GlyphRasteriser::Open(const PlatformFont& font) {
     return rasteriser;
 }
 
-GlyphRasteriser::GlyphRasteriser(GlyphRasteriser&& other) noexcept { *this = std::move(other); }
+GlyphRasteriser::GlyphRasteriser(GlyphRasteriser&& other) noexcept {
+    *this = std::move(other);
+}
 
 GlyphRasteriser& GlyphRasteriser::operator=(GlyphRasteriser&& other) noexcept {
     if (this != &other) {
@@ -145,7 +148,8 @@ RenderedGlyph GlyphRasteriser::Render(int character) const {
         for (int t = 0; t < underlineThickness_; ++t) {
             int y = underlineY_ + t;
             if (y < 0 || y >= glyph.Height) continue;
-            for (int x = 0; x < glyph.Width; ++x) glyph.Ink[static_cast<size_t>(y) * glyph.Width + x] = 1;
+            for (int x = 0; x < glyph.Width; ++x)
+                glyph.Ink[static_cast<size_t>(y) * glyph.Width + x] = 1;
         }
     }
     return glyph;

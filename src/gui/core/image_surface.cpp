@@ -26,7 +26,8 @@ std::optional<DecodedImage> Decode(const ImageSurface& image) {
 // Writes decoded pixels into the surface's own buffer, converting each colour
 // to a device pixel.
 bool CopyInto(Surface& surface, const DecodedImage& image) {
-    if (surface.Pixels() == nullptr || surface.Width != image.Width || surface.Height != image.Height)
+    if (surface.Pixels() == nullptr || surface.Width != image.Width ||
+        surface.Height != image.Height)
         return false;
     const int depth = surface.BitDepth();
     const int bytes = BytesPerPixel(depth);
@@ -38,7 +39,10 @@ bool CopyInto(Surface& surface, const DecodedImage& image) {
             const uint32_t r = in[0], g = in[1], b = in[2];
             switch (depth) {
                 case 8:
-                    out[0] = display.ColourFinder ? display.ColourFinder->Find(static_cast<int>(r), static_cast<int>(g), static_cast<int>(b)) : 0;
+                    out[0] = display.ColourFinder ? display.ColourFinder->Find(static_cast<int>(r),
+                                                                               static_cast<int>(g),
+                                                                               static_cast<int>(b))
+                                                  : 0;
                     break;
                 case 15: {
                     uint32_t v = ((r >> 3) << 10) | ((g >> 3) << 5) | (b >> 3);
@@ -51,10 +55,12 @@ bool CopyInto(Surface& surface, const DecodedImage& image) {
                     break;
                 }
                 case 24:
-                    out[0] = static_cast<uint8_t>(b), out[1] = static_cast<uint8_t>(g), out[2] = static_cast<uint8_t>(r);
+                    out[0] = static_cast<uint8_t>(b), out[1] = static_cast<uint8_t>(g),
+                    out[2] = static_cast<uint8_t>(r);
                     break;
                 default:
-                    out[0] = static_cast<uint8_t>(b), out[1] = static_cast<uint8_t>(g), out[2] = static_cast<uint8_t>(r), out[3] = 0;
+                    out[0] = static_cast<uint8_t>(b), out[1] = static_cast<uint8_t>(g),
+                    out[2] = static_cast<uint8_t>(r), out[3] = 0;
                     break;
             }
         }
@@ -66,7 +72,8 @@ ImageSurface* Load(std::unique_ptr<ImageSurface> image) {
     Display& display = GetDisplay();
     if (!display.Initialised) return nullptr;
     std::optional<DecodedImage> pixels = Decode(*image);
-    if (!pixels || !image->CreateOwnPixels(pixels->Width, pixels->Height) || !CopyInto(*image, *pixels))
+    if (!pixels || !image->CreateOwnPixels(pixels->Width, pixels->Height) ||
+        !CopyInto(*image, *pixels))
         return nullptr;
     image->SetColourKey(ConvertColour(0));
     ImageSurface* result = image.get();

@@ -66,8 +66,9 @@ void NearestColourFinder::BuildCell(int cell) {
     const int side = 1 << kCellBits;
     int lo[3] = {(cell / (kCellsPerSide * kCellsPerSide)) * side,
                  ((cell / kCellsPerSide) % kCellsPerSide) * side, (cell % kCellsPerSide) * side};
-    int coarse = ((lo[0] >> kCoarseBits) * kCoarsePerSide + (lo[1] >> kCoarseBits)) * kCoarsePerSide +
-                 (lo[2] >> kCoarseBits);
+    int coarse =
+        ((lo[0] >> kCoarseBits) * kCoarsePerSide + (lo[1] >> kCoarseBits)) * kCoarsePerSide +
+        (lo[2] >> kCoarseBits);
     if (!coarseBuilt_[coarse]) {
         static const auto kAll = [] {
             std::array<uint8_t, 256> all{};
@@ -110,7 +111,8 @@ uint8_t NearestColourFinder::Search(int red, int green, int blue, int cell) {
         const int dr = red - palette_[e * 3];
         const int dg = green - palette_[e * 3 + 1];
         const int db = blue - palette_[e * 3 + 2];
-        const uint32_t key = (static_cast<uint32_t>(dr * dr + dg * dg + db * db) << 8) | static_cast<uint32_t>(e);
+        const uint32_t key =
+            (static_cast<uint32_t>(dr * dr + dg * dg + db * db) << 8) | static_cast<uint32_t>(e);
         bestKey = std::min(bestKey, key);
     }
     return static_cast<uint8_t>(bestKey & 0xFF);

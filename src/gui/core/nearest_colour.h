@@ -24,8 +24,9 @@ public:
         red = red < 0 ? 0 : red > 255 ? 255 : red;
         green = green < 0 ? 0 : green > 255 ? 255 : green;
         blue = blue < 0 ? 0 : blue > 255 ? 255 : blue;
-        const int cell = ((red >> kCellBits) * kCellsPerSide + (green >> kCellBits)) * kCellsPerSide +
-                         (blue >> kCellBits);
+        const int cell =
+            ((red >> kCellBits) * kCellsPerSide + (green >> kCellBits)) * kCellsPerSide +
+            (blue >> kCellBits);
         const uint32_t packed = cellPacked_[cell];
         if ((packed & 0xFF) - 1 < 3) {
             // One to three candidates, the unused slots repeating the first, so
@@ -57,7 +58,8 @@ private:
     }
 
     // Candidates of the cube [lo, lo + side)^3 chosen from the given entries.
-    void Select(const int lo[3], int side, const uint8_t* entries, int count, std::vector<uint8_t>& out) const;
+    void Select(const int lo[3], int side, const uint8_t* entries, int count,
+                std::vector<uint8_t>& out) const;
     void BuildCell(int cell);
     uint8_t Search(int red, int green, int blue, int cell);
 
@@ -66,7 +68,7 @@ private:
     // candidates are among its coarse cell's).
     std::vector<std::vector<uint8_t>> coarse_;
     std::vector<bool> coarseBuilt_;
-    std::vector<int32_t> cellStart_;   // -1 until built
+    std::vector<int32_t> cellStart_;  // -1 until built
     std::vector<uint16_t> cellCount_;
     std::vector<uint8_t> candidates_;
     // Most cells hold one to three candidates: this array answers them alone.

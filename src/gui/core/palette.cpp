@@ -62,10 +62,9 @@ Palette MakePaletteFromBitmap(const std::string& name) {
 Palette MakeGeneratedPalette() {
     Palette palette{};
     // Channel sets in order: blue, green, cyan, red, magenta, yellow, white.
-    static constexpr bool kLit[7][3] = {{false, false, true}, {false, true, false},
-                                        {false, true, true},  {true, false, false},
-                                        {true, false, true},  {true, true, false},
-                                        {true, true, true}};
+    static constexpr bool kLit[7][3] = {
+        {false, false, true}, {false, true, false}, {false, true, true}, {true, false, false},
+        {true, false, true},  {true, true, false},  {true, true, true}};
     int index = 4;
     for (const auto& lit : kLit) {
         for (int step = 1; step <= 36; ++step, ++index) {

@@ -46,12 +46,17 @@ bool DetectPixelFormat(const platform::BackBufferFormat& description, PixelForma
 
 int BytesPerPixel(int bitDepth) {
     switch (bitDepth) {
-        case 8: return 1;
+        case 8:
+            return 1;
         case 15:
-        case 16: return 2;
-        case 24: return 3;
-        case 32: return 4;
-        default: return 0;
+        case 16:
+            return 2;
+        case 24:
+            return 3;
+        case 32:
+            return 4;
+        default:
+            return 0;
     }
 }
 

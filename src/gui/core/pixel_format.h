@@ -8,13 +8,13 @@
 namespace tarn {
 
 struct PixelFormat {
-    uint8_t BlueMask = 0;   // masks shifted down to bit 0, low byte kept
+    uint8_t BlueMask = 0;  // masks shifted down to bit 0, low byte kept
     uint8_t GreenMask = 0;
     uint8_t RedMask = 0;
     uint8_t BlueShift = 0;  // trailing zero bits of each mask (at most 32)
     uint8_t GreenShift = 0;
     uint8_t RedShift = 0;
-    int32_t BitDepth = 0;   // 8 (or less), 15, 16, 24, 32; 0 for anything else
+    int32_t BitDepth = 0;  // 8 (or less), 15, 16, 24, 32; 0 for anything else
 };
 
 // Fills format from the description. Fails only for a format that is neither

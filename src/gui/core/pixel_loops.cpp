@@ -1,12 +1,12 @@
 #include "gui/core/pixel_loops.h"
 
-#include "gui/core/pixel_loops_avx2.h"
-
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <type_traits>
 #include <vector>
+
+#include "gui/core/pixel_loops_avx2.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -21,13 +21,17 @@ inline uint16_t Load16(const uint8_t* p) {
     std::memcpy(&v, p, 2);
     return v;
 }
-inline void Store16(uint8_t* p, uint16_t v) { std::memcpy(p, &v, 2); }
+inline void Store16(uint8_t* p, uint16_t v) {
+    std::memcpy(p, &v, 2);
+}
 inline uint32_t Load32(const uint8_t* p) {
     uint32_t v;
     std::memcpy(&v, p, 4);
     return v;
 }
-inline void Store32(uint8_t* p, uint32_t v) { std::memcpy(p, &v, 4); }
+inline void Store32(uint8_t* p, uint32_t v) {
+    std::memcpy(p, &v, 4);
+}
 inline uint32_t Load24(const uint8_t* p) {
     return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
            (static_cast<uint32_t>(p[2]) << 16);
@@ -76,18 +80,30 @@ struct Pixel<32> {
 template <typename F>
 void ForDepth(int depth, F&& body) {
     switch (depth) {
-        case 8: body(Pixel<8>{}, std::integral_constant<int, 8>{}); break;
-        case 15: body(Pixel<15>{}, std::integral_constant<int, 15>{}); break;
-        case 16: body(Pixel<16>{}, std::integral_constant<int, 16>{}); break;
-        case 24: body(Pixel<24>{}, std::integral_constant<int, 24>{}); break;
-        case 32: body(Pixel<32>{}, std::integral_constant<int, 32>{}); break;
-        default: break;
+        case 8:
+            body(Pixel<8>{}, std::integral_constant<int, 8>{});
+            break;
+        case 15:
+            body(Pixel<15>{}, std::integral_constant<int, 15>{});
+            break;
+        case 16:
+            body(Pixel<16>{}, std::integral_constant<int, 16>{});
+            break;
+        case 24:
+            body(Pixel<24>{}, std::integral_constant<int, 24>{});
+            break;
+        case 32:
+            body(Pixel<32>{}, std::integral_constant<int, 32>{});
+            break;
+        default:
+            break;
     }
 }
 
 // One pixel shaded through a ShadeTable row, per depth.
 template <int Depth>
-inline uint32_t ShadePixel(uint32_t p, const uint8_t* row, const uint8_t* lut5, const uint8_t* lut6);
+inline uint32_t ShadePixel(uint32_t p, const uint8_t* row, const uint8_t* lut5,
+                           const uint8_t* lut6);
 template <>
 inline uint32_t ShadePixel<8>(uint32_t p, const uint8_t* row, const uint8_t*, const uint8_t*) {
     return row[p];
@@ -98,13 +114,15 @@ inline uint32_t ShadePixel<15>(uint32_t p, const uint8_t*, const uint8_t* lut5, 
            (static_cast<uint32_t>(lut5[(p >> 5) & 31]) << 5) | lut5[p & 31];
 }
 template <>
-inline uint32_t ShadePixel<16>(uint32_t p, const uint8_t*, const uint8_t* lut5, const uint8_t* lut6) {
+inline uint32_t ShadePixel<16>(uint32_t p, const uint8_t*, const uint8_t* lut5,
+                               const uint8_t* lut6) {
     return (static_cast<uint32_t>(lut5[(p >> 11) & 31]) << 11) |
            (static_cast<uint32_t>(lut6[(p >> 5) & 63]) << 5) | lut5[p & 31];
 }
 template <>
 inline uint32_t ShadePixel<24>(uint32_t p, const uint8_t* row, const uint8_t*, const uint8_t*) {
-    return static_cast<uint32_t>(row[p & 0xFF]) | (static_cast<uint32_t>(row[(p >> 8) & 0xFF]) << 8) |
+    return static_cast<uint32_t>(row[p & 0xFF]) |
+           (static_cast<uint32_t>(row[(p >> 8) & 0xFF]) << 8) |
            (static_cast<uint32_t>(row[(p >> 16) & 0xFF]) << 16);
 }
 template <>
@@ -137,8 +155,8 @@ inline __m128i ShadeBytes(__m128i bytes, __m128i level16) {
 
 // Arithmetic shading of 8-bit channels: every byte, or (32-bit) the three low
 // bytes of each pixel, keeping the fourth.
-void ShadeLinearBytes(uint8_t* dst, int dstPitch, int width, int height, int level, int bytesPerPixel,
-                      const uint8_t* row) {
+void ShadeLinearBytes(uint8_t* dst, int dstPitch, int width, int height, int level,
+                      int bytesPerPixel, const uint8_t* row) {
     const size_t rowBytes = static_cast<size_t>(width) * bytesPerPixel;
     const bool wide = avx2::Available();
     for (int y = 0; y < height; ++y) {
@@ -178,8 +196,10 @@ const ChannelShades& LinearChannels() {
     static const ChannelShades shades = [] {
         ChannelShades s{};
         for (uint32_t level = 0; level < 256; ++level) {
-            for (uint32_t c = 0; c < 32; ++c) s.Five[level][c] = static_cast<uint8_t>(ScaleChannel(c, level, 31));
-            for (uint32_t c = 0; c < 64; ++c) s.Six[level][c] = static_cast<uint8_t>(ScaleChannel(c, level, 63));
+            for (uint32_t c = 0; c < 32; ++c)
+                s.Five[level][c] = static_cast<uint8_t>(ScaleChannel(c, level, 31));
+            for (uint32_t c = 0; c < 64; ++c)
+                s.Six[level][c] = static_cast<uint8_t>(ScaleChannel(c, level, 63));
         }
         return s;
     }();
@@ -197,7 +217,8 @@ void ShadeLinear16(uint8_t* dst, int dstPitch, int width, int height, int level,
 #if defined(__SSE2__)
         const __m128i lv = _mm_set1_epi16(static_cast<short>(level));
         const __m128i magic = _mm_set1_epi16(static_cast<short>(33027));
-        const __m128i five = _mm_set1_epi16(31), green = _mm_set1_epi16(static_cast<short>(greenCap));
+        const __m128i five = _mm_set1_epi16(31),
+                      green = _mm_set1_epi16(static_cast<short>(greenCap));
         auto scale = [&](__m128i c, __m128i cap) {
             __m128i q = _mm_srli_epi16(_mm_mulhi_epu16(_mm_mullo_epi16(c, lv), magic), 6);
             return _mm_min_epi16(q, cap);
@@ -215,9 +236,10 @@ void ShadeLinear16(uint8_t* dst, int dstPitch, int width, int height, int level,
 #endif
         for (; x < width; ++x) {
             uint32_t v = Load16(p + x * 2);
-            uint32_t out = (ScaleChannel((v >> redShift) & 31, static_cast<uint32_t>(level), 31) << redShift) |
-                           (ScaleChannel((v >> 5) & greenCap, static_cast<uint32_t>(level), greenCap) << 5) |
-                           ScaleChannel(v & 31, static_cast<uint32_t>(level), 31);
+            uint32_t out =
+                (ScaleChannel((v >> redShift) & 31, static_cast<uint32_t>(level), 31) << redShift) |
+                (ScaleChannel((v >> 5) & greenCap, static_cast<uint32_t>(level), greenCap) << 5) |
+                ScaleChannel(v & 31, static_cast<uint32_t>(level), 31);
             Store16(p + x * 2, static_cast<uint16_t>(out));
         }
     }
@@ -262,7 +284,8 @@ namespace {
 // equals the key (keyed) or is zero (stencil), the destination is kept.
 // Returns the pixels done in the row.
 template <int Bytes>
-int KeyedRowSse2(uint8_t* d, const uint8_t* s, int width, uint32_t key, bool stencil, uint32_t pixel) {
+int KeyedRowSse2(uint8_t* d, const uint8_t* s, int width, uint32_t key, bool stencil,
+                 uint32_t pixel) {
     static_assert(Bytes == 1 || Bytes == 2 || Bytes == 4);
     constexpr int perBlock = 16 / Bytes;
     __m128i keyVector, significant, fill;
@@ -286,9 +309,12 @@ int KeyedRowSse2(uint8_t* d, const uint8_t* s, int width, uint32_t key, bool ste
         __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + x * Bytes));
         __m128i masked = _mm_and_si128(src, significant);
         __m128i skip;
-        if constexpr (Bytes == 1) skip = _mm_cmpeq_epi8(masked, keyVector);
-        else if constexpr (Bytes == 2) skip = _mm_cmpeq_epi16(masked, keyVector);
-        else skip = _mm_cmpeq_epi32(masked, keyVector);
+        if constexpr (Bytes == 1)
+            skip = _mm_cmpeq_epi8(masked, keyVector);
+        else if constexpr (Bytes == 2)
+            skip = _mm_cmpeq_epi16(masked, keyVector);
+        else
+            skip = _mm_cmpeq_epi32(masked, keyVector);
         __m128i take = stencil ? fill : src;
         __m128i out = _mm_or_si128(_mm_and_si128(skip, dst), _mm_andnot_si128(skip, take));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x * Bytes), out);
@@ -359,7 +385,8 @@ void Shade(int depth, uint8_t* dst, int dstPitch, int width, int height, const u
         for (int y = 0; y < height; ++y) {
             uint8_t* p = dst + static_cast<std::ptrdiff_t>(y) * dstPitch;
             for (int x = 0; x < width; ++x)
-                P::Put(p + x * P::Bytes, ShadePixel<D>(P::Get(p + x * P::Bytes), shadeRow, lut5, lut6));
+                P::Put(p + x * P::Bytes,
+                       ShadePixel<D>(P::Get(p + x * P::Bytes), shadeRow, lut5, lut6));
         }
     });
 }
@@ -369,7 +396,9 @@ namespace {
 
 // floor(v * level / 127), exact where below 256, on 16-bit lanes.
 inline __m128i ScaleLanes(__m128i v16, __m128i level16) {
-    return _mm_srli_epi16(_mm_mulhi_epu16(_mm_mullo_epi16(v16, level16), _mm_set1_epi16(static_cast<short>(33027))), 6);
+    return _mm_srli_epi16(
+        _mm_mulhi_epu16(_mm_mullo_epi16(v16, level16), _mm_set1_epi16(static_cast<short>(33027))),
+        6);
 }
 
 // A row of a shade map over 15- or 16-bit pixels, eight at a time; returns the pixels done.
@@ -381,11 +410,15 @@ int ShadeMapRow16Sse2(uint8_t* p, const uint8_t* m, int width, bool is565) {
     int x = 0;
     for (; x + 8 <= width; x += 8) {
         __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + x * 2));
-        __m128i level = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(m + x)), zero);
-        __m128i r = _mm_min_epi16(ScaleLanes(_mm_and_si128(_mm_srl_epi16(v, redCount), five), level), five);
-        __m128i g = _mm_min_epi16(ScaleLanes(_mm_and_si128(_mm_srli_epi16(v, 5), green), level), green);
+        __m128i level =
+            _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(m + x)), zero);
+        __m128i r =
+            _mm_min_epi16(ScaleLanes(_mm_and_si128(_mm_srl_epi16(v, redCount), five), level), five);
+        __m128i g =
+            _mm_min_epi16(ScaleLanes(_mm_and_si128(_mm_srli_epi16(v, 5), green), level), green);
         __m128i b = _mm_min_epi16(ScaleLanes(_mm_and_si128(v, five), level), five);
-        __m128i out = _mm_or_si128(_mm_or_si128(_mm_sll_epi16(r, redCount), _mm_slli_epi16(g, 5)), b);
+        __m128i out =
+            _mm_or_si128(_mm_or_si128(_mm_sll_epi16(r, redCount), _mm_slli_epi16(g, 5)), b);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(p + x * 2), out);
     }
     return x;
@@ -415,8 +448,8 @@ int ShadeMapRow32Sse2(uint8_t* p, const uint8_t* m, int width) {
 }  // namespace
 #endif
 
-void ShadeMapped(int depth, uint8_t* dst, int dstPitch, const uint8_t* map, int mapPitch,
-                 int width, int height, const uint8_t* shadeTable, bool rgbLinear) {
+void ShadeMapped(int depth, uint8_t* dst, int dstPitch, const uint8_t* map, int mapPitch, int width,
+                 int height, const uint8_t* shadeTable, bool rgbLinear) {
     const ChannelShades& channels = LinearChannels();
     ForDepth(depth, [&](auto px, auto d) {
         using P = decltype(px);
@@ -494,11 +527,14 @@ int AlphaRow32Sse2(uint8_t* d, const uint8_t* s, const uint8_t* a, int width) {
         w = _mm_unpacklo_epi8(w, w);
         w = _mm_unpacklo_epi16(w, w);  // each weight in the four bytes of its pixel
         auto blend = [&](__m128i s16, __m128i d16, __m128i w16) {
-            __m128i sum = _mm_add_epi16(_mm_mullo_epi16(d16, _mm_sub_epi16(full, w16)), _mm_mullo_epi16(s16, w16));
+            __m128i sum = _mm_add_epi16(_mm_mullo_epi16(d16, _mm_sub_epi16(full, w16)),
+                                        _mm_mullo_epi16(s16, w16));
             return _mm_srli_epi16(sum, 8);
         };
-        __m128i lo = blend(_mm_unpacklo_epi8(sv, zero), _mm_unpacklo_epi8(dv, zero), _mm_unpacklo_epi8(w, zero));
-        __m128i hi = blend(_mm_unpackhi_epi8(sv, zero), _mm_unpackhi_epi8(dv, zero), _mm_unpackhi_epi8(w, zero));
+        __m128i lo = blend(_mm_unpacklo_epi8(sv, zero), _mm_unpacklo_epi8(dv, zero),
+                           _mm_unpacklo_epi8(w, zero));
+        __m128i hi = blend(_mm_unpackhi_epi8(sv, zero), _mm_unpackhi_epi8(dv, zero),
+                           _mm_unpackhi_epi8(w, zero));
         __m128i out = _mm_packus_epi16(lo, hi);
         out = _mm_or_si128(_mm_and_si128(keep, dv), _mm_andnot_si128(keep, out));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x * 4), out);
@@ -598,8 +634,10 @@ int SumChannels16Sse2(const uint8_t* row, int width, bool is565, uint64_t sums[3
     for (; x + 8 <= width; x += 8) {
         __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x * 2));
         // Pairs of 16-bit fields summed into 32-bit lanes: a row cannot overflow them.
-        total[0] = _mm_add_epi32(total[0], _mm_madd_epi16(_mm_and_si128(_mm_srl_epi16(v, redCount), five), ones));
-        total[1] = _mm_add_epi32(total[1], _mm_madd_epi16(_mm_and_si128(_mm_srli_epi16(v, 5), green), ones));
+        total[0] = _mm_add_epi32(
+            total[0], _mm_madd_epi16(_mm_and_si128(_mm_srl_epi16(v, redCount), five), ones));
+        total[1] = _mm_add_epi32(total[1],
+                                 _mm_madd_epi16(_mm_and_si128(_mm_srli_epi16(v, 5), green), ones));
         total[2] = _mm_add_epi32(total[2], _mm_madd_epi16(_mm_and_si128(v, five), ones));
     }
     const uint64_t scale[3] = {8, is565 ? 4u : 8u, 8};

@@ -20,8 +20,8 @@ void Stencil(int depth, uint8_t* dst, int dstPitch, const uint8_t* src, int srcP
 // min(255, i*v/127) (every depth but 8), which allows the arithmetic path.
 void Shade(int depth, uint8_t* dst, int dstPitch, int width, int height, const uint8_t* shadeRow,
            int level, bool rgbLinear);
-void ShadeMapped(int depth, uint8_t* dst, int dstPitch, const uint8_t* map, int mapPitch,
-                 int width, int height, const uint8_t* shadeTable, bool rgbLinear);
+void ShadeMapped(int depth, uint8_t* dst, int dstPitch, const uint8_t* map, int mapPitch, int width,
+                 int height, const uint8_t* shadeTable, bool rgbLinear);
 void Alpha(int depth, uint8_t* dst, int dstPitch, const uint8_t* src, int srcPitch,
            const uint8_t* alpha, int alphaPitch, int width, int height, const uint8_t* alphaTable);
 // Adds each channel (as 8-bit values) over the rectangle into sums (red, green, blue).

@@ -19,7 +19,8 @@ namespace {
 // floor(v * level / 127), exact where below 256 (see the SSE2 loop).
 __attribute__((target("avx2"))) inline __m256i Scale16(__m256i v16, __m256i level16) {
     __m256i y = _mm256_mullo_epi16(v16, level16);
-    return _mm256_srli_epi16(_mm256_mulhi_epu16(y, _mm256_set1_epi16(static_cast<short>(33027))), 6);
+    return _mm256_srli_epi16(_mm256_mulhi_epu16(y, _mm256_set1_epi16(static_cast<short>(33027))),
+                             6);
 }
 
 }  // namespace
@@ -57,7 +58,8 @@ __attribute__((target("avx2"))) int Shade16Row(uint8_t* row, int width, int leve
         r = _mm256_min_epi16(Scale16(r, level16), five);
         g = _mm256_min_epi16(Scale16(g, level16), green);
         b = _mm256_min_epi16(Scale16(b, level16), five);
-        __m256i out = _mm256_or_si256(_mm256_or_si256(_mm256_sll_epi16(r, redCount), _mm256_slli_epi16(g, 5)), b);
+        __m256i out = _mm256_or_si256(
+            _mm256_or_si256(_mm256_sll_epi16(r, redCount), _mm256_slli_epi16(g, 5)), b);
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + x * 2), out);
     }
     return x;
@@ -65,9 +67,15 @@ __attribute__((target("avx2"))) int Shade16Row(uint8_t* row, int width, int leve
 
 #else
 
-bool Available() { return false; }
-size_t ShadeBytesRow(uint8_t*, size_t, int, bool) { return 0; }
-int Shade16Row(uint8_t*, int, int, bool) { return 0; }
+bool Available() {
+    return false;
+}
+size_t ShadeBytesRow(uint8_t*, size_t, int, bool) {
+    return 0;
+}
+int Shade16Row(uint8_t*, int, int, bool) {
+    return 0;
+}
 
 #endif
 

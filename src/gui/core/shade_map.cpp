@@ -19,7 +19,8 @@ void ShadeMap::SetData(const uint8_t* bytes) {
 
 void ShadeMap::Free() {
     auto& list = GetDisplay().ShadeMaps;
-    auto it = std::find_if(list.begin(), list.end(), [this](const auto& p) { return p.get() == this; });
+    auto it =
+        std::find_if(list.begin(), list.end(), [this](const auto& p) { return p.get() == this; });
     if (it != list.end()) list.erase(it);
 }
 

@@ -24,6 +24,8 @@ void SetStyleDefaults() {
     s.EditFillColour = ConvertColour(0x00FFFFFF);
 }
 
-void ResetStyle() { GetStyle() = Style{}; }
+void ResetStyle() {
+    GetStyle() = Style{};
+}
 
 }  // namespace tarn

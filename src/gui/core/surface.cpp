@@ -68,7 +68,9 @@ const Surface* ClipSource(const Surface* source, CopyRect& r, int64_t& offsetX, 
 }
 
 // Step 5.
-bool Empty(const CopyRect& r) { return r.Sx < 0 || r.Sy < 0 || r.W <= 0 || r.H <= 0; }
+bool Empty(const CopyRect& r) {
+    return r.Sx < 0 || r.Sy < 0 || r.W <= 0 || r.H <= 0;
+}
 
 uint8_t* PixelAt(Surface* root, int64_t x, int64_t y) {
     return root->Pixels() + y * root->Pitch() + x * BytesPerPixel(root->BitDepth());
@@ -110,11 +112,14 @@ Surface::Surface() {
 
 Surface::~Surface() = default;
 
-bool Surface::Restore() { return true; }
+bool Surface::Restore() {
+    return true;
+}
 
 void Surface::Free() {
     auto& list = GetDisplay().Surfaces;
-    auto it = std::find_if(list.begin(), list.end(), [this](const auto& p) { return p.get() == this; });
+    auto it =
+        std::find_if(list.begin(), list.end(), [this](const auto& p) { return p.get() == this; });
     if (it != list.end()) list.erase(it);  // deletes this
 }
 
@@ -123,7 +128,9 @@ void Surface::Move(int x, int y) {
     Y = y;
 }
 
-void Surface::SetTextColour(uint32_t pixel) { TextColour = pixel; }
+void Surface::SetTextColour(uint32_t pixel) {
+    TextColour = pixel;
+}
 
 bool Surface::CreateOwnPixels(int width, int height) {
     const Display& display = GetDisplay();
@@ -192,14 +199,18 @@ uint32_t Surface::GetPixel(int x, int y) const {
     if (rx < 0 || ry < 0 || rx >= s->Width || ry >= s->Height || s->Pixels() == nullptr) return 0;
     const uint8_t* p = PixelAt(s, rx, ry);
     switch (s->BitDepth()) {
-        case 8: return p[0];
+        case 8:
+            return p[0];
         case 15:
-        case 16: return static_cast<uint32_t>(p[0] | (p[1] << 8));
-        case 24: return static_cast<uint32_t>(p[0] | (p[1] << 8) | (p[2] << 16));
+        case 16:
+            return static_cast<uint32_t>(p[0] | (p[1] << 8));
+        case 24:
+            return static_cast<uint32_t>(p[0] | (p[1] << 8) | (p[2] << 16));
         case 32:
             return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
                    (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
-        default: return 0;
+        default:
+            return 0;
     }
 }
 
@@ -228,8 +239,8 @@ bool Surface::FillRect(int x, int y, int width, int height, uint32_t pixel) {
     Surface* root = ClipDestination(this, r);
     if (r.W <= 0 || r.H <= 0) return true;
     if (root->Pixels() == nullptr) return false;
-    pixel_loops::Fill(root->BitDepth(), PixelAt(root, r.Dx, r.Dy), root->Pitch(), static_cast<int>(r.W),
-                      static_cast<int>(r.H), pixel);
+    pixel_loops::Fill(root->BitDepth(), PixelAt(root, r.Dx, r.Dy), root->Pitch(),
+                      static_cast<int>(r.W), static_cast<int>(r.H), pixel);
     return true;
 }
 
@@ -253,17 +264,17 @@ bool Surface::DrawFrame(int x, int y, int w, int h, int style) {
     struct Levels {
         int T1, T2, T3, T4, T5;
     };
-    static constexpr Levels kStyles[8] = {
-        {127, 165, 16, 50, 127}, {100, 16, 165, 127, 165}, {165, 140, 16, 50, 127},
-        {100, 16, 165, 127, 165}, {90, 16, 165, 110, 110}, {165, 140, 16, 50, 165},
-        {90, 16, 165, 110, 127},  {90, 16, 165, 110, 80}};
+    static constexpr Levels kStyles[8] = {{127, 165, 16, 50, 127}, {100, 16, 165, 127, 165},
+                                          {165, 140, 16, 50, 127}, {100, 16, 165, 127, 165},
+                                          {90, 16, 165, 110, 110}, {165, 140, 16, 50, 165},
+                                          {90, 16, 165, 110, 127}, {90, 16, 165, 110, 80}};
     if (style < 0 || style > 7) return false;
     const Levels& t = kStyles[style];
     return ShadeRect(x, y, w - 1, 1, t.T1) && ShadeRect(x, y + 1, 1, h - 2, t.T1) &&
            ShadeRect(x + 1, y + 1, w - 2, 1, t.T2) && ShadeRect(x + 1, y + 2, 1, h - 3, t.T2) &&
-           ShadeRect(x + 1, y + h - 2, w - 3, 1, t.T3) && ShadeRect(x + w - 2, y + 1, 1, h - 2, t.T3) &&
-           ShadeRect(x, y + h - 1, w, 1, t.T4) && ShadeRect(x + w - 1, y, 1, h, t.T4) &&
-           ShadeRect(x + 2, y + 2, w - 4, h - 4, t.T5);
+           ShadeRect(x + 1, y + h - 2, w - 3, 1, t.T3) &&
+           ShadeRect(x + w - 2, y + 1, 1, h - 2, t.T3) && ShadeRect(x, y + h - 1, w, 1, t.T4) &&
+           ShadeRect(x + w - 1, y, 1, h, t.T4) && ShadeRect(x + 2, y + 2, w - 4, h - 4, t.T5);
 }
 
 bool Surface::TileFill(Surface* image, int x, int y, int width, int height) {
@@ -294,9 +305,10 @@ bool Surface::BlitKeyed(Surface* source, int dx, int dy, int sx, int sy, int wid
     if (!PlanCopy(this, source, dx, dy, sx, sy, width, height, plan)) return false;
     if (Empty(plan.Rect)) return true;
     const CopyRect& r = plan.Rect;
-    pixel_loops::CopyKeyed(plan.Dest->BitDepth(), PixelAt(plan.Dest, r.Dx, r.Dy), plan.Dest->Pitch(),
-                           PixelAt(plan.Source, r.Sx, r.Sy), plan.Source->Pitch(),
-                           static_cast<int>(r.W), static_cast<int>(r.H), plan.Source->ColourKey);
+    pixel_loops::CopyKeyed(plan.Dest->BitDepth(), PixelAt(plan.Dest, r.Dx, r.Dy),
+                           plan.Dest->Pitch(), PixelAt(plan.Source, r.Sx, r.Sy),
+                           plan.Source->Pitch(), static_cast<int>(r.W), static_cast<int>(r.H),
+                           plan.Source->ColourKey);
     return true;
 }
 
@@ -307,8 +319,8 @@ bool Surface::BlitStencil(Surface* source, int dx, int dy, int sx, int sy, int w
     if (Empty(plan.Rect)) return true;
     const CopyRect& r = plan.Rect;
     pixel_loops::Stencil(plan.Dest->BitDepth(), PixelAt(plan.Dest, r.Dx, r.Dy), plan.Dest->Pitch(),
-                         PixelAt(plan.Source, r.Sx, r.Sy), plan.Source->Pitch(), static_cast<int>(r.W),
-                         static_cast<int>(r.H), pixel);
+                         PixelAt(plan.Source, r.Sx, r.Sy), plan.Source->Pitch(),
+                         static_cast<int>(r.W), static_cast<int>(r.H), pixel);
     return true;
 }
 
@@ -324,8 +336,8 @@ bool Surface::BlitShadeMap(const ShadeMap* map, int dx, int dy, int sx, int sy, 
     if (root->Pixels() == nullptr) return false;
     pixel_loops::ShadeMapped(root->BitDepth(), PixelAt(root, r.Dx, r.Dy), root->Pitch(),
                              map->Data.data() + r.Sy * map->Width + r.Sx, map->Width,
-                             static_cast<int>(r.W), static_cast<int>(r.H), GetDisplay().ShadeTable.data(),
-                             root->BitDepth() != 8);
+                             static_cast<int>(r.W), static_cast<int>(r.H),
+                             GetDisplay().ShadeTable.data(), root->BitDepth() != 8);
     return true;
 }
 
@@ -345,7 +357,8 @@ bool Surface::BlitAlpha(Surface* source, const ShadeMap* alphaMap, int dx, int d
     pixel_loops::Alpha(plan.Dest->BitDepth(), PixelAt(plan.Dest, r.Dx, r.Dy), plan.Dest->Pitch(),
                        PixelAt(plan.Source, r.Sx, r.Sy), plan.Source->Pitch(),
                        alphaMap->Data.data() + ay * alphaMap->Width + ax, alphaMap->Width,
-                       static_cast<int>(r.W), static_cast<int>(r.H), GetDisplay().AlphaTable.data());
+                       static_cast<int>(r.W), static_cast<int>(r.H),
+                       GetDisplay().AlphaTable.data());
     return true;
 }
 

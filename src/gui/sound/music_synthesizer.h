@@ -18,8 +18,8 @@ namespace tarn {
 
 // A MIDI file read into memory and checked, ready for the synthesiser.
 struct MidiSong {
-  std::vector<std::uint8_t> Bytes;
-  MidiTimeline Timeline;
+    std::vector<std::uint8_t> Bytes;
+    MidiTimeline Timeline;
 };
 
 // The General MIDI synthesiser behind the music: one player at a time,
@@ -27,39 +27,39 @@ struct MidiSong {
 // that touches the player must be called with the mixer locked (the
 // synthesiser is rendered on the device's thread).
 class MusicSynthesizer : public AudioSource {
- public:
-  // Creates the synthesiser at the device's rate with the system's default
-  // General MIDI soundfont; none, with a reason, when either is missing.
-  static std::unique_ptr<MusicSynthesizer> Create(const AudioFormat& deviceFormat,
-                                                  std::string& error);
-  ~MusicSynthesizer() override;
+public:
+    // Creates the synthesiser at the device's rate with the system's default
+    // General MIDI soundfont; none, with a reason, when either is missing.
+    static std::unique_ptr<MusicSynthesizer> Create(const AudioFormat& deviceFormat,
+                                                    std::string& error);
+    ~MusicSynthesizer() override;
 
-  // Plays a song from a position in milliseconds (0 = its start).
-  bool Start(std::shared_ptr<const MidiSong> song, double fromMilliseconds);
-  void Stop();
-  bool Playing() const;
-  // Whether the current song has played to its end (or none was started).
-  bool Finished() const;
-  // Milliseconds into the current song, from the audio actually rendered.
-  double PositionMilliseconds() const;
+    // Plays a song from a position in milliseconds (0 = its start).
+    bool Start(std::shared_ptr<const MidiSong> song, double fromMilliseconds);
+    void Stop();
+    bool Playing() const;
+    // Whether the current song has played to its end (or none was started).
+    bool Finished() const;
+    // Milliseconds into the current song, from the audio actually rendered.
+    double PositionMilliseconds() const;
 
-  void Render(std::span<std::uint8_t> out) override;
+    void Render(std::span<std::uint8_t> out) override;
 
- private:
-  explicit MusicSynthesizer(const AudioFormat& deviceFormat);
-  double RenderedPosition() const;
+private:
+    explicit MusicSynthesizer(const AudioFormat& deviceFormat);
+    double RenderedPosition() const;
 
-  AudioFormat DeviceFormat;
-  AudioFormat SynthFormat;
-  _fluid_hashtable_t* Settings = nullptr;
-  _fluid_synth_t* Synth = nullptr;
-  _fluid_player_t* Player = nullptr;
-  std::shared_ptr<const MidiSong> Song;
-  double StartMilliseconds = 0;
-  std::uint64_t FramesRendered = 0;
-  AudioStreamConverter Converter;
-  std::vector<float> SynthBuffer;
-  std::vector<std::uint8_t> Converted;
+    AudioFormat DeviceFormat;
+    AudioFormat SynthFormat;
+    _fluid_hashtable_t* Settings = nullptr;
+    _fluid_synth_t* Synth = nullptr;
+    _fluid_player_t* Player = nullptr;
+    std::shared_ptr<const MidiSong> Song;
+    double StartMilliseconds = 0;
+    std::uint64_t FramesRendered = 0;
+    AudioStreamConverter Converter;
+    std::vector<float> SynthBuffer;
+    std::vector<std::uint8_t> Converted;
 };
 
 }  // namespace tarn

@@ -14,54 +14,55 @@ class WaveSound;
 // destroyed with the resource's media (unless the display has been shut
 // down since, which freed it already).
 class LoadedWave : public LoadedMedia {
- public:
-  explicit LoadedWave(WaveSound* sound);
-  ~LoadedWave() override;
-  LoadedWave(const LoadedWave&) = delete;
-  LoadedWave& operator=(const LoadedWave&) = delete;
-  // The sound, or none once the display that made it has shut down.
-  WaveSound* Sound() const;
+public:
+    explicit LoadedWave(WaveSound* sound);
+    ~LoadedWave() override;
+    LoadedWave(const LoadedWave&) = delete;
+    LoadedWave& operator=(const LoadedWave&) = delete;
+    // The sound, or none once the display that made it has shut down.
+    WaveSound* Sound() const;
 
- private:
-  WaveSound* Wave;
-  std::uint64_t Session;
+private:
+    WaveSound* Wave;
+    std::uint64_t Session;
 };
 
 // The loaded media of a midi resource.
 class LoadedMidi : public LoadedMedia {
- public:
-  explicit LoadedMidi(MidiMusic* music);
-  ~LoadedMidi() override;
-  LoadedMidi(const LoadedMidi&) = delete;
-  LoadedMidi& operator=(const LoadedMidi&) = delete;
-  MidiMusic* Music() const;
+public:
+    explicit LoadedMidi(MidiMusic* music);
+    ~LoadedMidi() override;
+    LoadedMidi(const LoadedMidi&) = delete;
+    LoadedMidi& operator=(const LoadedMidi&) = delete;
+    MidiMusic* Music() const;
 
- private:
-  MidiMusic* Midi;
-  std::uint64_t Session;
+private:
+    MidiMusic* Midi;
+    std::uint64_t Session;
 };
 
 // The loaded media of an image resource: a picture of the display's surface list.
 class LoadedImage : public LoadedMedia {
- public:
-  explicit LoadedImage(ImageSurface* image);
-  ~LoadedImage() override;
-  LoadedImage(const LoadedImage&) = delete;
-  LoadedImage& operator=(const LoadedImage&) = delete;
-  ImageSurface* Image() const;
+public:
+    explicit LoadedImage(ImageSurface* image);
+    ~LoadedImage() override;
+    LoadedImage(const LoadedImage&) = delete;
+    LoadedImage& operator=(const LoadedImage&) = delete;
+    ImageSurface* Image() const;
 
- private:
-  ImageSurface* Picture;
-  std::uint64_t Session;
+private:
+    ImageSurface* Picture;
+    std::uint64_t Session;
 };
 
 // Loads the media of resources through the toolkit: LoadWave, LoadMidi and
 // the image loaders. Needs the toolkit sound installed (InstallToolkitSound).
 class ToolkitMediaLoader : public MediaLoader {
- public:
-  std::unique_ptr<LoadedMedia> LoadWave(const std::string& path) const override;
-  std::unique_ptr<LoadedMedia> LoadMidi(const std::string& path) const override;
-  std::unique_ptr<LoadedMedia> LoadImage(const std::string& path, ImageFileKind kind) const override;
+public:
+    std::unique_ptr<LoadedMedia> LoadWave(const std::string& path) const override;
+    std::unique_ptr<LoadedMedia> LoadMidi(const std::string& path) const override;
+    std::unique_ptr<LoadedMedia> LoadImage(const std::string& path,
+                                           ImageFileKind kind) const override;
 };
 
 // The loaded objects of a resource's media, or none (nothing loaded, another

@@ -15,37 +15,37 @@ namespace tarn {
 // audio device that suits the window back end (the headless window's virtual
 // clock drives a headless device; a real window gets the SDL device).
 class ToolkitSound : public SoundSystem, public SoundHost {
- public:
-  using DeviceFactory = std::function<std::unique_ptr<AudioDevice>(const AudioFormat&)>;
+public:
+    using DeviceFactory = std::function<std::unique_ptr<AudioDevice>(const AudioFormat&)>;
 
-  // --- the toolkit's hooks ---
-  bool StartUp() override;
-  void StopAll() override;
-  void FreeAll() override;
-  void Release() override;
-  void Activation(bool active) override;
+    // --- the toolkit's hooks ---
+    bool StartUp() override;
+    void StopAll() override;
+    void FreeAll() override;
+    void Release() override;
+    void Activation(bool active) override;
 
-  // --- what the sound system asks of the toolkit ---
-  bool Initialised() const override;
-  bool Active() const override;
-  bool StartMonitorTimer(std::uint32_t intervalMs) override;
-  void StopMonitorTimer() override;
-  bool MonitorTimerRunning() const override;
-  std::unique_ptr<AudioDevice> OpenAudioDevice(const AudioFormat& format) override;
+    // --- what the sound system asks of the toolkit ---
+    bool Initialised() const override;
+    bool Active() const override;
+    bool StartMonitorTimer(std::uint32_t intervalMs) override;
+    void StopMonitorTimer() override;
+    bool MonitorTimerRunning() const override;
+    std::unique_ptr<AudioDevice> OpenAudioDevice(const AudioFormat& format) override;
 
-  // Replaces the choice of device (tests: no device at all); none restores it.
-  void SetDeviceFactory(DeviceFactory factory) { Factory = std::move(factory); }
-  // The monitor timer while it exists.
-  Timer* MonitorTimer() const;
-  // Counts the display's shut-downs: media loaded before one are gone.
-  std::uint64_t Session() const { return Sessions; }
+    // Replaces the choice of device (tests: no device at all); none restores it.
+    void SetDeviceFactory(DeviceFactory factory) { Factory = std::move(factory); }
+    // The monitor timer while it exists.
+    Timer* MonitorTimer() const;
+    // Counts the display's shut-downs: media loaded before one are gone.
+    std::uint64_t Session() const { return Sessions; }
 
- private:
-  static void MonitorCallback(Timer* timer);
+private:
+    static void MonitorCallback(Timer* timer);
 
-  Timer* Monitor = nullptr;
-  DeviceFactory Factory;
-  std::uint64_t Sessions = 1;
+    Timer* Monitor = nullptr;
+    DeviceFactory Factory;
+    std::uint64_t Sessions = 1;
 };
 
 // The one instance, installed into the toolkit by InstallToolkitSound.

@@ -12,13 +12,13 @@ namespace tarn {
 
 // The format record of a "fmt " chunk, with the extra bytes non-PCM formats carry.
 struct WaveFormatRecord {
-  std::uint16_t FormatTag = 0;
-  std::uint16_t Channels = 0;
-  std::uint32_t SamplesPerSec = 0;
-  std::uint32_t AvgBytesPerSec = 0;
-  std::uint16_t BlockAlign = 0;
-  std::uint16_t BitsPerSample = 0;
-  std::vector<std::uint8_t> Extra;
+    std::uint16_t FormatTag = 0;
+    std::uint16_t Channels = 0;
+    std::uint32_t SamplesPerSec = 0;
+    std::uint32_t AvgBytesPerSec = 0;
+    std::uint16_t BlockAlign = 0;
+    std::uint16_t BitsPerSample = 0;
+    std::vector<std::uint8_t> Extra;
 };
 
 inline constexpr std::uint16_t kWaveFormatPcm = 1;
@@ -27,8 +27,8 @@ inline constexpr std::uint16_t kWaveFormatExtensible = 0xFFFE;
 
 // What a WAV file holds: its format and its sample bytes (a view into the file).
 struct WaveData {
-  WaveFormatRecord Format;
-  std::span<const std::uint8_t> Samples;
+    WaveFormatRecord Format;
+    std::span<const std::uint8_t> Samples;
 };
 
 // Walks the RIFF structure of a WAV file held in memory: form type "WAVE", a

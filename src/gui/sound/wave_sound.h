@@ -12,18 +12,18 @@ namespace tarn {
 // converted to the device's format, or none when the program runs silent.
 // Wave sounds belong to the sound system's wave list.
 class WaveSound {
- public:
-  static constexpr int kTypeId = 20;
-  int TypeId() const { return kTypeId; }
+public:
+    static constexpr int kTypeId = 20;
+    int TypeId() const { return kTypeId; }
 
-  // Plays the sound once from its start on the next of the five play channels.
-  bool Play();
+    // Plays the sound once from its start on the next of the five play channels.
+    bool Play();
 
-  std::uint32_t Tag = 0;
-  std::string FileName;
-  SampleData Buffer;
-  // The format the file itself has.
-  AudioFormat FileFormat;
+    std::uint32_t Tag = 0;
+    std::string FileName;
+    SampleData Buffer;
+    // The format the file itself has.
+    AudioFormat FileFormat;
 };
 
 // Creates a wave sound from a WAV file; none when the toolkit is not running

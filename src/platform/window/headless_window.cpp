@@ -35,7 +35,9 @@ bool HeadlessWindow::PeekMessage(WindowMessage& message) {
     return true;
 }
 
-void HeadlessWindow::PostMessage(const WindowMessage& message) { queue_.push_back(message); }
+void HeadlessWindow::PostMessage(const WindowMessage& message) {
+    queue_.push_back(message);
+}
 
 bool HeadlessWindow::StartTimer(uint32_t id, uint32_t intervalMs) {
     if (!open_) return false;
@@ -83,7 +85,9 @@ void HeadlessWindow::ConfinePointer(const PointerRect* rect) {
         confinement_ = *rect;
 }
 
-bool HeadlessWindow::IsKeyDown(uint32_t virtualKey) const { return keysDown_.count(virtualKey) != 0; }
+bool HeadlessWindow::IsKeyDown(uint32_t virtualKey) const {
+    return keysDown_.count(virtualKey) != 0;
+}
 
 PresentResult HeadlessWindow::Present(const FrameView& frame) {
     if (lost_) return PresentResult::Lost;
@@ -214,14 +218,20 @@ void HeadlessWindow::ReleaseKey(uint32_t virtualKey) {
     Queue(kMessageKeyUp, virtualKey, 0);
 }
 
-void HeadlessWindow::TypeChar(uint32_t character) { Queue(kMessageChar, character, 0); }
+void HeadlessWindow::TypeChar(uint32_t character) {
+    Queue(kMessageChar, character, 0);
+}
 
 void HeadlessWindow::TypeText(const std::string& text) {
     for (unsigned char c : text) TypeChar(c);
 }
 
-void HeadlessWindow::SetActive(bool active) { Queue(kMessageActivateApp, active ? 1u : 0u, 0); }
+void HeadlessWindow::SetActive(bool active) {
+    Queue(kMessageActivateApp, active ? 1u : 0u, 0);
+}
 
-void HeadlessWindow::RequestQuit() { Queue(kMessageQuit, 0, 0); }
+void HeadlessWindow::RequestQuit() {
+    Queue(kMessageQuit, 0, 0);
+}
 
 }  // namespace tarn::platform

@@ -50,10 +50,10 @@ public:
 
     // --- scripted input (queued; delivered by the next pump) ---
     void MoveMouse(int x, int y);
-    void PressButton(int button, int x, int y);    // 0 left, 1 right, 2 middle
+    void PressButton(int button, int x, int y);  // 0 left, 1 right, 2 middle
     void ReleaseButton(int button, int x, int y);
-    void DoubleClick(int x, int y);               // the second press of a left double click
-    void Click(int x, int y);                     // move, press and release the left button
+    void DoubleClick(int x, int y);  // the second press of a left double click
+    void Click(int x, int y);        // move, press and release the left button
     void PressKey(uint32_t virtualKey);
     void ReleaseKey(uint32_t virtualKey);
     void TypeChar(uint32_t character);

@@ -17,38 +17,61 @@ uint32_t VirtualKeyOf(SDL_Keycode key) {
     if (key >= SDLK_0 && key <= SDLK_9) return static_cast<uint32_t>('0' + (key - SDLK_0));
     if (key >= SDLK_F1 && key <= SDLK_F12) return kKeyF1 + static_cast<uint32_t>(key - SDLK_F1);
     switch (key) {
-        case SDLK_BACKSPACE: return kKeyBackspace;
-        case SDLK_TAB: return kKeyTab;
+        case SDLK_BACKSPACE:
+            return kKeyBackspace;
+        case SDLK_TAB:
+            return kKeyTab;
         case SDLK_RETURN:
-        case SDLK_KP_ENTER: return kKeyEnter;
+        case SDLK_KP_ENTER:
+            return kKeyEnter;
         case SDLK_LSHIFT:
-        case SDLK_RSHIFT: return kKeyShift;
+        case SDLK_RSHIFT:
+            return kKeyShift;
         case SDLK_LCTRL:
-        case SDLK_RCTRL: return kKeyCtrl;
+        case SDLK_RCTRL:
+            return kKeyCtrl;
         case SDLK_LALT:
-        case SDLK_RALT: return kKeyAlt;
-        case SDLK_ESCAPE: return kKeyEscape;
-        case SDLK_SPACE: return kKeySpace;
-        case SDLK_PAGEUP: return kKeyPageUp;
-        case SDLK_PAGEDOWN: return kKeyPageDown;
-        case SDLK_END: return kKeyEnd;
-        case SDLK_HOME: return kKeyHome;
-        case SDLK_LEFT: return kKeyLeft;
-        case SDLK_UP: return kKeyUp;
-        case SDLK_RIGHT: return kKeyRight;
-        case SDLK_DOWN: return kKeyDown;
-        case SDLK_INSERT: return kKeyInsert;
-        case SDLK_DELETE: return kKeyDelete;
-        default: return 0;
+        case SDLK_RALT:
+            return kKeyAlt;
+        case SDLK_ESCAPE:
+            return kKeyEscape;
+        case SDLK_SPACE:
+            return kKeySpace;
+        case SDLK_PAGEUP:
+            return kKeyPageUp;
+        case SDLK_PAGEDOWN:
+            return kKeyPageDown;
+        case SDLK_END:
+            return kKeyEnd;
+        case SDLK_HOME:
+            return kKeyHome;
+        case SDLK_LEFT:
+            return kKeyLeft;
+        case SDLK_UP:
+            return kKeyUp;
+        case SDLK_RIGHT:
+            return kKeyRight;
+        case SDLK_DOWN:
+            return kKeyDown;
+        case SDLK_INSERT:
+            return kKeyInsert;
+        case SDLK_DELETE:
+            return kKeyDelete;
+        default:
+            return 0;
     }
 }
 
 uint32_t TextureFormatFor(int depth) {
     switch (depth) {
-        case 15: return SDL_PIXELFORMAT_RGB555;
-        case 16: return SDL_PIXELFORMAT_RGB565;
-        case 24: return SDL_PIXELFORMAT_BGR24;  // bytes B, G, R in memory
-        default: return SDL_PIXELFORMAT_RGB888;  // 32-bit B, G, R, x; also 8-bit after the palette
+        case 15:
+            return SDL_PIXELFORMAT_RGB555;
+        case 16:
+            return SDL_PIXELFORMAT_RGB565;
+        case 24:
+            return SDL_PIXELFORMAT_BGR24;  // bytes B, G, R in memory
+        default:
+            return SDL_PIXELFORMAT_RGB888;  // 32-bit B, G, R, x; also 8-bit after the palette
     }
 }
 
@@ -56,7 +79,9 @@ uint32_t TextureFormatFor(int depth) {
 
 SdlWindow::SdlWindow(bool fullscreen) : fullscreen_(fullscreen) {}
 
-SdlWindow::~SdlWindow() { Close(); }
+SdlWindow::~SdlWindow() {
+    Close();
+}
 
 bool SdlWindow::WantsFullscreen(int argc, char** argv) {
     for (int i = 1; i < argc; ++i)
@@ -161,8 +186,8 @@ void SdlWindow::Translate(const SDL_Event& event) {
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
-            int button = event.button.button == SDL_BUTTON_LEFT    ? 0
-                         : event.button.button == SDL_BUTTON_RIGHT ? 1
+            int button = event.button.button == SDL_BUTTON_LEFT     ? 0
+                         : event.button.button == SDL_BUTTON_RIGHT  ? 1
                          : event.button.button == SDL_BUTTON_MIDDLE ? 2
                                                                     : -1;
             if (button < 0) break;
@@ -231,7 +256,9 @@ bool SdlWindow::PeekMessage(WindowMessage& message) {
     return true;
 }
 
-void SdlWindow::PostMessage(const WindowMessage& message) { queue_.push_back(message); }
+void SdlWindow::PostMessage(const WindowMessage& message) {
+    queue_.push_back(message);
+}
 
 bool SdlWindow::StartTimer(uint32_t id, uint32_t intervalMs) {
     if (window_ == nullptr) return false;
@@ -247,7 +274,9 @@ void SdlWindow::StopTimer(uint32_t id) {
     });
 }
 
-uint32_t SdlWindow::TickCount() const { return SDL_GetTicks(); }
+uint32_t SdlWindow::TickCount() const {
+    return SDL_GetTicks();
+}
 
 void SdlWindow::GetPointerPosition(int& x, int& y) const {
     x = y = 0;
@@ -281,7 +310,9 @@ void SdlWindow::ConfinePointer(const PointerRect* rect) {
     ApplyConfinement();
 }
 
-void SdlWindow::HidePlatformPointer() { SDL_ShowCursor(SDL_DISABLE); }
+void SdlWindow::HidePlatformPointer() {
+    SDL_ShowCursor(SDL_DISABLE);
+}
 
 bool SdlWindow::IsKeyDown(uint32_t virtualKey) const {
     SDL_Keymod mods = SDL_GetModState();

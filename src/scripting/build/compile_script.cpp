@@ -17,12 +17,18 @@ ScriptPaths ScriptPaths::In(const std::filesystem::path& directory) {
 
 std::string ProgressText(int code) {
     switch (code) {
-        case kProgressPass1: return "Pass 1...";
-        case kProgressPass2: return "Pass 2...";
-        case kProgressError: return "Error Encountered...";
-        case kProgressAssembling: return "Assembling...";
-        case kProgressAssembled: return "Done.";
-        default: return std::string();
+        case kProgressPass1:
+            return "Pass 1...";
+        case kProgressPass2:
+            return "Pass 2...";
+        case kProgressError:
+            return "Error Encountered...";
+        case kProgressAssembling:
+            return "Assembling...";
+        case kProgressAssembled:
+            return "Done.";
+        default:
+            return std::string();
     }
 }
 

@@ -34,7 +34,8 @@ struct CompileScriptResult {
 // that show nothing.
 std::string ProgressText(int code);
 
-inline constexpr const char* kCompilerCreationError = "Error initializing compiler-- out of memory!";
+inline constexpr const char* kCompilerCreationError =
+    "Error initializing compiler-- out of memory!";
 inline constexpr const char* kAssemblerFailure = "Internal Error, uh oh!";
 
 // Compiles the source file to assembler text, then assembles it into the

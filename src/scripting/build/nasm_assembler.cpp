@@ -25,7 +25,8 @@ bool ReadText(const std::filesystem::path& path, std::string& text) {
 bool IsHex(const std::string& text) {
     if (text.empty()) return false;
     for (char c : text) {
-        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'))) return false;
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F')))
+            return false;
     }
     return true;
 }
@@ -33,7 +34,8 @@ bool IsHex(const std::string& text) {
 enum class RunOutcome { Succeeded, Failed, NotStarted };
 
 // Runs argv[0] with the given arguments in directory, its output discarded.
-RunOutcome RunProgram(const std::vector<std::string>& args, const std::filesystem::path& directory) {
+RunOutcome RunProgram(const std::vector<std::string>& args,
+                      const std::filesystem::path& directory) {
     std::vector<char*> argv;
     argv.reserve(args.size() + 1);
     for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
@@ -84,12 +86,14 @@ RunOutcome RunProgram(const std::vector<std::string>& args, const std::filesyste
         if (errno != EINTR) return RunOutcome::Failed;
     }
     if (got == static_cast<ssize_t>(sizeof childError)) return RunOutcome::NotStarted;
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? RunOutcome::Succeeded : RunOutcome::Failed;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? RunOutcome::Succeeded
+                                                         : RunOutcome::Failed;
 }
 
 }  // namespace
 
-NasmAssembler::NasmAssembler(std::filesystem::path executable) : executable_(std::move(executable)) {}
+NasmAssembler::NasmAssembler(std::filesystem::path executable)
+    : executable_(std::move(executable)) {}
 
 std::filesystem::path NasmAssembler::DefaultExecutable() {
 #ifdef TARN_NASM_EXECUTABLE
@@ -99,7 +103,8 @@ std::filesystem::path NasmAssembler::DefaultExecutable() {
 #endif
 }
 
-std::unordered_map<std::string, std::uint32_t> NasmAssembler::ParseMapFile(const std::string& text) {
+std::unordered_map<std::string, std::uint32_t> NasmAssembler::ParseMapFile(
+    const std::string& text) {
     // Section symbol lines read "<real> <virtual> <name>", both values in hex.
     std::unordered_map<std::string, std::uint32_t> labels;
     std::istringstream lines(text);

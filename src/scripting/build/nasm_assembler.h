@@ -28,7 +28,8 @@ public:
     // The NASM found when the project was configured, else "nasm" on PATH.
     static std::filesystem::path DefaultExecutable();
 
-    AssemblyResult Assemble(const std::filesystem::path& assemblerFile, const std::filesystem::path& binaryFile,
+    AssemblyResult Assemble(const std::filesystem::path& assemblerFile,
+                            const std::filesystem::path& binaryFile,
                             const std::filesystem::path& logFile) const;
 
     const std::filesystem::path& Executable() const { return executable_; }

@@ -19,7 +19,8 @@ namespace {
 // Removes the build's files when the build ends, however it ends.
 class BuildFiles {
 public:
-    explicit BuildFiles(const std::filesystem::path& directory) : paths_(ScriptPaths::In(directory)) {}
+    explicit BuildFiles(const std::filesystem::path& directory)
+        : paths_(ScriptPaths::In(directory)) {}
     ~BuildFiles() {
         Remove(paths_.Source);
         Remove(paths_.Assembler);
@@ -52,8 +53,9 @@ void WriteSourceText(std::ostream& out, const std::string& text) {
 
 NasmScriptBuilder::NasmScriptBuilder(NasmAssembler assembler) : assembler_(std::move(assembler)) {}
 
-bool NasmScriptBuilder::Build(ScriptsResource& scripts, const GameDatabase& database, const ProgressCallback& progress,
-                              const ErrorCallback& error, const std::filesystem::path& temporaryDirectory) {
+bool NasmScriptBuilder::Build(ScriptsResource& scripts, const GameDatabase& database,
+                              const ProgressCallback& progress, const ErrorCallback& error,
+                              const std::filesystem::path& temporaryDirectory) {
     if (!scripts.SourceText) return true;
     bool reported = false;
     auto reportError = [&](const std::string& text) {
@@ -106,12 +108,14 @@ bool NasmScriptBuilder::Build(ScriptsResource& scripts, const GameDatabase& data
     std::vector<ScriptFunctionEntry> table;
     table.reserve(result.Functions.size());
     for (CompiledFunction& function : result.Functions)
-        table.push_back({std::move(function.Name), function.Offset, function.ParamCount, function.ReturnsValue});
+        table.push_back({std::move(function.Name), function.Offset, function.ParamCount,
+                         function.ReturnsValue});
     scripts.Compiled.SetFunctions(std::move(table));
 
     if (keepAssembly_ && result.Compiled) {
         std::ifstream assembly(paths.Assembler, std::ios::binary);
-        assembly_.assign(std::istreambuf_iterator<char>(assembly), std::istreambuf_iterator<char>());
+        assembly_.assign(std::istreambuf_iterator<char>(assembly),
+                         std::istreambuf_iterator<char>());
     }
     BuildFiles::Remove(paths.Assembler);
     BuildFiles::Remove(paths.Log);

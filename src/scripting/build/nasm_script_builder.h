@@ -16,8 +16,9 @@ class NasmScriptBuilder : public ScriptBuilder {
 public:
     explicit NasmScriptBuilder(NasmAssembler assembler = NasmAssembler());
 
-    bool Build(ScriptsResource& scripts, const GameDatabase& database, const ProgressCallback& progress,
-               const ErrorCallback& error, const std::filesystem::path& temporaryDirectory) override;
+    bool Build(ScriptsResource& scripts, const GameDatabase& database,
+               const ProgressCallback& progress, const ErrorCallback& error,
+               const std::filesystem::path& temporaryDirectory) override;
 
     // When set, the next builds keep a copy of the assembler text (for the
     // command line's --asm); empty after a failed compilation.

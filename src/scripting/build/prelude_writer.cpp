@@ -25,7 +25,8 @@ int WritePrelude(std::ostream& out, const std::vector<PreludeResource>& resource
 std::vector<PreludeResource> PreludeResources(const GameDatabase& database) {
     std::vector<PreludeResource> resources;
     resources.reserve(database.Count());
-    for (const auto& resource : database.Resources()) resources.push_back({resource->ResourceName(), resource->Index});
+    for (const auto& resource : database.Resources())
+        resources.push_back({resource->ResourceName(), resource->Index});
     return resources;
 }
 

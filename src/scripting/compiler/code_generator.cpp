@@ -9,7 +9,9 @@ namespace tarn {
 
 namespace {
 
-std::string ToText(std::int64_t value) { return std::to_string(value); }
+std::string ToText(std::int64_t value) {
+    return std::to_string(value);
+}
 
 // Global storage: "DD 0" and ",0" for each further dword, 100 values a line.
 void AppendStorage(std::uint64_t dwords, std::string& out) {
@@ -42,7 +44,8 @@ std::string CodeGenerator::OperandText(const ExprValue& value, bool second) {
 
 std::string CodeGenerator::VariableAddress(const Symbol& variable, const Symbol* currentFunction) {
     if (variable.Storage == StorageClass::Global) return "ESI+gv_" + variable.Name;
-    return "EBP-lv_" + variable.Name + "@" + (currentFunction ? currentFunction->Name : std::string());
+    return "EBP-lv_" + variable.Name + "@" +
+           (currentFunction ? currentFunction->Name : std::string());
 }
 
 std::string CodeGenerator::FunctionAddress(const Symbol& function) {
@@ -51,7 +54,8 @@ std::string CodeGenerator::FunctionAddress(const Symbol& function) {
 }
 
 std::string CodeGenerator::ReturnLine(const Symbol& function) {
-    if (function.ParamCount > 0) return "RET " + ToText(4 * static_cast<std::int64_t>(function.ParamCount)) + "\n";
+    if (function.ParamCount > 0)
+        return "RET " + ToText(4 * static_cast<std::int64_t>(function.ParamCount)) + "\n";
     return "RET\n";
 }
 
@@ -61,7 +65,8 @@ std::string CodeGenerator::LoadText(const ExprValue& value) {
     return text;
 }
 
-std::string CodeGenerator::EmitBinary(const OperatorRule& rule, const ExprValue& left, const ExprValue& right) {
+std::string CodeGenerator::EmitBinary(const OperatorRule& rule, const ExprValue& left,
+                                      const ExprValue& right) {
     const ExprValue* a = &left;
     const ExprValue* b = &right;
     OperatorEmitter emitter = rule.Emit;
@@ -93,7 +98,8 @@ std::string CodeGenerator::EmitUnary(const OperatorRule& rule, const ExprValue& 
     return code;
 }
 
-std::string CodeGenerator::CallText(const Symbol& function, const std::vector<ExprValue>& arguments) {
+std::string CodeGenerator::CallText(const Symbol& function,
+                                    const std::vector<ExprValue>& arguments) {
     std::string code;
     for (auto it = arguments.rbegin(); it != arguments.rend(); ++it) {
         code += it->CodeText;
@@ -158,7 +164,8 @@ bool CodeGenerator::EmitFunction(Symbol& function, std::string& out) {
     std::int64_t parameterOffset = -8;
 
     const bool hasTable = function.OwnTable && !function.OwnTable->Empty();
-    if (hasTable || function.HasReturnValue) out += "\n;/* Function " + name + " Variable Definitions */\n";
+    if (hasTable || function.HasReturnValue)
+        out += "\n;/* Function " + name + " Variable Definitions */\n";
     if (function.HasReturnValue) out += "RETURN@" + name + " equ 4\n";
     if (hasTable) {
         for (const auto& symbol : function.OwnTable->Symbols()) {
@@ -196,14 +203,15 @@ bool CodeGenerator::EmitFunction(Symbol& function, std::string& out) {
     return true;
 }
 
-bool CodeGenerator::WriteAssembly(const SymbolTable& globals, const std::vector<std::string>& strings,
-                                  std::string& out) {
+bool CodeGenerator::WriteAssembly(const SymbolTable& globals,
+                                  const std::vector<std::string>& strings, std::string& out) {
     bool first = true;
     for (const auto& symbol : globals.Symbols()) {
         if (symbol->Kind != SymbolKind::Function || !symbol->External) continue;
         if (first) out += ";/* External Functions */\n";
         first = false;
-        out += "xf_" + symbol->Name + " equ " + ToText(4 * static_cast<std::int64_t>(symbol->LookupNumber)) + "\n";
+        out += "xf_" + symbol->Name + " equ " +
+               ToText(4 * static_cast<std::int64_t>(symbol->LookupNumber)) + "\n";
     }
     for (const auto& symbol : globals.Symbols()) {
         if (symbol->Kind == SymbolKind::Function && !symbol->External) {

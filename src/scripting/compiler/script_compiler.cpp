@@ -23,19 +23,25 @@ constexpr int kInnermost = 5;
 constexpr std::uint64_t kMaxFrameSize = 65535;
 constexpr std::uint64_t kMaxGlobalStorage = 16u * 1024u * 1024u;
 
-const char* const kKeywords[] = {"AS",    "CALL", "CASE",   "CONST",  "CONSTANT", "DIM",  "ELSE",
-                                 "END",   "EXIT", "EXTERNAL", "FOR",  "FUNCTION", "GOSUB", "GOTO",
-                                 "IF",    "LET",  "NEXT",   "RETURN", "SELECT",   "STEP", "SUB",
-                                 "THEN",  "TO",   "WEND",   "WHILE",  "TYPE"};
+const char* const kKeywords[] = {"AS",   "CALL", "CASE",     "CONST",  "CONSTANT", "DIM",   "ELSE",
+                                 "END",  "EXIT", "EXTERNAL", "FOR",    "FUNCTION", "GOSUB", "GOTO",
+                                 "IF",   "LET",  "NEXT",     "RETURN", "SELECT",   "STEP",  "SUB",
+                                 "THEN", "TO",   "WEND",     "WHILE",  "TYPE"};
 
 bool CompareInt(int mode, int actual, int value) {
     switch (mode) {
-        case kAlways: return true;
-        case kEqual: return actual == value;
-        case kAtLeast: return actual >= value;
-        case kAtMost: return actual <= value;
-        case kNot: return actual != value;
-        default: return false;
+        case kAlways:
+            return true;
+        case kEqual:
+            return actual == value;
+        case kAtLeast:
+            return actual >= value;
+        case kAtMost:
+            return actual <= value;
+        case kNot:
+            return actual != value;
+        default:
+            return false;
     }
 }
 
@@ -56,7 +62,8 @@ bool WriteWholeFile(const std::filesystem::path& path, std::string_view text) {
 
 }  // namespace
 
-ScriptCompiler::ScriptCompiler(CompilerCallbacks callbacks, std::optional<std::filesystem::path> workDirectory)
+ScriptCompiler::ScriptCompiler(CompilerCallbacks callbacks,
+                               std::optional<std::filesystem::path> workDirectory)
     : callbacks_(std::move(callbacks)), workDirectory_(std::move(workDirectory)) {
     FillTables();
 }
@@ -74,9 +81,10 @@ void ScriptCompiler::FillTables() {
 
     operators_ = MakeOperatorTable();
 
-    auto rule = [this](const char* pattern, int contextMode, int contextValue, int passMode, int passValue,
-                       Handler handler) {
-        statements_.push_back({TextPattern(pattern), contextMode, contextValue, passMode, passValue, handler});
+    auto rule = [this](const char* pattern, int contextMode, int contextValue, int passMode,
+                       int passValue, Handler handler) {
+        statements_.push_back(
+            {TextPattern(pattern), contextMode, contextValue, passMode, passValue, handler});
     };
     const int sub = static_cast<int>(BlockKind::Sub);
     const int function = static_cast<int>(BlockKind::Function);
@@ -86,7 +94,8 @@ void ScriptCompiler::FillTables() {
     const int selectBlock = static_cast<int>(BlockKind::Select);
     const int typeBlock = static_cast<int>(BlockKind::Type);
     rule("EXTERNAL SUB ~(~)=~", kAtMost, 1, kEqual, 1, &ScriptCompiler::OnExternalSub);
-    rule("EXTERNAL FUNCTION ~(~) AS ~=~", kAtMost, 1, kEqual, 1, &ScriptCompiler::OnExternalFunction);
+    rule("EXTERNAL FUNCTION ~(~) AS ~=~", kAtMost, 1, kEqual, 1,
+         &ScriptCompiler::OnExternalFunction);
     rule("DIM ~", kAtMost, 1, kEqual, 1, &ScriptCompiler::OnDim);
     rule("CONSTANT ~=~", kAtMost, 1, kEqual, 1, &ScriptCompiler::OnConst);
     rule("CONST ~=~", kAtMost, 1, kEqual, 1, &ScriptCompiler::OnConst);
@@ -119,7 +128,8 @@ void ScriptCompiler::FillTables() {
     rule("CALL ~", kAtLeast, 1, kEqual, 2, &ScriptCompiler::OnCallStatement);
     rule("~", kAlways, 0, kAlways, 0, &ScriptCompiler::OnOtherLine);
 
-    for (const char* keyword : kKeywords) globals_.Add(std::make_unique<Symbol>(keyword, SymbolKind::Keyword));
+    for (const char* keyword : kKeywords)
+        globals_.Add(std::make_unique<Symbol>(keyword, SymbolKind::Keyword));
 }
 
 // ---------------------------------------------------------------------------
@@ -177,7 +187,8 @@ TranslationResult ScriptCompiler::TranslateSource(const std::filesystem::path& s
     return result;
 }
 
-TranslationResult ScriptCompiler::TranslateText(std::string_view source, std::string& assembly, std::string& log) {
+TranslationResult ScriptCompiler::TranslateText(std::string_view source, std::string& assembly,
+                                                std::string& log) {
     assembly.clear();
     TranslationResult result;
     if (used_) {
@@ -231,9 +242,10 @@ void ScriptCompiler::RunPass(const std::vector<std::string_view>& lines) {
         if (errorFlag_) return;
     }
     if (!blocks_.empty()) {
-        static const char* const kClosers[] = {"END SUB", "END FUNCTION", "END IF", "NEXT",
+        static const char* const kClosers[] = {"END SUB", "END FUNCTION", "END IF",  "NEXT",
                                                "WEND",    "END SELECT",   "END TYPE"};
-        errorText_ = std::string("expected: '") + kClosers[static_cast<int>(blocks_.back().Kind)] + "'";
+        errorText_ =
+            std::string("expected: '") + kClosers[static_cast<int>(blocks_.back().Kind)] + "'";
         RaiseError(0);
     }
 }
@@ -257,7 +269,9 @@ void ScriptCompiler::DispatchStatement(std::string_view text) {
     RaiseError(2);
 }
 
-bool ScriptCompiler::PassTest(int mode, int value) const { return CompareInt(mode, pass_, value); }
+bool ScriptCompiler::PassTest(int mode, int value) const {
+    return CompareInt(mode, pass_, value);
+}
 
 bool ScriptCompiler::ContextTest(int mode, int value) const {
     const int depth = static_cast<int>(blocks_.size());
@@ -276,20 +290,48 @@ void ScriptCompiler::RaiseError(int code) {
     if (errorFlag_) return;
     std::string message;
     switch (code) {
-        case 0: message = errorText_; break;
-        case 1: message = "out of memory"; break;
-        case 2: message = "syntax error"; break;
-        case 3: message = "invalid variable '" + errorText_ + "'"; break;
-        case 4: message = "invalid function '" + errorText_ + "'"; break;
-        case 5: message = "token name '" + errorText_ + "' is already in use or is a reserved name"; break;
-        case 6: message = "wrong number of parameters to function '" + errorText_ + "'"; break;
-        case 8: message = "string '" + errorText_ + "' is not a valid token name"; break;
-        case 9: message = "invalid label '" + errorText_ + "'"; break;
-        case 10: message = "expected: opening or closing parentheses"; break;
-        case 11: message = "expected: closing quotes"; break;
-        case 12: message = "string '" + errorText_ + "' is not a valid type"; break;
-        case 13: message = "cannot use type '" + errorText_ + "' in an expression"; break;
-        default: message = errorText_; break;
+        case 0:
+            message = errorText_;
+            break;
+        case 1:
+            message = "out of memory";
+            break;
+        case 2:
+            message = "syntax error";
+            break;
+        case 3:
+            message = "invalid variable '" + errorText_ + "'";
+            break;
+        case 4:
+            message = "invalid function '" + errorText_ + "'";
+            break;
+        case 5:
+            message = "token name '" + errorText_ + "' is already in use or is a reserved name";
+            break;
+        case 6:
+            message = "wrong number of parameters to function '" + errorText_ + "'";
+            break;
+        case 8:
+            message = "string '" + errorText_ + "' is not a valid token name";
+            break;
+        case 9:
+            message = "invalid label '" + errorText_ + "'";
+            break;
+        case 10:
+            message = "expected: opening or closing parentheses";
+            break;
+        case 11:
+            message = "expected: closing quotes";
+            break;
+        case 12:
+            message = "string '" + errorText_ + "' is not a valid type";
+            break;
+        case 13:
+            message = "cannot use type '" + errorText_ + "' in an expression";
+            break;
+        default:
+            message = errorText_;
+            break;
     }
     if (callbacks_.OnError) callbacks_.OnError(line_, message);
     log_ += std::to_string(line_) + ": " + message + "\n";
@@ -375,7 +417,8 @@ std::string ScriptCompiler::Normalized(std::string_view text, bool stripParenthe
     return std::move(normalized.Text);
 }
 
-bool ScriptCompiler::Split(std::string_view text, std::size_t maxCount, std::vector<std::string>& pieces) {
+bool ScriptCompiler::Split(std::string_view text, std::size_t maxCount,
+                           std::vector<std::string>& pieces) {
     SplitResult split = SplitList(text, ',', maxCount);
     if (split.Error != 0) {
         RaiseError(split.Error);
@@ -421,7 +464,8 @@ bool ScriptCompiler::ParseDeclaration(const std::string& text, Declaration& decl
             declaration.Dimensions.push_back(NumberValue(size));
             // Saturate: anything this large is refused by the caller anyway.
             declaration.StorageSize = std::min<std::uint64_t>(
-                declaration.StorageSize * static_cast<std::uint64_t>(NumberValue(size)), kMaxGlobalStorage + 1);
+                declaration.StorageSize * static_cast<std::uint64_t>(NumberValue(size)),
+                kMaxGlobalStorage + 1);
         }
     } else {
         declaration.Name = parts[0];
@@ -492,7 +536,8 @@ Symbol* ScriptCompiler::DeclareFunction(const std::string& name, const std::stri
     symbol->FrameSize = type ? 4 : 0;
     const std::string fileName = FunctionCode::NextFileName();
     symbol->Code = std::make_unique<FunctionCode>(
-        workDirectory_ ? std::optional<std::filesystem::path>(*workDirectory_ / fileName) : std::nullopt);
+        workDirectory_ ? std::optional<std::filesystem::path>(*workDirectory_ / fileName)
+                       : std::nullopt);
     Symbol& function = globals_.Add(std::move(symbol));
     currentFunction_ = &function;
     if (!DeclareParameters(function, params)) return nullptr;
@@ -542,9 +587,13 @@ void ScriptCompiler::DeclareExternal(const Captures& c, bool isFunction) {
     currentFunction_ = nullptr;
 }
 
-void ScriptCompiler::OnExternalSub(const Captures& c) { DeclareExternal(c, false); }
+void ScriptCompiler::OnExternalSub(const Captures& c) {
+    DeclareExternal(c, false);
+}
 
-void ScriptCompiler::OnExternalFunction(const Captures& c) { DeclareExternal(c, true); }
+void ScriptCompiler::OnExternalFunction(const Captures& c) {
+    DeclareExternal(c, true);
+}
 
 void ScriptCompiler::OnDim(const Captures& c) {
     std::vector<std::string> pieces;
@@ -596,9 +645,13 @@ void ScriptCompiler::OnType(const Captures& c) {
     blocks_.back().TypeSymbol = type;
 }
 
-void ScriptCompiler::OnEndType(const Captures&) { PopBlock(); }
+void ScriptCompiler::OnEndType(const Captures&) {
+    PopBlock();
+}
 
-void ScriptCompiler::OnSub(const Captures& c) { OpenProcedure(c[0], c[1], nullptr, BlockKind::Sub); }
+void ScriptCompiler::OnSub(const Captures& c) {
+    OpenProcedure(c[0], c[1], nullptr, BlockKind::Sub);
+}
 
 void ScriptCompiler::OnFunction(const Captures& c) {
     OpenProcedure(c[0], c[1], &c[2], BlockKind::Function);
@@ -612,7 +665,8 @@ void ScriptCompiler::OpenProcedure(const std::string& name, const std::string& p
         return;
     }
     Symbol* function = LookupSymbol(name);
-    if (!function || function->Kind != SymbolKind::Function || function->External || !function->Code) {
+    if (!function || function->Kind != SymbolKind::Function || function->External ||
+        !function->Code) {
         // Only a procedure line that pass 1 never saw (inside a one-line IF) gets here.
         errorText_ = name;
         RaiseError(4);
@@ -721,16 +775,16 @@ void ScriptCompiler::OnIfBlock(const Captures& c) {
     const int number = generator_.NextIfNumber();
     blocks_.back().LabelNumber = number;
     const std::string n = std::to_string(number);
-    Emit(CodeGenerator::LoadText(condition) + "TEST EAX,EAX\nJNZ if" + n + "\nLEA EAX,[ESI+else" + n +
-         "]\nJMP EAX\nif" + n + ":\n");
+    Emit(CodeGenerator::LoadText(condition) + "TEST EAX,EAX\nJNZ if" + n + "\nLEA EAX,[ESI+else" +
+         n + "]\nJMP EAX\nif" + n + ":\n");
 }
 
 void ScriptCompiler::OnIfThenElse(const Captures& c) {
     const ExprValue condition = ParseExpression(c[0]);
     if (errorFlag_ || !RequireLong(condition)) return;
     const std::string n = std::to_string(generator_.NextIfNumber());
-    Emit(CodeGenerator::LoadText(condition) + "TEST EAX,EAX\nJNZ if" + n + "\nLEA EAX,[ESI+else" + n +
-         "]\nJMP EAX\nif" + n + ":\n");
+    Emit(CodeGenerator::LoadText(condition) + "TEST EAX,EAX\nJNZ if" + n + "\nLEA EAX,[ESI+else" +
+         n + "]\nJMP EAX\nif" + n + ":\n");
     DispatchStatement(c[1]);
     if (errorFlag_) return;
     Emit("LEA EAX,[ESI+endif" + n + "]\nJMP EAX\nelse" + n + ":\n");
@@ -743,8 +797,8 @@ void ScriptCompiler::OnIfThen(const Captures& c) {
     const ExprValue condition = ParseExpression(c[0]);
     if (errorFlag_ || !RequireLong(condition)) return;
     const std::string n = std::to_string(generator_.NextIfNumber());
-    Emit(CodeGenerator::LoadText(condition) + "TEST EAX,EAX\nJNZ if" + n + "\nLEA EAX,[ESI+endif" + n +
-         "]\nJMP EAX\nif" + n + ":\n");
+    Emit(CodeGenerator::LoadText(condition) + "TEST EAX,EAX\nJNZ if" + n + "\nLEA EAX,[ESI+endif" +
+         n + "]\nJMP EAX\nif" + n + ":\n");
     DispatchStatement(c[1]);
     if (errorFlag_) return;
     Emit("endif" + n + ":\n");
@@ -819,7 +873,9 @@ void ScriptCompiler::OnCase(const Captures& c) {
     const std::string n = std::to_string(block->LabelNumber);
     const int m = block->State;
     std::string code;
-    if (m != 0) code += "LEA EAX,[ESI+endselect" + n + "]\nJMP EAX\ncase" + n + "_" + std::to_string(m) + ":\n";
+    if (m != 0)
+        code +=
+            "LEA EAX,[ESI+endselect" + n + "]\nJMP EAX\ncase" + n + "_" + std::to_string(m) + ":\n";
     if (isDefault) {
         block->State = -1;
     } else {
@@ -860,13 +916,16 @@ std::string ScriptCompiler::ConvertMessage(const Symbol* from, const Symbol* to)
            (to ? to->Name : std::string()) + "'";
 }
 
-void ScriptCompiler::OnLetAssignment(const Captures& c) { OnAssignment(c); }
+void ScriptCompiler::OnLetAssignment(const Captures& c) {
+    OnAssignment(c);
+}
 
 void ScriptCompiler::OnAssignment(const Captures& c) {
     const std::string& targetText = c[0];
     const ExprValue value = ParseExpression(c[1]);
     if (errorFlag_ || !value.Type) return;
-    if (currentFunction_ && currentFunction_->HasReturnValue && targetText == currentFunction_->Name) {
+    if (currentFunction_ && currentFunction_->HasReturnValue &&
+        targetText == currentFunction_->Name) {
         if (value.Type != currentFunction_->ReturnType) {
             RaiseMessage(ConvertMessage(value.Type, currentFunction_->ReturnType));
             return;
@@ -914,7 +973,9 @@ void ScriptCompiler::OnLabel(const Captures& c) {
     Emit("l_" + c[0] + "@" + currentFunction_->Name + ":\n");
 }
 
-void ScriptCompiler::OnCallStatement(const Captures& c) { CompileCall(c[0]); }
+void ScriptCompiler::OnCallStatement(const Captures& c) {
+    CompileCall(c[0]);
+}
 
 void ScriptCompiler::OnOtherLine(const Captures& c) {
     if (pass_ == 1) {
@@ -949,7 +1010,8 @@ void ScriptCompiler::CompileCall(const std::string& text) {
 // ---------------------------------------------------------------------------
 // Expressions
 
-bool ScriptCompiler::EmitCall(Symbol& function, const std::vector<std::string>& arguments, std::string& code) {
+bool ScriptCompiler::EmitCall(Symbol& function, const std::vector<std::string>& arguments,
+                              std::string& code) {
     if (static_cast<int>(arguments.size()) != function.ParamCount) {
         errorText_ = function.Name;
         RaiseError(6);
@@ -991,7 +1053,8 @@ ExprValue ScriptCompiler::ParseExpression(std::string_view text) {
     return ParseAtom(t);
 }
 
-ExprValue ScriptCompiler::ParseBinary(const OperatorRule& rule, std::string_view leftText, std::string_view rightText) {
+ExprValue ScriptCompiler::ParseBinary(const OperatorRule& rule, std::string_view leftText,
+                                      std::string_view rightText) {
     const ExprValue left = ParseExpression(leftText);
     if (errorFlag_) return {};
     const ExprValue right = ParseExpression(rightText);
@@ -1079,7 +1142,8 @@ ExprValue ScriptCompiler::ParseAtom(const std::string& t) {
     switch (symbol->Kind) {
         case SymbolKind::Variable:
             if (hasParentheses) {
-                RaiseMessage(symbol->IsArray() ? "cannot use arrays yet" : "variable '" + name + "' is not an array");
+                RaiseMessage(symbol->IsArray() ? "cannot use arrays yet"
+                                               : "variable '" + name + "' is not an array");
                 return {};
             }
             if (symbol->IsArray()) {
@@ -1124,7 +1188,8 @@ ExprValue ScriptCompiler::ParseAtom(const std::string& t) {
             }
             result.Type = longType_;
             result.Class = ValueClass::InEax;
-            result.CodeText = "LEA EAX,[ESI+l_" + name + "@" + (currentFunction_ ? currentFunction_->Name : "") + "]\n";
+            result.CodeText = "LEA EAX,[ESI+l_" + name + "@" +
+                              (currentFunction_ ? currentFunction_->Name : "") + "]\n";
             return result;
         default:
             break;

@@ -65,7 +65,8 @@ public:
 
     // The same on text in memory: assembly receives the assembler text on
     // success, log the error line.
-    TranslationResult TranslateText(std::string_view source, std::string& assembly, std::string& log);
+    TranslationResult TranslateText(std::string_view source, std::string& assembly,
+                                    std::string& log);
 
     bool HasError() const { return errorFlag_; }
 
@@ -76,12 +77,20 @@ public:
     static constexpr std::size_t kMaxLineLength = 499;
 
 private:
-    enum class BlockKind { Sub = 0, Function = 1, If = 2, For = 3, While = 4, Select = 5, Type = 6 };
+    enum class BlockKind {
+        Sub = 0,
+        Function = 1,
+        If = 2,
+        For = 3,
+        While = 4,
+        Select = 5,
+        Type = 6
+    };
 
     struct Block {
         BlockKind Kind = BlockKind::Sub;
         int LabelNumber = 0;
-        int State = 0;  // IF: 1 after ELSE; SELECT: comparisons so far, -1 after CASE ELSE
+        int State = 0;         // IF: 1 after ELSE; SELECT: comparisons so far, -1 after CASE ELSE
         std::string Deferred;  // FOR: the code NEXT writes
         Symbol* TypeSymbol = nullptr;  // TYPE: the type it declares
     };
@@ -130,11 +139,12 @@ private:
 
     bool ParseDeclaration(const std::string& text, Declaration& declaration);
     bool DeclareParameters(Symbol& function, const std::string& list);
-    Symbol* DeclareFunction(const std::string& name, const std::string& params, const std::string* returnType);
+    Symbol* DeclareFunction(const std::string& name, const std::string& params,
+                            const std::string* returnType);
     void DeclareExternal(const Captures& captures, bool isFunction);
     // The SUB or FUNCTION line: declared in pass 1, its code file opened in pass 2.
-    void OpenProcedure(const std::string& name, const std::string& params, const std::string* returnType,
-                       BlockKind kind);
+    void OpenProcedure(const std::string& name, const std::string& params,
+                       const std::string* returnType, BlockKind kind);
 
     ExprValue ParseExpression(std::string_view text);
     ExprValue ParseBinary(const OperatorRule& rule, std::string_view left, std::string_view right);

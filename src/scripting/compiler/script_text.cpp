@@ -4,14 +4,18 @@ namespace tarn {
 
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
+}
 
 bool IsLetterOrDigit(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
 }
 
 // A blank between two of these separates two words and is kept.
-bool IsWordChar(char c) { return IsLetterOrDigit(c) || c == '(' || c == ')'; }
+bool IsWordChar(char c) {
+    return IsLetterOrDigit(c) || c == '(' || c == ')';
+}
 
 std::string_view Trim(std::string_view text) {
     while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
@@ -123,8 +127,10 @@ bool TextPattern::Match(std::string_view text, std::vector<std::string>& capture
             if (c == '"') {
                 inQuote = !inQuote;
             } else if (!inQuote) {
-                if (c == '(') ++balance;
-                else if (c == ')') --balance;
+                if (c == '(')
+                    ++balance;
+                else if (c == ')')
+                    --balance;
             }
         }
         if (found == std::string_view::npos) return false;
@@ -135,7 +141,8 @@ bool TextPattern::Match(std::string_view text, std::vector<std::string>& capture
     return true;
 }
 
-bool MatchPattern(std::string_view pattern, std::string_view text, std::vector<std::string>& captures) {
+bool MatchPattern(std::string_view pattern, std::string_view text,
+                  std::vector<std::string>& captures) {
     return TextPattern(pattern).Match(text, captures);
 }
 
@@ -145,7 +152,8 @@ OperatorMatch MatchOperator(std::string_view op, bool unary, std::string_view te
     int depth = 0;
     bool inQuote = false;
     for (std::size_t i = text.size(); i-- > 0;) {
-        if (!inQuote && depth == 0 && i + op.size() <= text.size() && text.compare(i, op.size(), op) == 0) {
+        if (!inQuote && depth == 0 && i + op.size() <= text.size() &&
+            text.compare(i, op.size(), op) == 0) {
             if (unary) {
                 if (i != 0) return match;
                 match.Matched = true;

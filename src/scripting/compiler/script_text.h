@@ -46,11 +46,12 @@ private:
 };
 
 // Matches a pattern given as text (compiles it on the fly).
-bool MatchPattern(std::string_view pattern, std::string_view text, std::vector<std::string>& captures);
+bool MatchPattern(std::string_view pattern, std::string_view text,
+                  std::vector<std::string>& captures);
 
 struct OperatorMatch {
     bool Matched = false;
-    std::string_view Left;   // empty for a unary operator
+    std::string_view Left;  // empty for a unary operator
     std::string_view Right;
 };
 

@@ -34,7 +34,14 @@ private:
     std::unordered_map<std::string_view, Symbol*> index_;  // keys view the symbols' names
 };
 
-enum class SymbolKind { Label = 0, Variable = 1, Function = 2, Constant = 3, Keyword = 4, Type = 5 };
+enum class SymbolKind {
+    Label = 0,
+    Variable = 1,
+    Function = 2,
+    Constant = 3,
+    Keyword = 4,
+    Type = 5
+};
 
 enum class StorageClass { Global = 0, Local = 1, Parameter = 2 };
 

@@ -9,6 +9,7 @@
 namespace tarn {
 
 // A machine for the code image and function table of a script build.
-std::unique_ptr<ScriptMachine> CreateMachine(const CompiledScript& compiled, std::string* error = nullptr);
+std::unique_ptr<ScriptMachine> CreateMachine(const CompiledScript& compiled,
+                                             std::string* error = nullptr);
 
 }  // namespace tarn

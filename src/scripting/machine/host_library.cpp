@@ -8,9 +8,15 @@ namespace tarn {
 
 namespace {
 
-std::uint32_t U(const ScriptValue& v) { return static_cast<std::uint32_t>(std::get<std::int32_t>(v)); }
-std::int32_t S(std::uint32_t v) { return static_cast<std::int32_t>(v); }
-const std::string& Text(const ScriptValue& v) { return std::get<std::string>(v); }
+std::uint32_t U(const ScriptValue& v) {
+    return static_cast<std::uint32_t>(std::get<std::int32_t>(v));
+}
+std::int32_t S(std::uint32_t v) {
+    return static_cast<std::int32_t>(v);
+}
+const std::string& Text(const ScriptValue& v) {
+    return std::get<std::string>(v);
+}
 
 bool NameIs(const HostFunction& f, std::string_view name) {
     if (f.Name.size() != name.size()) return false;
@@ -69,9 +75,12 @@ std::optional<ScriptValue> CarryOutHostFunction(const HostFunction& f,
 
 std::optional<ScriptValue> DefaultHostResult(const HostFunction& function) {
     switch (function.Result) {
-        case ScriptType::Long: return ScriptValue{std::int32_t{0}};
-        case ScriptType::String: return ScriptValue{std::string{}};
-        case ScriptType::None: break;
+        case ScriptType::Long:
+            return ScriptValue{std::int32_t{0}};
+        case ScriptType::String:
+            return ScriptValue{std::string{}};
+        case ScriptType::None:
+            break;
     }
     return std::nullopt;
 }

@@ -22,8 +22,7 @@ constexpr std::uint32_t kExitAddress =
 constexpr std::uint32_t kStackGuard = 0x10000;
 
 bool SameName(std::string_view a, std::string_view b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
                return std::toupper(static_cast<unsigned char>(x)) ==
                       std::toupper(static_cast<unsigned char>(y));
            });
@@ -45,7 +44,9 @@ std::uint32_t ReadRegister(uc_engine* uc, int reg) {
     return value;
 }
 
-void WriteRegister(uc_engine* uc, int reg, std::uint32_t value) { uc_reg_write(uc, reg, &value); }
+void WriteRegister(uc_engine* uc, int reg, std::uint32_t value) {
+    uc_reg_write(uc, reg, &value);
+}
 
 }  // namespace
 
@@ -56,9 +57,9 @@ struct ScriptMachine::Hooks {
         if (a - kImageAddress < m->imageSize_) {
             if (++m->executed_ > m->limit_ && m->limit_ != 0) {
                 m->executed_ = m->limit_;
-                m->Stop(MachineFault::InstructionLimit,
-                        "instruction limit of " + std::to_string(m->limit_) + " reached at " +
-                            m->Where(a));
+                m->Stop(MachineFault::InstructionLimit, "instruction limit of " +
+                                                            std::to_string(m->limit_) +
+                                                            " reached at " + m->Where(a));
                 return;
             }
             m->lastPc_ = a;
@@ -73,9 +74,9 @@ struct ScriptMachine::Hooks {
         auto* m = static_cast<ScriptMachine*>(self);
         const auto a = static_cast<std::uint32_t>(address);
         if (type == UC_MEM_FETCH_UNMAPPED || type == UC_MEM_FETCH_PROT) {
-            m->Stop(MachineFault::InvalidMemoryAccess,
-                    "jump to address " + Hex(a, 8) + " outside the code image from " +
-                        m->Where(m->lastPc_));
+            m->Stop(MachineFault::InvalidMemoryAccess, "jump to address " + Hex(a, 8) +
+                                                           " outside the code image from " +
+                                                           m->Where(m->lastPc_));
             return false;
         }
         const std::uint32_t pc = ReadRegister(uc, UC_X86_REG_EIP);
@@ -87,8 +88,8 @@ struct ScriptMachine::Hooks {
         }
         m->Stop(MachineFault::InvalidMemoryAccess,
                 std::string("invalid memory ") + (write ? "write" : "read") + " of " +
-                    std::to_string(size) + " bytes at address " + Hex(a, 8) + " by the instruction at " +
-                    m->Where(pc));
+                    std::to_string(size) + " bytes at address " + Hex(a, 8) +
+                    " by the instruction at " + m->Where(pc));
         return false;
     }
 
@@ -96,8 +97,7 @@ struct ScriptMachine::Hooks {
         auto* m = static_cast<ScriptMachine*>(self);
         const std::uint32_t pc = ReadRegister(uc, UC_X86_REG_EIP);
         if (number == 0) {
-            m->Stop(MachineFault::DivideError,
-                    "division by zero or overflow at " + m->Where(pc));
+            m->Stop(MachineFault::DivideError, "division by zero or overflow at " + m->Where(pc));
         } else {
             m->Stop(MachineFault::Interrupt,
                     "interrupt " + std::to_string(number) + " at " + m->Where(pc));
@@ -133,7 +133,8 @@ std::unique_ptr<ScriptMachine> ScriptMachine::Create(std::span<const std::uint8_
                                                      std::vector<ScriptEntryPoint> functions,
                                                      std::string* error) {
     if (image.size() > kMaxImageSize) {
-        if (error) *error = "the code image is too large (" + std::to_string(image.size()) + " bytes)";
+        if (error)
+            *error = "the code image is too large (" + std::to_string(image.size()) + " bytes)";
         return nullptr;
     }
     std::unique_ptr<ScriptMachine> machine(
@@ -230,7 +231,8 @@ void ScriptMachine::RescanImage(std::uint32_t address, std::uint32_t size, std::
     const std::uint32_t readBegin = updateBegin >= 15 ? updateBegin - 15 : 0;
     const std::uint32_t readEnd = std::min(imageSize_, updateEnd + 15);
     std::vector<std::uint8_t> bytes(readEnd - readBegin);
-    if (uc_mem_read(uc_.get(), kImageAddress + readBegin, bytes.data(), bytes.size()) != UC_ERR_OK) {
+    if (uc_mem_read(uc_.get(), kImageAddress + readBegin, bytes.data(), bytes.size()) !=
+        UC_ERR_OK) {
         return;
     }
     for (std::uint32_t k = offset; k < end; ++k) {
@@ -313,7 +315,8 @@ CallResult ScriptMachine::Run(const ScriptEntryPoint& function, std::span<const 
     const std::uint32_t esp = kStackTop - 4 * static_cast<std::uint32_t>(frame.size());
     uc_mem_write(uc, esp, frame.data(), frame.size() * 4);
 
-    for (int reg : {UC_X86_REG_EAX, UC_X86_REG_EBX, UC_X86_REG_ECX, UC_X86_REG_EDX, UC_X86_REG_EBP}) {
+    for (int reg :
+         {UC_X86_REG_EAX, UC_X86_REG_EBX, UC_X86_REG_ECX, UC_X86_REG_EDX, UC_X86_REG_EBP}) {
         WriteRegister(uc, reg, 0);
     }
     WriteRegister(uc, UC_X86_REG_ESI, kImageAddress);
@@ -328,8 +331,8 @@ CallResult ScriptMachine::Run(const ScriptEntryPoint& function, std::span<const 
         const std::uint32_t pc = ReadRegister(uc, UC_X86_REG_EIP);
         const std::uint32_t endEsp = ReadRegister(uc, UC_X86_REG_ESP);
         if (err != UC_ERR_OK) {
-            Stop(MachineFault::EmulatorError, std::string("emulator error (") + uc_strerror(err) +
-                                                  ") at " + Where(pc));
+            Stop(MachineFault::EmulatorError,
+                 std::string("emulator error (") + uc_strerror(err) + ") at " + Where(pc));
         } else if (pc != kExitAddress && hazards_.count(pc - kImageAddress) != 0) {
             Stop(MachineFault::InvalidInstruction,
                  "instruction at " + Where(pc) +
@@ -419,9 +422,9 @@ bool ScriptMachine::HostCallBody(const HostFunction& function) {
         if (function.Params[i].Type == ScriptType::String) {
             auto text = ReadString(word);
             if (!text) {
-                Stop(MachineFault::BadHostArgument,
-                     name + ": string argument " + std::to_string(i + 1) + " at address " +
-                         Hex(word, 8) + " cannot be read" + from);
+                Stop(MachineFault::BadHostArgument, name + ": string argument " +
+                                                        std::to_string(i + 1) + " at address " +
+                                                        Hex(word, 8) + " cannot be read" + from);
                 return false;
             }
             record.Args.emplace_back(std::move(*text));

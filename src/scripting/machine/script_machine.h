@@ -30,29 +30,29 @@ struct ScriptEntryPoint {
 // Why a call did not return normally.
 enum class MachineFault {
     None,
-    UnknownFunction,      // no such name or table position
+    UnknownFunction,  // no such name or table position
     WrongArgumentCount,
     InstructionLimit,     // the runaway-loop guard
     InvalidMemoryAccess,  // read, write or jump to memory the code may not use
     StackOverflow,
-    UnknownTrap,          // a call into the host area that is no host function
+    UnknownTrap,  // a call into the host area that is no host function
     InvalidInstruction,
-    DivideError,          // IDIV by zero or quotient overflow
-    Interrupt,            // an INT instruction or another processor exception
-    BadHostArgument,      // a string argument that cannot be read
+    DivideError,      // IDIV by zero or quotient overflow
+    Interrupt,        // an INT instruction or another processor exception
+    BadHostArgument,  // a string argument that cannot be read
     HeapExhausted,
-    StackImbalance,       // the function removed the wrong number of arguments
+    StackImbalance,  // the function removed the wrong number of arguments
     HostHandlerFailed,
     EmulatorError,
 };
 
 struct CallResult {
-    bool Returned = false;       // the function came back to its caller
-    bool ReturnsValue = false;   // a FUNCTION (the value is in Value)
-    std::uint32_t Value = 0;     // EAX on return
+    bool Returned = false;                  // the function came back to its caller
+    bool ReturnsValue = false;              // a FUNCTION (the value is in Value)
+    std::uint32_t Value = 0;                // EAX on return
     std::vector<HostCallRecord> HostCalls;  // in call order, also when a fault ended the call
     MachineFault Fault = MachineFault::None;
-    std::string Error;           // one line naming the offset, when Fault is not None
+    std::string Error;               // one line naming the offset, when Fault is not None
     std::uint64_t Instructions = 0;  // emulated instructions, host calls not counted
 };
 

@@ -10,6 +10,8 @@ namespace tarn {
 // text of a STRING (the machine keeps the bytes in its emulated heap).
 using ScriptValue = std::variant<std::int32_t, std::string>;
 
-inline bool IsString(const ScriptValue& value) { return std::holds_alternative<std::string>(value); }
+inline bool IsString(const ScriptValue& value) {
+    return std::holds_alternative<std::string>(value);
+}
 
 }  // namespace tarn

@@ -117,10 +117,10 @@ TEST(CheckAll, ScriptsAreBuiltFirstAndReferencesResolveToTablePositions) {
     EXPECT_FALSE(CheckAll(database, dialogue));
     EXPECT_EQ(builder.Builds, 1);
     EXPECT_THAT(dialogue.Events,
-                testing::IsSupersetOf({"progress: Building scripts",
-                                       "progress: Checking Object Resource \"DOOR\""}));
-    const auto build = std::find(dialogue.Events.begin(), dialogue.Events.end(),
-                                 "progress: Building scripts");
+                testing::IsSupersetOf(
+                    {"progress: Building scripts", "progress: Checking Object Resource \"DOOR\""}));
+    const auto build =
+        std::find(dialogue.Events.begin(), dialogue.Events.end(), "progress: Building scripts");
     const auto object = std::find(dialogue.Events.begin(), dialogue.Events.end(),
                                   "progress: Checking Object Resource \"DOOR\"");
     EXPECT_LT(build, object);

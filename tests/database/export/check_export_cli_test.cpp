@@ -127,8 +127,9 @@ Bytes TileBitmap(int width, int height, std::uint8_t (*colour)(int column, int r
     bmp.U32(2835).U32(2835).U32(0).U32(0);
     for (int y = height - 1; y >= 0; --y) {  // bottom-up
         for (int x = 0; x < width; ++x) {
-            bmp.U8(colour(x / 50, y / 50, 2)).U8(colour(x / 50, y / 50, 1)).U8(
-                colour(x / 50, y / 50, 0));
+            bmp.U8(colour(x / 50, y / 50, 2))
+                .U8(colour(x / 50, y / 50, 1))
+                .U8(colour(x / 50, y / 50, 0));
         }
         bmp.Zeros(rowSize - width * 3);
     }
@@ -173,8 +174,7 @@ TEST(ExportCommand, WritesEveryFileOfAGameWithItsMediaAndScripts) {
     EXPECT_EQ(run.Status, 0) << run.Out << run.Err;
     // The open's warning is listed; it does not stop the export.
     EXPECT_EQ(run.Out, "BEEP: Warning: Unable to load wav file \"Quest\\beep.wav\"\n");
-    EXPECT_NE(run.Err.find("Export of game database \"game.db\" successfull!"),
-              std::string::npos)
+    EXPECT_NE(run.Err.find("Export of game database \"game.db\" successfull!"), std::string::npos)
         << run.Err;
     EXPECT_TRUE(fs::exists(dir / "Quest" / "quest.cnt"));
     EXPECT_TRUE(fs::exists(dir / "quest.svr"));
@@ -198,8 +198,8 @@ TEST(ExportCommand, WritesEveryFileOfAGameWithItsMediaAndScripts) {
     const Bytes server = ReadFile(dir / "quest.svr");
     ASSERT_GT(server.size(), 4u + 7u + 4u);
     EXPECT_EQ(server[4 + 2], 4);
-    const std::uint32_t codeLength =
-        server[11] | server[12] << 8 | server[13] << 16 | static_cast<std::uint32_t>(server[14]) << 24;
+    const std::uint32_t codeLength = server[11] | server[12] << 8 | server[13] << 16 |
+                                     static_cast<std::uint32_t>(server[14]) << 24;
     EXPECT_GT(codeLength, 0u);
 
     // A second run finds nothing to change.
@@ -215,8 +215,7 @@ TEST(CheckCommand, ScriptErrorsAndOpenWarningsAreListed) {
     {
         GameDatabase database;
         ASSERT_TRUE(NewDatabase(database));
-        dynamic_cast<ScriptsResource*>(database.Find("GAME_SCRIPTS"))->SourceText =
-            "SUB BROKEN(\r";
+        dynamic_cast<ScriptsResource*>(database.Find("GAME_SCRIPTS"))->SourceText = "SUB BROKEN(\r";
         auto midi = std::make_unique<MidiResource>();
         midi->SetResourceName("SONG");
         midi->FileName = "song.mid";

@@ -108,8 +108,7 @@ protected:
         return text;
     }
     void Type(const std::string& text) {
-        ASSERT_EQ(::write(master_, text.data(), text.size()),
-                  static_cast<ssize_t>(text.size()));
+        ASSERT_EQ(::write(master_, text.data(), text.size()), static_cast<ssize_t>(text.size()));
     }
 
     int master_ = -1;

@@ -35,8 +35,8 @@ public:
     std::vector<std::string> Messages;
     bool ProgressShowing = false;
 
-    bool Answer = true;                       // to every Yes/No question
-    std::optional<std::string> LineAnswer;    // to every AskLine; none = Cancel
+    bool Answer = true;                     // to every Yes/No question
+    std::optional<std::string> LineAnswer;  // to every AskLine; none = Cancel
 };
 
 // A loaded picture whose colour at each 50 x 50 square the test chooses.

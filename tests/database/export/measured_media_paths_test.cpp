@@ -28,11 +28,11 @@ TEST(MeasuredMediaPaths, AgreeWithTheMediaPathRule) {
         std::string FileName;
     };
     const Case cases[] = {
-        {"Quest", "Beep.WAV"}, {"QUEST", "beep.wav"},   {"quest", "SONG.MID"},
-        {"Quest", "twin.bmp"}, {"Quest", "lower.jpg"},  {"Quest", "missing.wav"},
+        {"Quest", "Beep.WAV"},      {"QUEST", "beep.wav"},     {"quest", "SONG.MID"},
+        {"Quest", "twin.bmp"},      {"Quest", "lower.jpg"},    {"Quest", "missing.wav"},
         {"Quest", "sub\\deep.wav"}, {"Quest", "Sub/Deep.wav"}, {"Quest", ""},
-        {"Quest", "../top.wav"}, {"/etc", "passwd"},     {"", "TOP.WAV"},
-        {".", "top.wav"},      {"Nowhere", "x.wav"},    {"Quest", std::string(300, 'a')},
+        {"Quest", "../top.wav"},    {"/etc", "passwd"},        {"", "TOP.WAV"},
+        {".", "top.wav"},           {"Nowhere", "x.wav"},      {"Quest", std::string(300, 'a')},
     };
     MeasuredMediaPaths paths;
     for (const Case& c : cases) {

@@ -14,7 +14,9 @@ void ControlsTest::SetUp() {
     ASSERT_TRUE(GetDisplay().Initialised);
 }
 
-void ControlsTest::TearDown() { ShutdownDisplay(); }
+void ControlsTest::TearDown() {
+    ShutdownDisplay();
+}
 
 void ControlsTest::Pump(int frames) {
     for (int i = 0; i < frames; ++i) PumpFrame();

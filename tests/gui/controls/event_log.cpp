@@ -21,11 +21,21 @@ void Log(const char* what, const Control* c) {
 
 }  // namespace
 
-void LogClick(Control* c) { Log("click", c); }
-void LogDoubleClick(Control* c) { Log("double", c); }
-void LogBlur(Control* c) { Log("blur", c); }
-void LogFocus(Control* c) { Log("focus", c); }
-void LogClose(Control* c) { Log("close", c); }
+void LogClick(Control* c) {
+    Log("click", c);
+}
+void LogDoubleClick(Control* c) {
+    Log("double", c);
+}
+void LogBlur(Control* c) {
+    Log("blur", c);
+}
+void LogFocus(Control* c) {
+    Log("focus", c);
+}
+void LogClose(Control* c) {
+    Log("close", c);
+}
 
 void LogMouseDown(Control* c, int button, int x, int y) {
     Events().push_back("down:" + std::to_string(c->Tag) + ":" + std::to_string(button) + "@" +

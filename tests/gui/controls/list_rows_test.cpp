@@ -17,9 +17,12 @@ namespace {
 
 using testing::ControlsTest;
 
-constexpr int Shade(int v, int level) { return std::min(255, v * level / 127); }
+constexpr int Shade(int v, int level) {
+    return std::min(255, v * level / 127);
+}
 constexpr uint32_t Grey(int v) {
-    return static_cast<uint32_t>(v) << 16 | static_cast<uint32_t>(v) << 8 | static_cast<uint32_t>(v);
+    return static_cast<uint32_t>(v) << 16 | static_cast<uint32_t>(v) << 8 |
+           static_cast<uint32_t>(v);
 }
 
 class ListRowsTest : public ControlsTest {
@@ -76,13 +79,14 @@ TEST_F(ListRowsTest, RowsAreIndentedTenPixelsPerLevelAndFoldersAreBlue) {
 }
 
 TEST_F(ListRowsTest, SelectionBandSpansWidthMinusTwentyFromColumnTwo) {
-    const int y = 2 + 2 * lineHeight + lineHeight - 1;  // last line of the selected row, below the text
+    const int y =
+        2 + 2 * lineHeight + lineHeight - 1;  // last line of the selected row, below the text
     const uint32_t interior = Grey(Shade(192, 110));
     const uint32_t band = Grey(Shade(Shade(192, 110), 96));
     EXPECT_EQ(At(2, y), band);
-    EXPECT_EQ(At(list->Width - 19, y), band);      // 2 + (Width - 20) - 1
+    EXPECT_EQ(At(list->Width - 19, y), band);                   // 2 + (Width - 20) - 1
     EXPECT_EQ(At(list->Width - 18, y), Grey(Shade(192, 165)));  // the bevel's inner right edge
-    EXPECT_EQ(At(100, y - lineHeight), interior);  // the row above is not selected
+    EXPECT_EQ(At(100, y - lineHeight), interior);               // the row above is not selected
 }
 
 TEST_F(ListRowsTest, ScrolledRowsStartAtTheScrollValue) {

@@ -1,10 +1,11 @@
+#include "gui/controls/menu.h"
+
 #include <gtest/gtest.h>
 
 #include "controls_fixture.h"
 #include "event_log.h"
 #include "gui/controls/control_state.h"
 #include "gui/controls/form.h"
-#include "gui/controls/menu.h"
 #include "gui/controls/menu_bar.h"
 #include "gui/controls/popup_menu.h"
 #include "gui/core/font.h"
@@ -16,10 +17,18 @@ using testing::ControlsTest;
 using testing::CountEvents;
 using testing::Events;
 
-void LogItem(Control* c) { Events().push_back("item:" + std::to_string(c->TypeId())); }
-void LogTwo(Control*) { Events().push_back("two"); }
-void LogOpen(Control*) { Events().push_back("open"); }
-void LogDisabled(Control*) { Events().push_back("disabled"); }
+void LogItem(Control* c) {
+    Events().push_back("item:" + std::to_string(c->TypeId()));
+}
+void LogTwo(Control*) {
+    Events().push_back("two");
+}
+void LogOpen(Control*) {
+    Events().push_back("open");
+}
+void LogDisabled(Control*) {
+    Events().push_back("disabled");
+}
 
 class MenuTest : public ControlsTest {
 protected:
@@ -47,7 +56,8 @@ protected:
     std::vector<PopupMenu*> OpenPopups() const {
         std::vector<PopupMenu*> popups;
         for (const auto& child : screen->Children) {
-            if (child->TypeId() == kTypePopupMenu) popups.push_back(static_cast<PopupMenu*>(child.get()));
+            if (child->TypeId() == kTypePopupMenu)
+                popups.push_back(static_cast<PopupMenu*>(child.get()));
         }
         return popups;
     }
@@ -75,7 +85,7 @@ TEST_F(MenuTest, BarSpansItsParentAndOpensTheDropDownUnderItsEntry) {
     EXPECT_EQ(popup->Height, 3 * rowHeight);
     EXPECT_EQ(popup->Width, bar->Font->MeasureText("Disabled") + 24);
     EXPECT_EQ(GetFocus(), popup);
-    Click(fileWidth * 2 + 40, 5);  // beside the last entry: nothing
+    Click(fileWidth * 2 + 40, 5);       // beside the last entry: nothing
     EXPECT_TRUE(OpenPopups().empty());  // ...but the bar took the focus, so the drop-down closed
 }
 
@@ -147,7 +157,9 @@ TEST_F(MenuTest, HoverHighlightFollowsThePointerEveryFrame) {
     EXPECT_EQ(rowPixel(2), plain);  // beside the drop-down: no row is lit
 }
 
-TEST(MenuWithoutDisplay, CreateMenuNeedsTheToolkit) { EXPECT_EQ(CreateMenu(), nullptr); }
+TEST(MenuWithoutDisplay, CreateMenuNeedsTheToolkit) {
+    EXPECT_EQ(CreateMenu(), nullptr);
+}
 
 }  // namespace
 }  // namespace tarn

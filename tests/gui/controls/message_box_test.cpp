@@ -1,3 +1,5 @@
+#include "gui/controls/message_box.h"
+
 #include <gtest/gtest.h>
 
 #include "controls_fixture.h"
@@ -6,7 +8,6 @@
 #include "gui/controls/edit_field.h"
 #include "gui/controls/form.h"
 #include "gui/controls/label.h"
-#include "gui/controls/message_box.h"
 #include "gui/controls/screen.h"
 #include "gui/core/font.h"
 #include "gui/core/style.h"
@@ -54,7 +55,8 @@ void DriveDialog() {
     d.FadeDuring = GetDisplay().FadeLevel;
     d.Buttons.clear();
     for (const auto& child : top->Children) {
-        if (child->TypeId() == kTypeButton) d.Buttons.push_back(static_cast<Button*>(child.get())->Text);
+        if (child->TypeId() == kTypeButton)
+            d.Buttons.push_back(static_cast<Button*>(child.get())->Text);
         if (child->TypeId() == kTypeLabel && child.get() != static_cast<Form*>(top)->TitleLabel) {
             d.LabelText = static_cast<Label*>(child.get())->Text;
         }
@@ -83,7 +85,11 @@ protected:
 };
 
 TEST_F(MessageBoxTest, ResultsOfEveryKind) {
-    struct Case { int kind; const char* button; int result; };
+    struct Case {
+        int kind;
+        const char* button;
+        int result;
+    };
     for (const Case c : {Case{0, "OK", 0}, Case{1, "Yes", 1}, Case{1, "No", 2}, Case{2, "Ok", 0},
                          Case{2, "Cancel", 3}}) {
         EXPECT_EQ(Answer(c.button, "Question?", c.kind), c.result) << c.button;

@@ -21,8 +21,8 @@
 #include "gui/controls/menu_bar.h"
 #include "gui/controls/message_box.h"
 #include "gui/controls/popup_menu.h"
-#include "gui/controls/scroll_bar.h"
 #include "gui/controls/screen.h"
+#include "gui/controls/scroll_bar.h"
 #include "gui/controls/text_area.h"
 
 namespace tarn {
@@ -49,12 +49,17 @@ void Ask(Control*) {
     ++gAsked;
     ShowMessage("Sure?", kMessageYesNo);
 }
-void RemoveFromList(Control* c) { static_cast<ListBox*>(c)->RemoveSelected(); }
+void RemoveFromList(Control* c) {
+    static_cast<ListBox*>(c)->RemoveSelected();
+}
 void ShrinkOnChange(Control* c) {
     auto* bar = static_cast<ScrollBar*>(c);
-    if (bar->Value > 80 && bar->Parent) bar->Parent->Resize(bar->Parent->Width - 1, bar->Parent->Height);
+    if (bar->Value > 80 && bar->Parent)
+        bar->Parent->Resize(bar->Parent->Width - 1, bar->Parent->Height);
 }
-void MenuRebuild(Control*) { BuildScene(); }
+void MenuRebuild(Control*) {
+    BuildScene();
+}
 
 // Answers a dialog a few frames after it opens by clicking its first button
 // once (again only if that click was lost), so that no stale click is left
@@ -113,7 +118,8 @@ void BuildScene() {
     list->AddItem(nullptr, "item", 3);
     list->DoubleClickHandler = &RemoveFromList;
     ComboBox* combo = CreateComboBox(form, 170, 110, 120, 20);
-    for (int i = 0; i < 5; ++i) combo->List()->AddItem(nullptr, "choice", static_cast<uintptr_t>(i));
+    for (int i = 0; i < 5; ++i)
+        combo->List()->AddItem(nullptr, "choice", static_cast<uintptr_t>(i));
     combo->ClickHandler = [](Control* c) {
         auto* box = static_cast<ComboBox*>(c);
         if (box->SelectedItem && box->SelectedItem->Tag == 4) box->List()->RemoveSelected();
@@ -175,8 +181,10 @@ TEST_P(MonkeyTest, RandomInputNeverBreaksTheTree) {
         if (GetScreen()) Collect(GetScreen(), all);
         if (all.size() > 1 && kind(random) < 80) {
             Control* c = all[std::uniform_int_distribution<std::size_t>(1, all.size() - 1)(random)];
-            px = c->AbsoluteX() + std::uniform_int_distribution<int>(0, std::max(0, c->Width - 1))(random);
-            py = c->AbsoluteY() + std::uniform_int_distribution<int>(0, std::max(0, c->Height - 1))(random);
+            px = c->AbsoluteX() +
+                 std::uniform_int_distribution<int>(0, std::max(0, c->Width - 1))(random);
+            py = c->AbsoluteY() +
+                 std::uniform_int_distribution<int>(0, std::max(0, c->Height - 1))(random);
         } else {
             px = x(random);
             py = y(random);
@@ -190,8 +198,10 @@ TEST_P(MonkeyTest, RandomInputNeverBreaksTheTree) {
             window.MoveMouse(px, py);
         } else if (k < 50) {
             const int b = button(random);
-            if (buttonsDown[b]) window.ReleaseButton(b, px, py);
-            else window.PressButton(b, px, py);
+            if (buttonsDown[b])
+                window.ReleaseButton(b, px, py);
+            else
+                window.PressButton(b, px, py);
             buttonsDown[b] = !buttonsDown[b];
         } else if (k < 60) {
             window.Click(px, py);
@@ -201,8 +211,10 @@ TEST_P(MonkeyTest, RandomInputNeverBreaksTheTree) {
             buttonsDown[0] = false;
         } else if (k < 75) {
             const uint32_t v = keys[key(random)];
-            if (window.IsKeyDown(v)) window.ReleaseKey(v);
-            else window.PressKey(v);
+            if (window.IsKeyDown(v))
+                window.ReleaseKey(v);
+            else
+                window.PressKey(v);
         } else if (k < 90) {
             window.TypeChar(static_cast<uint32_t>(ch(random)));
         } else if (k < 95) {

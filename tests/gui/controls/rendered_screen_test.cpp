@@ -23,10 +23,13 @@ namespace {
 using testing::ControlsTest;
 
 constexpr uint32_t Grey3(int v) {
-    return static_cast<uint32_t>(v) << 16 | static_cast<uint32_t>(v) << 8 | static_cast<uint32_t>(v);
+    return static_cast<uint32_t>(v) << 16 | static_cast<uint32_t>(v) << 8 |
+           static_cast<uint32_t>(v);
 }
 
-constexpr int Shade(int v, int level) { return std::min(255, v * level / 127); }
+constexpr int Shade(int v, int level) {
+    return std::min(255, v * level / 127);
+}
 
 constexpr uint32_t Grey(int level) {
     const uint32_t v = static_cast<uint32_t>(std::min(255, 192 * level / 127));
@@ -57,14 +60,17 @@ protected:
         combo = CreateComboBox(form, 250, 160, 150, 22);
         area = CreateTextArea(form, 250, 200, 222, 102, false);
         area->SetText("text");
-        ASSERT_TRUE(button && label && field && check && radio && hbar && vbar && list && combo && area);
+        ASSERT_TRUE(button && label && field && check && radio && hbar && vbar && list && combo &&
+                    area);
         SetFocus(field);
         field->SetText("ab");
         MoveTo(790, 590);  // the pointer out of the way
         Pump();
     }
     // Screen position of a point inside a control.
-    uint32_t At(const Control* c, int x, int y) const { return Rgb(c->AbsoluteX() + x, c->AbsoluteY() + y); }
+    uint32_t At(const Control* c, int x, int y) const {
+        return Rgb(c->AbsoluteX() + x, c->AbsoluteY() + y);
+    }
     // First and last column of a control's row band [y0, y1) holding a pixel of the colour.
     std::pair<int, int> InkColumns(const Control* c, int y0, int y1, uint32_t colour) const {
         int first = -1, last = -1;
@@ -95,12 +101,12 @@ protected:
 };
 
 TEST_F(RenderedScreenTest, FormBevelAndTitle) {
-    EXPECT_EQ(At(form, 0, 100), Grey(127));   // outer left
-    EXPECT_EQ(At(form, 1, 100), Grey(165));   // inner left
-    EXPECT_EQ(At(form, 300, 478), Grey(16));  // inner bottom
-    EXPECT_EQ(At(form, 300, 479), Grey(50));  // outer bottom
-    EXPECT_EQ(At(form, 500, 400), Grey(127)); // plain inside
-    EXPECT_EQ(Rgb(50, 50), Grey(127));        // the screen around it
+    EXPECT_EQ(At(form, 0, 100), Grey(127));    // outer left
+    EXPECT_EQ(At(form, 1, 100), Grey(165));    // inner left
+    EXPECT_EQ(At(form, 300, 478), Grey(16));   // inner bottom
+    EXPECT_EQ(At(form, 300, 479), Grey(50));   // outer bottom
+    EXPECT_EQ(At(form, 500, 400), Grey(127));  // plain inside
+    EXPECT_EQ(Rgb(50, 50), Grey(127));         // the screen around it
     // Title bar: blue 192 under a label bevel (interior 110), white text centred.
     const Label* title = form->TitleLabel;
     EXPECT_EQ(At(title, 5, 12), static_cast<uint32_t>(192 * 110 / 127));

@@ -47,7 +47,10 @@ TEST_F(RoutingTest, ClickThroughALabelReachesTheButtonBelow) {
 
 TEST_F(RoutingTest, PressAndReleaseOnTheButtonIsAClickUpToItsLastRow) {
     // The button covers screen rows 140..164.
-    struct Case { int releaseY; int clicks; };
+    struct Case {
+        int releaseY;
+        int clicks;
+    };
     for (const Case c : {Case{150, 1}, Case{164, 1}, Case{165, 0}}) {
         Events().clear();
         Press(140, 150);
@@ -82,11 +85,11 @@ TEST_F(RoutingTest, ModalFormSwallowsEverythingOutsideIt) {
     Control* focusBefore = GetFocus();
     ASSERT_EQ(focusBefore, modal);
     Events().clear();
-    Click(140, 150);      // the button under the modal form's level
+    Click(140, 150);  // the button under the modal form's level
     MoveTo(130, 150);
     EXPECT_TRUE(Events().empty());
     EXPECT_EQ(GetFocus(), modal);
-    Click(20, 20);        // bare screen
+    Click(20, 20);  // bare screen
     EXPECT_EQ(GetFocus(), modal);
 }
 
@@ -236,7 +239,9 @@ TEST_F(RoutingTest, HandlerThatDestroysItsOwnFormDuringAClick) {
     Pump(2);
 }
 
-void DestroySelfOnDown(Control* c, int, int, int) { c->Destroy(); }
+void DestroySelfOnDown(Control* c, int, int, int) {
+    c->Destroy();
+}
 void DestroyParentOnFocus(Control* c) {
     if (c->Parent && c->Parent->Parent) c->Parent->Destroy();
 }
@@ -310,7 +315,9 @@ TEST_F(RoutingTest, FormsAreComposedFromTheirOwnPixels) {
 namespace tarn {
 namespace {
 
-void PaintBlackLeftHalf(Control* c) { c->FillRect(0, 0, c->Width / 2, c->Height, 0); }
+void PaintBlackLeftHalf(Control* c) {
+    c->FillRect(0, 0, c->Width / 2, c->Height, 0);
+}
 
 TEST_F(RoutingTest, TransparentControlTakesClicksOnlyWhereItIsNotBlack) {
     Panel* glass = CreatePanel(form, 20, 40, 80, 25, true);  // exactly over the button
@@ -357,12 +364,15 @@ TEST_F(RoutingTest, StyleStartUpValuesAndWhatControlsTakeFromThem) {
     EXPECT_EQ(style.TitleBackground, nullptr);
     EXPECT_EQ(style.FormBackground, nullptr);
     EXPECT_EQ(style.EditFont, nullptr);
-    struct Case { uint32_t pixel, colour; };
-    for (const Case c : {Case{style.ControlFillColour, 0x00C0C0C0}, Case{style.TextColour, 0},
-                         Case{style.TextBackColour, 0x007F7F7F}, Case{style.TitleTextColour, 0x00FFFFFF},
-                         Case{style.TitleFillColour, 0x00C00000}, Case{style.FormFillColour, 0x00C0C0C0},
-                         Case{style.EditTextColour, 0}, Case{style.EditSelectionColour, 0x007F0000},
-                         Case{style.EditFillColour, 0x00FFFFFF}}) {
+    struct Case {
+        uint32_t pixel, colour;
+    };
+    for (const Case c :
+         {Case{style.ControlFillColour, 0x00C0C0C0}, Case{style.TextColour, 0},
+          Case{style.TextBackColour, 0x007F7F7F}, Case{style.TitleTextColour, 0x00FFFFFF},
+          Case{style.TitleFillColour, 0x00C00000}, Case{style.FormFillColour, 0x00C0C0C0},
+          Case{style.EditTextColour, 0}, Case{style.EditSelectionColour, 0x007F0000},
+          Case{style.EditFillColour, 0x00FFFFFF}}) {
         EXPECT_EQ(c.pixel, ConvertColour(c.colour)) << std::hex << c.colour;
     }
     EXPECT_EQ(button->FillColour, style.ControlFillColour);

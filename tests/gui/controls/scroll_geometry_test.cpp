@@ -6,7 +6,9 @@ namespace tarn {
 namespace {
 
 TEST(ScrollGeometry, ThumbLengthAndStart) {
-    struct Case { int length, min, max, value, page, start, thumb; };
+    struct Case {
+        int length, min, max, value, page, start, thumb;
+    };
     const Case cases[] = {
         {232, 0, 100, 0, 1, 16, 6},       // tiny page: at least 6 pixels
         {232, 0, 100, 100, 1, 210, 6},    // at the end: track end minus the thumb

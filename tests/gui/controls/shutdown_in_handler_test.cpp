@@ -17,14 +17,22 @@ namespace {
 
 using testing::ControlsTest;
 
-void ShutDown(Control*) { ShutdownDisplay(); }
-void ShutDownOnDown(Control*, int, int, int) { ShutdownDisplay(); }
-void ShutDownFromTimer(Timer*) { ShutdownDisplay(); }
+void ShutDown(Control*) {
+    ShutdownDisplay();
+}
+void ShutDownOnDown(Control*, int, int, int) {
+    ShutdownDisplay();
+}
+void ShutDownFromTimer(Timer*) {
+    ShutdownDisplay();
+}
 
 int gDialogResult = -1;
 platform::HeadlessWindow* gWindow = nullptr;
 // Time passes while the box waits: timers keep firing in the nested loop.
-void ClockRuns() { gWindow->AdvanceClock(20); }
+void ClockRuns() {
+    gWindow->AdvanceClock(20);
+}
 
 void AskThenLoseTheToolkit(Control*) {
     CreateTimer(100, &ShutDownFromTimer);

@@ -117,7 +117,7 @@ TEST_F(StandardControlsTest, HoldingAnArrowStepsAtOnceThenAfter400msThenEvery50m
     EXPECT_EQ(bar->Value, 1);
     Advance(399);
     EXPECT_EQ(bar->Value, 1);
-    Advance(1);   // the first delay ends; the fast repeat begins
+    Advance(1);  // the first delay ends; the fast repeat begins
     Advance(49);
     EXPECT_EQ(bar->Value, 1);
     Advance(1);
@@ -240,9 +240,11 @@ TEST_F(ListBoxTest, CollapsingKeepsAHiddenSelectionAndRemoveSelectedDropsDescend
 }
 
 TEST_F(StandardControlsTest, ComboListHeightRules) {
-    struct Case { int rows, y, height; };
-    for (const Case c : {Case{1, 100, 32}, Case{2, 100, 32}, Case{3, 100, 46}, Case{30, 100, 300}, Case{30, 500, 100},
-                         Case{0, 100, 32}}) {
+    struct Case {
+        int rows, y, height;
+    };
+    for (const Case c : {Case{1, 100, 32}, Case{2, 100, 32}, Case{3, 100, 46}, Case{30, 100, 300},
+                         Case{30, 500, 100}, Case{0, 100, 32}}) {
         EXPECT_EQ(ComboListHeight(c.rows, 14, c.y, 600), c.height) << c.rows << " " << c.y;
     }
     EXPECT_EQ(ComboListHeight(10, 16, 599, 600), 1);

@@ -1,10 +1,11 @@
+#include "gui/controls/text_area.h"
+
 #include <gtest/gtest.h>
 
 #include "controls_fixture.h"
 #include "gui/controls/control_state.h"
 #include "gui/controls/form.h"
 #include "gui/controls/scroll_bar.h"
-#include "gui/controls/text_area.h"
 #include "gui/core/font.h"
 
 namespace tarn {
@@ -99,7 +100,12 @@ TEST_F(TextAreaTest, ShiftSelectsAndAPlainMoveCollapses) {
 
 TEST_F(TextAreaTest, CtrlMovesByWords) {
     TextArea* area = MakeArea(false, 222);
-    struct Case { const char* text; int from; uint32_t key; int to; };
+    struct Case {
+        const char* text;
+        int from;
+        uint32_t key;
+        int to;
+    };
     const Case cases[] = {
         {"abc", 3, kLeft, 0},      {"abc def", 7, kLeft, 4}, {"abc def", 0, kRight, 4},
         {"abc def", 4, kRight, 7}, {"ab  cd", 5, kLeft, 4},
@@ -260,7 +266,7 @@ TEST_F(TextAreaTest, MouseSetsTheCaretAndDraggingSelects) {
     EXPECT_EQ(area->OffsetAt(-1, 0), -1);
     EXPECT_EQ(area->OffsetAt(0, area->TextHeight + 1), -1);
     EXPECT_EQ(area->OffsetAt(area->TextWidth, 0), 10);  // beyond the line: its break
-    Press(ax + 1, ay + area->Height - 2);  // on the horizontal scroll bar
+    Press(ax + 1, ay + area->Height - 2);               // on the horizontal scroll bar
     EXPECT_EQ(area->Caret, 17);
     Release(ax + 1, ay + area->Height - 2);
 }

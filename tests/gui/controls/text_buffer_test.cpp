@@ -42,7 +42,9 @@ protected:
 };
 
 TEST(TextBufferCapacity, GrowsInBlocksOf256MinusOne) {
-    struct Case { std::size_t length, capacity; };
+    struct Case {
+        std::size_t length, capacity;
+    };
     for (const Case c : {Case{0, 255}, Case{253, 255}, Case{254, 255}, Case{255, 511},
                          Case{510, 511}, Case{511, 767}, Case{1000, 1023}}) {
         EXPECT_EQ(TextBuffer::CapacityFor(c.length), c.capacity) << c.length;
@@ -98,9 +100,11 @@ TEST_F(TextBufferTest, LineQueries) {
     Layout(false, 0);
     buffer.SetText(Cr("abc|de|"));
     EXPECT_EQ(buffer.LineStarts(), (std::vector<int>{0, 4, 7}));
-    struct Case { int offset, line, start; };
-    for (const Case c : {Case{0, 0, 0}, Case{3, 0, 0}, Case{4, 1, 4}, Case{6, 1, 4},
-                         Case{7, 2, 7}, Case{8, -1, 0}, Case{-1, -1, 0}}) {
+    struct Case {
+        int offset, line, start;
+    };
+    for (const Case c : {Case{0, 0, 0}, Case{3, 0, 0}, Case{4, 1, 4}, Case{6, 1, 4}, Case{7, 2, 7},
+                         Case{8, -1, 0}, Case{-1, -1, 0}}) {
         EXPECT_EQ(buffer.LineOf(c.offset), c.line) << c.offset;
         EXPECT_EQ(buffer.LineStartAt(c.offset), c.start) << c.offset;
     }
@@ -117,10 +121,12 @@ TEST_F(TextBufferTest, OffsetInLineFollowsGlyphSpans) {
     Layout(false, 0);
     buffer.SetText(Cr("aWb|cd"));
     // 'a' [0,6), 'W' [6,18), 'b' [18,24), then the line's last offset (its break).
-    struct Case { int line, x, offset; };
-    for (const Case c : {Case{0, 0, 0}, Case{0, 5, 0}, Case{0, 6, 1}, Case{0, 17, 1},
-                         Case{0, 18, 2}, Case{0, 24, 3}, Case{0, 500, 3}, Case{1, 7, 5},
-                         Case{1, 12, 6}, Case{1, 99, 6}}) {
+    struct Case {
+        int line, x, offset;
+    };
+    for (const Case c :
+         {Case{0, 0, 0}, Case{0, 5, 0}, Case{0, 6, 1}, Case{0, 17, 1}, Case{0, 18, 2},
+          Case{0, 24, 3}, Case{0, 500, 3}, Case{1, 7, 5}, Case{1, 12, 6}, Case{1, 99, 6}}) {
         EXPECT_EQ(buffer.OffsetInLine(c.line, c.x), c.offset) << c.line << "," << c.x;
     }
     EXPECT_EQ(buffer.ColumnPixels(0, 2), 18);
@@ -199,7 +205,8 @@ TEST_F(TextBufferTest, RandomEditsKeepTheLineStartsSound) {
         for (int step = 0; step < 3000; ++step) {
             const int length = buffer.Length();
             const int position = std::uniform_int_distribution<int>(0, length)(random);
-            const int count = std::uniform_int_distribution<int>(0, std::min(12, length - position))(random);
+            const int count =
+                std::uniform_int_distribution<int>(0, std::min(12, length - position))(random);
             std::string text(std::uniform_int_distribution<std::size_t>(0, 9)(random), 'a');
             for (char& c : text) c = alphabet[std::uniform_int_distribution<int>(0, 6)(random)];
             ASSERT_TRUE(buffer.Replace(position, count, text));
@@ -219,7 +226,8 @@ TEST_F(TextBufferTest, RandomEditsKeepTheLineStartsSound) {
             if (!wrap) {
                 ASSERT_EQ(starts, breaks) << step;
             }
-            ASSERT_EQ(buffer.Capacity(), TextBuffer::CapacityFor(static_cast<std::size_t>(buffer.Length())));
+            ASSERT_EQ(buffer.Capacity(),
+                      TextBuffer::CapacityFor(static_cast<std::size_t>(buffer.Length())));
         }
     }
 }

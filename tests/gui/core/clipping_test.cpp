@@ -11,7 +11,10 @@ namespace {
 using Clipping = testing::DepthTest;
 
 // A source whose every pixel tells where it came from (colour from x and y).
-uint32_t Marker(int x, int y) { return ConvertColour(static_cast<uint32_t>(0x00000000 | ((x * 40) & 0xFF) | (((y * 40) & 0xFF) << 8) | 0x800000)); }
+uint32_t Marker(int x, int y) {
+    return ConvertColour(static_cast<uint32_t>(0x00000000 | ((x * 40) & 0xFF) |
+                                               (((y * 40) & 0xFF) << 8) | 0x800000));
+}
 
 Surface* MarkedSource(int w, int h) {
     Surface* s = CreateSurface(w, h);
@@ -72,7 +75,8 @@ TEST_P(Clipping, NestedSubSurfacesAreCutAtEveryLevel) {
     ASSERT_TRUE(grandchild->FillRect(0, 0, 6, 8, white));
     for (int y = 0; y < 20; ++y)
         for (int x = 0; x < 20; ++x) {
-            // The grandchild covers root x 9..14, y 17..24; the child starts at 12, the root ends at 20.
+            // The grandchild covers root x 9..14, y 17..24; the child starts at 12, the root ends
+            // at 20.
             bool inside = x >= 12 && x < 15 && y >= 17 && y < 20;
             ASSERT_EQ(root->GetPixel(x, y), inside ? white : 0u) << x << "," << y;
         }
@@ -95,7 +99,8 @@ TEST_P(Clipping, SubSurfaceSourceIsTranslatedAndTrimmedToItsRoot) {
     for (int y = 0; y < 8; ++y)
         for (int x = 0; x < 8; ++x) {
             bool copied = x >= 1 && x < 4 && y >= 1 && y < 3;
-            ASSERT_EQ(dest->GetPixel(x, y), copied ? Marker(x + 4, y + 5) : background) << x << "," << y;
+            ASSERT_EQ(dest->GetPixel(x, y), copied ? Marker(x + 4, y + 5) : background)
+                << x << "," << y;
         }
 }
 
@@ -130,7 +135,8 @@ TEST_P(Clipping, ShadeAndAverageUseTheClippedRectangle) {
     ASSERT_TRUE(s->ShadeRect(-10, -10, 100, 100, 200));
     for (int x = 0; x < 40; ++x) {
         bool shaded = x >= 3 && x < 33;
-        ASSERT_EQ(s->GetPixel(x, 1), shaded ? testing::ExpectedShade(Depth(), pixel, 200) : pixel) << x;
+        ASSERT_EQ(s->GetPixel(x, 1), shaded ? testing::ExpectedShade(Depth(), pixel, 200) : pixel)
+            << x;
         ASSERT_EQ(s->GetPixel(x, 0), pixel);
     }
     int r = 0, g = 0, b = 0;
@@ -147,10 +153,12 @@ TEST_P(Clipping, BlitWithinOneSurfaceOverlapping) {
     ASSERT_NE(s, nullptr);
     ASSERT_TRUE(s->Blit(s, 1, 2, 0, 0, 6, 5));
     for (int y = 0; y < 5; ++y)
-        for (int x = 0; x < 6; ++x) ASSERT_EQ(s->GetPixel(x + 1, y + 2), Marker(x, y)) << x << "," << y;
+        for (int x = 0; x < 6; ++x)
+            ASSERT_EQ(s->GetPixel(x + 1, y + 2), Marker(x, y)) << x << "," << y;
 }
 
-INSTANTIATE_TEST_SUITE_P(AllDepths, Clipping, ::testing::ValuesIn(testing::kAllDepths), testing::DepthName);
+INSTANTIATE_TEST_SUITE_P(AllDepths, Clipping, ::testing::ValuesIn(testing::kAllDepths),
+                         testing::DepthName);
 
 }  // namespace
 }  // namespace tarn

@@ -1,14 +1,15 @@
+#include "gui/core/colour_tables.h"
+
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <random>
-#include <unistd.h>
 #include <vector>
 
 #include "display_fixture.h"
-#include "gui/core/colour_tables.h"
 #include "gui/core/nearest_colour.h"
 
 namespace tarn {
@@ -18,7 +19,8 @@ namespace fs = std::filesystem;
 
 std::vector<uint8_t> ReadAll(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)),
+                                std::istreambuf_iterator<char>());
 }
 
 // A palette with clusters and exact duplicates, where ties matter.
@@ -27,10 +29,12 @@ Palette AwkwardPalette(unsigned seed) {
     Palette p{};
     for (int i = 0; i < 256; ++i) {
         int base = static_cast<int>(random() % 8) * 32;
-        for (int c = 0; c < 3; ++c) p[i * 3 + c] = static_cast<uint8_t>(base + static_cast<int>(random() % 5));
+        for (int c = 0; c < 3; ++c)
+            p[i * 3 + c] = static_cast<uint8_t>(base + static_cast<int>(random() % 5));
     }
     for (int i = 200; i < 256; ++i)
-        for (int c = 0; c < 3; ++c) p[i * 3 + c] = p[(i - 100) * 3 + c];  // duplicates of lower entries
+        for (int c = 0; c < 3; ++c)
+            p[i * 3 + c] = p[(i - 100) * 3 + c];  // duplicates of lower entries
     return p;
 }
 
@@ -45,12 +49,14 @@ TEST(ColourTables, LinearShadeTableValues) {
 }
 
 TEST(ColourTables, FastSearchAgreesWithTheFullSearchTiesIncluded) {
-    for (const Palette& palette : {MakeRampPalette(), MakeGeneratedPalette(), AwkwardPalette(1), AwkwardPalette(2)}) {
+    for (const Palette& palette :
+         {MakeRampPalette(), MakeGeneratedPalette(), AwkwardPalette(1), AwkwardPalette(2)}) {
         NearestColourFinder finder(palette);
         for (int r = 0; r < 256; r += 7)
             for (int g = 0; g < 256; g += 9)
                 for (int b = 0; b < 256; b += 11)
-                    ASSERT_EQ(finder.Find(r, g, b), NearestPaletteIndex(palette, r, g, b)) << r << "," << g << "," << b;
+                    ASSERT_EQ(finder.Find(r, g, b), NearestPaletteIndex(palette, r, g, b))
+                        << r << "," << g << "," << b;
     }
 }
 
@@ -61,7 +67,8 @@ TEST(ColourTables, EightBitTablesMatchTheStraightforwardBuild) {
     BuildAlphaTable8(palette, alpha.data());
     for (int i = 0; i < 256; ++i)
         for (int v = 0; v < 256; v += 3) {
-            int r = std::min(255, i * palette[v * 3] / 127), g = std::min(255, i * palette[v * 3 + 1] / 127),
+            int r = std::min(255, i * palette[v * 3] / 127),
+                g = std::min(255, i * palette[v * 3 + 1] / 127),
                 b = std::min(255, i * palette[v * 3 + 2] / 127);
             ASSERT_EQ(shade[i * 256 + v], NearestPaletteIndex(palette, r, g, b)) << i << " " << v;
         }
@@ -69,8 +76,10 @@ TEST(ColourTables, EightBitTablesMatchTheStraightforwardBuild) {
         for (int s = 0; s < 256; s += 5)
             for (int d = 0; d < 256; d += 7) {
                 int c[3];
-                for (int j = 0; j < 3; ++j) c[j] = palette[s * 3 + j] * k / 15 + palette[d * 3 + j] * (15 - k) / 15;
-                ASSERT_EQ(alpha[(k << 16) | (s << 8) | d], NearestPaletteIndex(palette, c[0], c[1], c[2]));
+                for (int j = 0; j < 3; ++j)
+                    c[j] = palette[s * 3 + j] * k / 15 + palette[d * 3 + j] * (15 - k) / 15;
+                ASSERT_EQ(alpha[(k << 16) | (s << 8) | d],
+                          NearestPaletteIndex(palette, c[0], c[1], c[2]));
             }
 }
 
@@ -102,13 +111,14 @@ protected:
         bytes[28] = 8;
         std::memcpy(&bytes[14 + 32], &used, 4);
         for (int i = 0; i < entries; ++i) {
-            bytes[54 + i * 4] = static_cast<uint8_t>(i + shift);       // blue
-            bytes[54 + i * 4 + 1] = static_cast<uint8_t>(255 - i);     // green
+            bytes[54 + i * 4] = static_cast<uint8_t>(i + shift);          // blue
+            bytes[54 + i * 4 + 1] = static_cast<uint8_t>(255 - i);        // green
             bytes[54 + i * 4 + 2] = static_cast<uint8_t>(i * 2 + shift);  // red
         }
         fs::path path = dir / name;
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                     static_cast<std::streamsize>(bytes.size()));
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()),
+                   static_cast<std::streamsize>(bytes.size()));
         return path;
     }
 
@@ -120,9 +130,10 @@ TEST_F(TableFiles, AreWrittenThenAcceptedWhenThePaletteMatches) {
     fs::path bitmap = WritePaletteBitmap("pal.bmp", 16, 0);
     ASSERT_TRUE(Start(bitmap.string()));
     const Palette palette = *GetDisplay().CurrentPalette;
-    EXPECT_EQ(palette[0], 0);      // red of entry 0 from the bitmap
-    EXPECT_EQ(palette[1], 255);    // green
-    EXPECT_EQ(palette[17 * 3], MakeRampPalette()[17 * 3]);  // beyond the bitmap's 16 entries: the ramp
+    EXPECT_EQ(palette[0], 0);    // red of entry 0 from the bitmap
+    EXPECT_EQ(palette[1], 255);  // green
+    EXPECT_EQ(palette[17 * 3],
+              MakeRampPalette()[17 * 3]);  // beyond the bitmap's 16 entries: the ramp
     std::vector<uint8_t> shade = ReadAll(dir / "shade.dat"), alpha = ReadAll(dir / "alpha.dat");
     ASSERT_EQ(shade.size(), 66304u);
     ASSERT_EQ(alpha.size(), 1049344u);
@@ -134,7 +145,8 @@ TEST_F(TableFiles, AreWrittenThenAcceptedWhenThePaletteMatches) {
     // A marker byte in the file shows the table was read, not rebuilt.
     shade[768 + 5] ^= 0x5A;
     std::ofstream(dir / "shade.dat", std::ios::binary)
-        .write(reinterpret_cast<const char*>(shade.data()), static_cast<std::streamsize>(shade.size()));
+        .write(reinterpret_cast<const char*>(shade.data()),
+               static_cast<std::streamsize>(shade.size()));
     ASSERT_TRUE(Start(bitmap.string()));
     EXPECT_EQ(GetDisplay().ShadeTable[5], shade[768 + 5]);
     // The fade palettes come from the table rows 0, 8, ..., 120.
@@ -161,8 +173,9 @@ TEST_F(TableFiles, ForAnotherPaletteOrTooShortAreRebuilt) {
 
 TEST_F(TableFiles, ThatCannotBeWrittenFailStartUp) {
     fs::path bitmap = WritePaletteBitmap("pal.bmp", 4, 0);
-    EXPECT_EQ(InitDisplay(&window, "T", bitmap.string(), 64, 64, 8, true, (dir / "no/such/shade.dat").string(),
-                          (dir / "alpha.dat").string(), false, false, false),
+    EXPECT_EQ(InitDisplay(&window, "T", bitmap.string(), 64, 64, 8, true,
+                          (dir / "no/such/shade.dat").string(), (dir / "alpha.dat").string(), false,
+                          false, false),
               nullptr);
 }
 
@@ -187,9 +200,9 @@ TEST(Palettes, RampEntries) {
     EXPECT_EQ(p[255 * 3], 255);
     EXPECT_EQ(p[255 * 3 + 1], 255);
     EXPECT_EQ(p[255 * 3 + 2], 255);
-    EXPECT_EQ(p[0b00100101 * 3], 36);       // red 1 -> 255/7
-    EXPECT_EQ(p[0b00100101 * 3 + 1], 36);   // green 1
-    EXPECT_EQ(p[0b00100101 * 3 + 2], 85);   // blue 1
+    EXPECT_EQ(p[0b00100101 * 3], 36);      // red 1 -> 255/7
+    EXPECT_EQ(p[0b00100101 * 3 + 1], 36);  // green 1
+    EXPECT_EQ(p[0b00100101 * 3 + 2], 85);  // blue 1
 }
 
 }  // namespace

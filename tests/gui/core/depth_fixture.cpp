@@ -1,7 +1,8 @@
 #include "depth_fixture.h"
 
-#include <algorithm>
 #include <unistd.h>
+
+#include <algorithm>
 
 namespace tarn::testing {
 
@@ -11,21 +12,34 @@ Channels DecodePixel(int depth, uint32_t p) {
             const Palette& palette = *GetDisplay().CurrentPalette;
             return {palette[p * 3], palette[p * 3 + 1], palette[p * 3 + 2]};
         }
-        case 15: return {static_cast<int>((p >> 10) & 31), static_cast<int>((p >> 5) & 31), static_cast<int>(p & 31)};
-        case 16: return {static_cast<int>((p >> 11) & 31), static_cast<int>((p >> 5) & 63), static_cast<int>(p & 31)};
-        default: return {static_cast<int>((p >> 16) & 255), static_cast<int>((p >> 8) & 255), static_cast<int>(p & 255)};
+        case 15:
+            return {static_cast<int>((p >> 10) & 31), static_cast<int>((p >> 5) & 31),
+                    static_cast<int>(p & 31)};
+        case 16:
+            return {static_cast<int>((p >> 11) & 31), static_cast<int>((p >> 5) & 63),
+                    static_cast<int>(p & 31)};
+        default:
+            return {static_cast<int>((p >> 16) & 255), static_cast<int>((p >> 8) & 255),
+                    static_cast<int>(p & 255)};
     }
 }
 
 uint32_t ExpectedShade(int depth, uint32_t p, int level) {
-    auto s = [level](int v, int cap) { return static_cast<uint32_t>(std::min(cap, std::min(255, level * v / 127))); };
+    auto s = [level](int v, int cap) {
+        return static_cast<uint32_t>(std::min(cap, std::min(255, level * v / 127)));
+    };
     Channels c = DecodePixel(depth, p);
     switch (depth) {
-        case 8: return GetDisplay().ShadeTable[static_cast<size_t>(level) * 256 + p];
-        case 15: return (s(c.R, 31) << 10) | (s(c.G, 31) << 5) | s(c.B, 31);
-        case 16: return (s(c.R, 31) << 11) | (s(c.G, 63) << 5) | s(c.B, 31);
-        case 24: return (s(c.R, 255) << 16) | (s(c.G, 255) << 8) | s(c.B, 255);
-        default: return (p & 0xFF000000u) | (s(c.R, 255) << 16) | (s(c.G, 255) << 8) | s(c.B, 255);
+        case 8:
+            return GetDisplay().ShadeTable[static_cast<size_t>(level) * 256 + p];
+        case 15:
+            return (s(c.R, 31) << 10) | (s(c.G, 31) << 5) | s(c.B, 31);
+        case 16:
+            return (s(c.R, 31) << 11) | (s(c.G, 63) << 5) | s(c.B, 31);
+        case 24:
+            return (s(c.R, 255) << 16) | (s(c.G, 255) << 8) | s(c.B, 255);
+        default:
+            return (p & 0xFF000000u) | (s(c.R, 255) << 16) | (s(c.G, 255) << 8) | s(c.B, 255);
     }
 }
 
@@ -39,21 +53,27 @@ uint32_t ExpectedBlend(int depth, uint32_t source, uint32_t dest, int a) {
     };
     Channels s = DecodePixel(depth, source), d = DecodePixel(depth, dest);
     switch (depth) {
-        case 15: return (blend(s.R, d.R) << 10) | (blend(s.G, d.G) << 5) | blend(s.B, d.B);
-        case 16: return (blend(s.R, d.R) << 11) | (blend(s.G, d.G) << 5) | blend(s.B, d.B);
-        case 24: return (blend(s.R, d.R) << 16) | (blend(s.G, d.G) << 8) | blend(s.B, d.B);
-        default: return (dest & 0xFF000000u) | (blend(s.R, d.R) << 16) | (blend(s.G, d.G) << 8) | blend(s.B, d.B);
+        case 15:
+            return (blend(s.R, d.R) << 10) | (blend(s.G, d.G) << 5) | blend(s.B, d.B);
+        case 16:
+            return (blend(s.R, d.R) << 11) | (blend(s.G, d.G) << 5) | blend(s.B, d.B);
+        case 24:
+            return (blend(s.R, d.R) << 16) | (blend(s.G, d.G) << 8) | blend(s.B, d.B);
+        default:
+            return (dest & 0xFF000000u) | (blend(s.R, d.R) << 16) | (blend(s.G, d.G) << 8) |
+                   blend(s.B, d.B);
     }
 }
 
 void DepthTest::SetUp() {
-    TableDir = std::filesystem::path(::testing::TempDir()) /
-               ("tarn-depth-" + std::to_string(getpid()));
+    TableDir =
+        std::filesystem::path(::testing::TempDir()) / ("tarn-depth-" + std::to_string(getpid()));
     std::filesystem::create_directories(TableDir);
     if (Depth() == 8) {
         // A palette bitmap that does not exist leaves the 3-3-2 ramp, with real tables.
         ASSERT_TRUE(Fixture.Start(8, 200, 150, (TableDir / "missing.bmp").string(),
-                                  (TableDir / "shade.dat").string(), (TableDir / "alpha.dat").string()));
+                                  (TableDir / "shade.dat").string(),
+                                  (TableDir / "alpha.dat").string()));
     } else {
         ASSERT_TRUE(Fixture.Start(Depth(), 200, 150));
     }

@@ -1,10 +1,11 @@
+#include "gui/core/font.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstring>
 
 #include "display_fixture.h"
-#include "gui/core/font.h"
 
 namespace tarn {
 namespace {
@@ -74,7 +75,8 @@ TEST_F(Fonts, StencilGlyphsTakeAnyTextColourAndAreMonochrome) {
         int inked = 0;
         for (int y = 0; y < 20; ++y) inked += CountInRow(s, y, ConvertColour(colour));
         int other = 0;
-        for (int y = 0; y < 20; ++y) other += 40 - CountInRow(s, y, ConvertColour(colour)) - CountInRow(s, y, back);
+        for (int y = 0; y < 20; ++y)
+            other += 40 - CountInRow(s, y, ConvertColour(colour)) - CountInRow(s, y, back);
         EXPECT_GT(inked, 10);
         EXPECT_EQ(other, 0);  // no grey edge pixels
         EXPECT_FALSE(AnyInColumns(s, ConvertColour(colour), 10, 40));
@@ -108,12 +110,17 @@ TEST_F(Fonts, DrawTextAlignsCentresVerticallyAndClips) {
         int FirstColumn, LastColumn;  // where ink may appear
     };
     // Box x 10..49, "MMMMMMMMMM" is 80 pixels.
-    const Case cases[] = {{"MM", 0, 10, 26}, {"MM", 1, 34, 50}, {"MM", 2, 22, 38},
-                          {"MMMMMMMMMM", 1, 10, 50}, {"MMMMMMMMMM", 2, 10, 50}};
+    const Case cases[] = {{"MM", 0, 10, 26},
+                          {"MM", 1, 34, 50},
+                          {"MM", 2, 22, 38},
+                          {"MMMMMMMMMM", 1, 10, 50},
+                          {"MMMMMMMMMM", 2, 10, 50}};
     for (const Case& c : cases) {
         s->FillRect(0, 0, 100, 40, 0);
-        ASSERT_TRUE(s->DrawText(c.Text, static_cast<int>(std::strlen(c.Text)), 10, 8, 40, 24, c.Alignment));
-        EXPECT_TRUE(AnyInColumns(s, ink, c.FirstColumn, c.LastColumn)) << c.Text << " " << c.Alignment;
+        ASSERT_TRUE(
+            s->DrawText(c.Text, static_cast<int>(std::strlen(c.Text)), 10, 8, 40, 24, c.Alignment));
+        EXPECT_TRUE(AnyInColumns(s, ink, c.FirstColumn, c.LastColumn))
+            << c.Text << " " << c.Alignment;
         EXPECT_FALSE(AnyInColumns(s, ink, 0, c.FirstColumn)) << c.Text << " " << c.Alignment;
         EXPECT_FALSE(AnyInColumns(s, ink, c.LastColumn, 100)) << c.Text << " " << c.Alignment;
         EXPECT_EQ(s->ClipWidth, 100);  // the clip is restored

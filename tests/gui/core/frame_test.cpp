@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+#include <string>
+
 #include "display_fixture.h"
 #include "gui/core/control_tree.h"
 #include "gui/core/sound_hooks.h"
 #include "gui/core/timer.h"
-
-#include <algorithm>
-#include <iterator>
-#include <string>
 
 namespace tarn {
 namespace {
@@ -53,8 +53,12 @@ protected:
 };
 
 int g_fired[8];
-void CountFirst(Timer*) { ++g_fired[0]; }
-void CountSecond(Timer*) { ++g_fired[1]; }
+void CountFirst(Timer*) {
+    ++g_fired[0];
+}
+void CountSecond(Timer*) {
+    ++g_fired[1];
+}
 Timer* g_replacement = nullptr;
 void ReplaceSelf(Timer* timer) {
     ++g_fired[2];
@@ -161,7 +165,9 @@ void RecordHook(platform::PlatformWindow*, uint32_t message, uint32_t, int32_t) 
     g_hookMessage = message;
 }
 int g_postFrames = 0;
-void CountPostFrame() { ++g_postFrames; }
+void CountPostFrame() {
+    ++g_postFrames;
+}
 
 TEST_F(Frame, MessageHookAndPostFrameHandlerSeeEveryPass) {
     g_hookCalls = 0;
@@ -235,7 +241,10 @@ public:
         log += "redraw;";
         return screen.FillRect(0, 0, screen.Width, screen.Height, ConvertColour(0x0000FF00));
     }
-    bool RestoreScreen() override { log += "restore;"; return true; }
+    bool RestoreScreen() override {
+        log += "restore;";
+        return true;
+    }
     void DestroyScreen() override { log += "destroy;"; }
     void FreeMenus() override { log += "menus;"; }
     void Reset() override { log += "reset;"; }
@@ -243,9 +252,13 @@ public:
     void KeyUp(uint32_t k) override { log += "up" + std::to_string(k) + ";"; }
     void Character(uint32_t c) override { log += "char" + std::to_string(c) + ";"; }
     void MouseMove(int x, int y) override {
-        log += "move" + std::to_string(x) + "," + std::to_string(y) + "b" + std::to_string(GetDisplay().MouseButtons) + ";";
+        log += "move" + std::to_string(x) + "," + std::to_string(y) + "b" +
+               std::to_string(GetDisplay().MouseButtons) + ";";
     }
-    void MouseDown(int b, int x, int y) override { log += "press" + std::to_string(b) + "@" + std::to_string(x) + "," + std::to_string(y) + ";"; }
+    void MouseDown(int b, int x, int y) override {
+        log +=
+            "press" + std::to_string(b) + "@" + std::to_string(x) + "," + std::to_string(y) + ";";
+    }
     void MouseUp(int b, int, int) override { log += "release" + std::to_string(b) + ";"; }
     void DoubleClick() override { log += "double;"; }
 
@@ -255,7 +268,10 @@ public:
 
 class RecordingSound : public SoundSystem {
 public:
-    bool StartUp() override { log += "start;"; return true; }
+    bool StartUp() override {
+        log += "start;";
+        return true;
+    }
     void StopAll() override { log += "stop;"; }
     void FreeAll() override { log += "free;"; }
     void Release() override { log += "release;"; }
@@ -288,7 +304,8 @@ TEST(FrameSeams, InputIsRoutedToTheTreeAndTheTreeIsComposed) {
         tree.log.clear();
         ASSERT_TRUE(PumpFrame());
         EXPECT_EQ(tree.log,
-                  "move10,20b0;press0@10,20;move15,25b1;release0;press1@3,4;double;down16;char65;up16;redraw;");
+                  "move10,20b0;press0@10,20;move15,25b1;release0;press1@3,4;double;down16;char65;"
+                  "up16;redraw;");
         EXPECT_EQ(w.PresentedRgb(400, 300), 0x00FF00u);
         w.SimulateSurfaceLoss();
         tree.log.clear();

@@ -1,16 +1,20 @@
 #include "image_files.h"
 
+#include <jpeglib.h>
+
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 
-#include <jpeglib.h>
-
 namespace tarn::testing {
 
 namespace {
-void Put32(std::vector<uint8_t>& b, size_t at, uint32_t v) { std::memcpy(&b[at], &v, 4); }
-void Put16(std::vector<uint8_t>& b, size_t at, uint16_t v) { std::memcpy(&b[at], &v, 2); }
+void Put32(std::vector<uint8_t>& b, size_t at, uint32_t v) {
+    std::memcpy(&b[at], &v, 4);
+}
+void Put16(std::vector<uint8_t>& b, size_t at, uint16_t v) {
+    std::memcpy(&b[at], &v, 2);
+}
 }  // namespace
 
 std::vector<uint8_t> MakeBmp(int width, int height, int bitCount, bool topDown,
@@ -37,12 +41,18 @@ std::vector<uint8_t> MakeBmp(int width, int height, int bitCount, bool topDown,
         uint8_t* out = &b[offset + stride * row];
         for (int x = 0; x < width; ++x) {
             uint32_t c = colour(x, y);
-            uint8_t r = static_cast<uint8_t>(c >> 16), g = static_cast<uint8_t>(c >> 8), bl = static_cast<uint8_t>(c);
+            uint8_t r = static_cast<uint8_t>(c >> 16), g = static_cast<uint8_t>(c >> 8),
+                    bl = static_cast<uint8_t>(c);
             switch (bitCount) {
-                case 32: out[x * 4] = bl, out[x * 4 + 1] = g, out[x * 4 + 2] = r; break;
-                case 24: out[x * 3] = bl, out[x * 3 + 1] = g, out[x * 3 + 2] = r; break;
+                case 32:
+                    out[x * 4] = bl, out[x * 4 + 1] = g, out[x * 4 + 2] = r;
+                    break;
+                case 24:
+                    out[x * 3] = bl, out[x * 3 + 1] = g, out[x * 3 + 2] = r;
+                    break;
                 case 16: {
-                    uint16_t v = static_cast<uint16_t>(((r >> 3) << 10) | ((g >> 3) << 5) | (bl >> 3));
+                    uint16_t v =
+                        static_cast<uint16_t>(((r >> 3) << 10) | ((g >> 3) << 5) | (bl >> 3));
                     std::memcpy(out + x * 2, &v, 2);
                     break;
                 }
@@ -58,7 +68,8 @@ std::vector<uint8_t> MakeBmp(int width, int height, int bitCount, bool topDown,
     return b;
 }
 
-std::vector<uint8_t> MakeJpeg(int width, int height, bool greyscale, uint32_t (*colour)(int x, int y)) {
+std::vector<uint8_t> MakeJpeg(int width, int height, bool greyscale,
+                              uint32_t (*colour)(int x, int y)) {
     jpeg_compress_struct info;
     jpeg_error_mgr errors;
     info.err = jpeg_std_error(&errors);
@@ -81,8 +92,9 @@ std::vector<uint8_t> MakeJpeg(int width, int height, bool greyscale, uint32_t (*
             if (greyscale) {
                 row[x] = static_cast<uint8_t>(c >> 16);
             } else {
-                row[x * 3] = static_cast<uint8_t>(c >> 16), row[x * 3 + 1] = static_cast<uint8_t>(c >> 8),
-                row[x * 3 + 2] = static_cast<uint8_t>(c);
+                row[x * 3] = static_cast<uint8_t>(c >> 16),
+                        row[x * 3 + 1] = static_cast<uint8_t>(c >> 8),
+                        row[x * 3 + 2] = static_cast<uint8_t>(c);
             }
         }
         JSAMPROW rows[1] = {row.data()};
@@ -97,7 +109,8 @@ std::vector<uint8_t> MakeJpeg(int width, int height, bool greyscale, uint32_t (*
 
 void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
     std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
 }
 
 }  // namespace tarn::testing

@@ -12,7 +12,8 @@ namespace tarn::testing {
 std::vector<uint8_t> MakeBmp(int width, int height, int bitCount, bool topDown,
                              uint32_t (*colour)(int x, int y));
 // A baseline JPEG, three components or greyscale, at quality 95.
-std::vector<uint8_t> MakeJpeg(int width, int height, bool greyscale, uint32_t (*colour)(int x, int y));
+std::vector<uint8_t> MakeJpeg(int width, int height, bool greyscale,
+                              uint32_t (*colour)(int x, int y));
 void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes);
 
 }  // namespace tarn::testing

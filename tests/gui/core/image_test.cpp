@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
-#include <unistd.h>
 
 #include "depth_fixture.h"
 #include "gui/core/bitmap_resources.h"
@@ -24,7 +24,9 @@ uint32_t Quadrants(int x, int y) {
     if (x < 8) return 0x0000FF;
     return 0xFFFFFF;
 }
-uint32_t GreyRamp(int x, int) { return static_cast<uint32_t>(x * 17) * 0x010101u; }
+uint32_t GreyRamp(int x, int) {
+    return static_cast<uint32_t>(x * 17) * 0x010101u;
+}
 
 uint32_t RgbAt(const DecodedImage& image, int x, int y) {
     const uint8_t* p = &image.Rgb[(static_cast<size_t>(y) * image.Width + x) * 3];
@@ -49,9 +51,11 @@ TEST(BmpDecoder, ReadsEveryDepthBothRowOrders) {
         for (int y = 0; y < 16; ++y)
             for (int x = 0; x < 16; ++x) {
                 uint32_t want = c.Colour(x, y);
-                if (c.Bits == 16) want &= 0xF8F8F8, want |= (want >> 5) & 0x070707;  // 5 bits scaled back
+                if (c.Bits == 16)
+                    want &= 0xF8F8F8, want |= (want >> 5) & 0x070707;  // 5 bits scaled back
                 if (c.Bits <= 8) {
-                    int entries = 1 << c.Bits, index = static_cast<int>((want >> 16) & 0xFF) * (entries - 1) / 255;
+                    int entries = 1 << c.Bits,
+                        index = static_cast<int>((want >> 16) & 0xFF) * (entries - 1) / 255;
                     want = static_cast<uint32_t>(index * 255 / (entries - 1)) * 0x010101u;
                 }
                 ASSERT_EQ(RgbAt(*image, x, y), want) << c.Bits << " " << x << "," << y;
@@ -86,11 +90,14 @@ TEST(JpegDecoder, DecodesColourAndGreyscaleAsThreeComponents) {
     EXPECT_EQ(colour->Rgb.size(), 16u * 16 * 3);
     auto near = [](uint32_t a, uint32_t b) {
         for (int shift : {0, 8, 16})
-            if (std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)) > 12) return false;
+            if (std::abs(static_cast<int>((a >> shift) & 0xFF) -
+                         static_cast<int>((b >> shift) & 0xFF)) > 12)
+                return false;
         return true;
     };
     for (auto [x, y] : {std::pair{2, 2}, {12, 2}, {2, 12}, {12, 12}})
-        EXPECT_TRUE(near(RgbAt(*colour, x, y), Quadrants(x, y))) << std::hex << RgbAt(*colour, x, y);
+        EXPECT_TRUE(near(RgbAt(*colour, x, y), Quadrants(x, y)))
+            << std::hex << RgbAt(*colour, x, y);
     auto grey = DecodeJpegFile(greyPath);
     ASSERT_TRUE(grey);
     EXPECT_EQ(grey->Rgb.size(), 16u * 16 * 3);
@@ -156,20 +163,24 @@ TEST_P(ImageSurfaces, LoadFilesAndResourcesIntoSurfacesAndRestoreThem) {
     EXPECT_EQ(LoadImageResource(999), nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(AllDepths, ImageSurfaces, ::testing::ValuesIn(testing::kAllDepths), testing::DepthName);
+INSTANTIATE_TEST_SUITE_P(AllDepths, ImageSurfaces, ::testing::ValuesIn(testing::kAllDepths),
+                         testing::DepthName);
 
 TEST(BitmapResources, TexturesLookTheirPart) {
     auto blue = BitmapResource(kBlueTextureBitmap, "");
     auto grey = BitmapResource(kGreyTextureBitmap, "");
     ASSERT_TRUE(blue && grey);
     uint64_t sum[2][3] = {};
-    for (size_t i = 0; i < blue->Rgb.size(); ++i) sum[0][i % 3] += blue->Rgb[i], sum[1][i % 3] += grey->Rgb[i];
+    for (size_t i = 0; i < blue->Rgb.size(); ++i)
+        sum[0][i % 3] += blue->Rgb[i], sum[1][i % 3] += grey->Rgb[i];
     EXPECT_GT(sum[0][2], sum[0][0]);  // bluish: more blue than red
-    EXPECT_LT(std::max(sum[1][0], sum[1][2]) - std::min(sum[1][0], sum[1][2]), sum[1][0] / 20);  // grey
+    EXPECT_LT(std::max(sum[1][0], sum[1][2]) - std::min(sum[1][0], sum[1][2]),
+              sum[1][0] / 20);  // grey
     // Not flat: a texture.
     EXPECT_NE(RgbAt(*blue, 10, 10), RgbAt(*blue, 400, 300));
     // The texture's edges meet, so it tiles without a seam.
-    int seam = std::abs(static_cast<int>(blue->Rgb[0 * 3 + 2]) - static_cast<int>(blue->Rgb[(799) * 3 + 2]));
+    int seam = std::abs(static_cast<int>(blue->Rgb[0 * 3 + 2]) -
+                        static_cast<int>(blue->Rgb[(799) * 3 + 2]));
     EXPECT_LT(seam, 60);
     EXPECT_EQ(FindBitmapResource("#101"), kBannerBitmap);
     EXPECT_EQ(FindBitmapResource("banner.bmp"), 0);

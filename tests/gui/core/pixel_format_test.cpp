@@ -1,7 +1,8 @@
+#include "gui/core/pixel_format.h"
+
 #include <gtest/gtest.h>
 
 #include "display_fixture.h"
-#include "gui/core/pixel_format.h"
 
 namespace tarn {
 namespace {
@@ -50,8 +51,9 @@ TEST(PixelFormat, DepthActuallyDetectedWinsOverTheRequestedOne) {
 TEST(PixelFormat, UnsupportedDepthFailsStartUpWithoutAMessage) {
     testing::DisplayFixture fixture;
     fixture.Window.ReportBackBuffer({12, 0xF00, 0x0F0, 0x00F, true});
-    EXPECT_EQ(InitDisplay(&fixture.Window, "T", "", 800, 600, 12, true, "", "", false, false, false),
-              nullptr);
+    EXPECT_EQ(
+        InitDisplay(&fixture.Window, "T", "", 800, 600, 12, true, "", "", false, false, false),
+        nullptr);
     EXPECT_TRUE(fixture.Window.MessageBoxes().empty());
     ShutdownDisplay();
     EXPECT_FALSE(fixture.Window.IsOpen());
@@ -60,8 +62,9 @@ TEST(PixelFormat, UnsupportedDepthFailsStartUpWithoutAMessage) {
 TEST(PixelFormat, WindowThatCannotOpenReportsCodeOne) {
     testing::DisplayFixture fixture;
     fixture.Window.FailOpen(true);
-    EXPECT_EQ(InitDisplay(&fixture.Window, "Title", "", 800, 600, 16, true, "", "", false, false, false),
-              nullptr);
+    EXPECT_EQ(
+        InitDisplay(&fixture.Window, "Title", "", 800, 600, 16, true, "", "", false, false, false),
+        nullptr);
     ASSERT_EQ(fixture.Window.MessageBoxes().size(), 1u);
     EXPECT_EQ(fixture.Window.MessageBoxes()[0].Caption, "Title");
     EXPECT_EQ(fixture.Window.MessageBoxes()[0].Text, "DirectDraw Init Failed. Error(1) ");
@@ -75,9 +78,9 @@ struct ConvertCase {
 
 TEST(ConvertColour, GivesTheDevicePixelOfEveryRgbDepth) {
     const ConvertCase cases[] = {
-        {15, 0x00C00000, 0x0018}, {15, 0x000000FF, 0x7C00}, {15, 0x0000FF00, 0x03E0},
-        {15, 0x00FFFFFF, 0x7FFF}, {16, 0x00C00000, 0x0018}, {16, 0x000000FF, 0xF800},
-        {16, 0x0000FF00, 0x07E0}, {16, 0x00FFFFFF, 0xFFFF}, {24, 0x00C00000, 0x000000C0},
+        {15, 0x00C00000, 0x0018},     {15, 0x000000FF, 0x7C00},     {15, 0x0000FF00, 0x03E0},
+        {15, 0x00FFFFFF, 0x7FFF},     {16, 0x00C00000, 0x0018},     {16, 0x000000FF, 0xF800},
+        {16, 0x0000FF00, 0x07E0},     {16, 0x00FFFFFF, 0xFFFF},     {24, 0x00C00000, 0x000000C0},
         {24, 0x00123456, 0x00563412}, {32, 0x00C00000, 0x000000C0}, {32, 0x00123456, 0x00563412},
     };
     for (const ConvertCase& c : cases) {

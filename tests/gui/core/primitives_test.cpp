@@ -43,8 +43,11 @@ TEST_P(Primitives, ShadeRectAtZeroHundredTwentySevenAndTwoFiftyFour) {
         for (int level : {0, 127, 254, 64, 200, 255}) {
             s->FillRect(0, 0, 4, 1, pixel);
             ASSERT_TRUE(s->ShadeRect(0, 0, 3, 1, level));
-            uint32_t expected = level == 0 ? 0u : level == 127 ? pixel : ExpectedShade(Depth(), pixel, level);
-            EXPECT_EQ(s->GetPixel(0, 0), expected) << std::hex << colour << " level " << std::dec << level;
+            uint32_t expected = level == 0     ? 0u
+                                : level == 127 ? pixel
+                                               : ExpectedShade(Depth(), pixel, level);
+            EXPECT_EQ(s->GetPixel(0, 0), expected)
+                << std::hex << colour << " level " << std::dec << level;
             EXPECT_EQ(s->GetPixel(3, 0), pixel);  // outside the rectangle
         }
     }
@@ -69,12 +72,14 @@ TEST_P(Primitives, ShadeOfEveryRowLengthAndLevelMatchesTheTable) {
     for (int width : {1, 7, 8, 9, 15, 16, 17, 31, 33, 47, 64, 70}) {
         for (int level : {1, 16, 90, 126, 128, 165, 254, 255}) {
             for (int x = 0; x < 70; ++x) {
-                pixels[x] = ConvertColour(static_cast<uint32_t>(x * 0x030507 + level * 0x010203) & 0xFFFFFF);
+                pixels[x] = ConvertColour(static_cast<uint32_t>(x * 0x030507 + level * 0x010203) &
+                                          0xFFFFFF);
                 s->FillRect(x, 0, 1, 1, pixels[x]);
             }
             ASSERT_TRUE(s->ShadeRect(0, 0, width, 1, level));
             for (int x = 0; x < 70; ++x)
-                ASSERT_EQ(s->GetPixel(x, 0), x < width ? ExpectedShade(Depth(), pixels[x], level) : pixels[x])
+                ASSERT_EQ(s->GetPixel(x, 0),
+                          x < width ? ExpectedShade(Depth(), pixels[x], level) : pixels[x])
                     << "width " << width << " level " << level << " x " << x;
         }
     }
@@ -86,7 +91,8 @@ TEST_P(Primitives, ShadeKeepsTheFourthByteOfThirtyTwoBitPixels) {
     ASSERT_NE(s, nullptr);
     s->FillRect(0, 0, 20, 1, 0xAB406080u);
     s->ShadeRect(0, 0, 20, 1, 200);
-    for (int x = 0; x < 20; ++x) EXPECT_EQ(s->GetPixel(x, 0), ExpectedShade(32, 0xAB406080u, 200)) << x;
+    for (int x = 0; x < 20; ++x)
+        EXPECT_EQ(s->GetPixel(x, 0), ExpectedShade(32, 0xAB406080u, 200)) << x;
     EXPECT_EQ(s->GetPixel(0, 0) >> 24, 0xABu);
 }
 
@@ -94,8 +100,9 @@ TEST_P(Primitives, BlitKeyedAndStencilCopiesPerPixel) {
     Surface* source = CreateSurface(3, 1);
     Surface* dest = CreateSurface(3, 1);
     ASSERT_TRUE(source && dest);
-    const uint32_t black = ConvertColour(0), red = ConvertColour(0x000000FF), blue = ConvertColour(0x00FF0000),
-                   grey = ConvertColour(0x00808080), text = ConvertColour(0x0000FF00);
+    const uint32_t black = ConvertColour(0), red = ConvertColour(0x000000FF),
+                   blue = ConvertColour(0x00FF0000), grey = ConvertColour(0x00808080),
+                   text = ConvertColour(0x0000FF00);
     source->FillRect(0, 0, 1, 1, red);
     source->FillRect(1, 0, 1, 1, black);
     source->FillRect(2, 0, 1, 1, blue);
@@ -121,7 +128,8 @@ TEST_P(Primitives, KeyedAndStencilRowsOfEveryLength) {
     Surface* source = CreateSurface(70, 1);
     Surface* dest = CreateSurface(70, 1);
     ASSERT_TRUE(source && dest);
-    const uint32_t key = ConvertColour(0), grey = ConvertColour(0x00808080), ink = ConvertColour(0x0000FF00);
+    const uint32_t key = ConvertColour(0), grey = ConvertColour(0x00808080),
+                   ink = ConvertColour(0x0000FF00);
     std::vector<uint32_t> src(70);
     for (int x = 0; x < 70; ++x) {
         src[x] = (x % 3 == 0) ? key : ConvertColour(static_cast<uint32_t>(0x203040 + x * 0x010305));
@@ -134,13 +142,15 @@ TEST_P(Primitives, KeyedAndStencilRowsOfEveryLength) {
         ASSERT_TRUE(dest->BlitKeyed(source, 0, 0, 0, 0, width, 1));
         for (int x = 0; x < 70; ++x) {
             bool keyed = (src[x] & (Depth() == 32 ? 0xFFFFFFu : 0xFFFFFFFFu)) == key;
-            ASSERT_EQ(dest->GetPixel(x, 0), x < width && !keyed ? src[x] : grey) << "width " << width << " x " << x;
+            ASSERT_EQ(dest->GetPixel(x, 0), x < width && !keyed ? src[x] : grey)
+                << "width " << width << " x " << x;
         }
         dest->FillRect(0, 0, 70, 1, grey);
         ASSERT_TRUE(dest->BlitStencil(source, 0, 0, 0, 0, width, 1, ink));
         for (int x = 0; x < 70; ++x) {
             bool zero = (src[x] & (Depth() == 32 ? 0xFFFFFFu : 0xFFFFFFFFu)) == 0;
-            ASSERT_EQ(dest->GetPixel(x, 0), x < width && !zero ? ink : grey) << "width " << width << " x " << x;
+            ASSERT_EQ(dest->GetPixel(x, 0), x < width && !zero ? ink : grey)
+                << "width " << width << " x " << x;
         }
     }
 }
@@ -175,7 +185,8 @@ TEST_P(Primitives, BlitShadeMapOfWideRowsMatchesTheTable) {
     }
     ASSERT_TRUE(s->BlitShadeMap(map, 0, 0, 0, 0, 67, 2));
     for (int i = 0; i < 134; ++i)
-        ASSERT_EQ(s->GetPixel(i % 67, i / 67), ExpectedShade(Depth(), before[i], map->Data[i])) << i;
+        ASSERT_EQ(s->GetPixel(i % 67, i / 67), ExpectedShade(Depth(), before[i], map->Data[i]))
+            << i;
 }
 
 TEST_P(Primitives, BlitAlphaBlendsWithTheMapWeights) {
@@ -190,7 +201,8 @@ TEST_P(Primitives, BlitAlphaBlendsWithTheMapWeights) {
     dest->FillRect(0, 0, 5, 1, d);
     ASSERT_TRUE(dest->BlitAlpha(source, alpha, 0, 0, 0, 0, 5, 1));
     for (int x = 0; x < 5; ++x)
-        EXPECT_EQ(dest->GetPixel(x, 0), ExpectedBlend(Depth(), s, d, weights[x])) << "alpha " << int(weights[x]);
+        EXPECT_EQ(dest->GetPixel(x, 0), ExpectedBlend(Depth(), s, d, weights[x]))
+            << "alpha " << int(weights[x]);
 }
 
 TEST_P(Primitives, BlitAlphaOfWideRowsMatchesTheArithmetic) {
@@ -240,14 +252,17 @@ TEST_P(Primitives, AverageColourOfWideRectanglesMatchesThePixelSums) {
     ASSERT_NE(s, nullptr);
     for (int y = 0; y < 3; ++y)
         for (int x = 0; x < 101; ++x)
-            s->FillRect(x, y, 1, 1, ConvertColour(static_cast<uint32_t>((x * 0x070503 + y * 0x112233) & 0xFFFFFF)));
+            s->FillRect(
+                x, y, 1, 1,
+                ConvertColour(static_cast<uint32_t>((x * 0x070503 + y * 0x112233) & 0xFFFFFF)));
     if (Depth() == 32) s->FillRect(7, 1, 1, 1, 0xFF123456u);  // the fourth byte is not a channel
     for (int width : {1, 5, 16, 17, 48, 49, 100, 101}) {
         uint64_t sum[3] = {0, 0, 0};
         for (int y = 0; y < 3; ++y)
             for (int x = 0; x < width; ++x) {
                 testing::Channels c = DecodePixel(Depth(), s->GetPixel(x, y));
-                int scaleR = (Depth() == 15 || Depth() == 16) ? 8 : 1, scaleG = Depth() == 16 ? 4 : scaleR;
+                int scaleR = (Depth() == 15 || Depth() == 16) ? 8 : 1,
+                    scaleG = Depth() == 16 ? 4 : scaleR;
                 sum[0] += static_cast<uint64_t>(c.R * scaleR);
                 sum[1] += static_cast<uint64_t>(c.G * scaleG);
                 sum[2] += static_cast<uint64_t>(c.B * scaleR);
@@ -273,7 +288,8 @@ TEST_P(Primitives, DrawFrameShadesTheNineRectanglesOfAStyle) {
     s->FillRect(0, 0, 10, 8, pixel);
     ASSERT_TRUE(s->DrawFrame(0, 0, 10, 8, 2));
     for (const Probe& p : probes)
-        EXPECT_EQ(s->GetPixel(p.X, p.Y), p.Level == 127 ? pixel : ExpectedShade(Depth(), pixel, p.Level))
+        EXPECT_EQ(s->GetPixel(p.X, p.Y),
+                  p.Level == 127 ? pixel : ExpectedShade(Depth(), pixel, p.Level))
             << p.X << "," << p.Y;
     EXPECT_FALSE(s->DrawFrame(0, 0, 10, 8, 8));
 }

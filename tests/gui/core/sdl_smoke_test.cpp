@@ -1,8 +1,7 @@
 // Opens the real back end under SDL's dummy video driver (set by the test
 // environment) and runs frames through it.
-#include <gtest/gtest.h>
-
 #include <SDL.h>
+#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <vector>
@@ -17,8 +16,8 @@ TEST(SdlWindowSmoke, StartsPumpsFramesAndShutsDownInEveryDepth) {
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     for (int depth : {8, 15, 16, 24, 32}) {
         platform::SdlWindow window(false);
-        Surface* screen = InitDisplay(&window, "Toolkit Smoke", "", 800, 600, depth, true, "", "", false,
-                                      false, false);
+        Surface* screen = InitDisplay(&window, "Toolkit Smoke", "", 800, 600, depth, true, "", "",
+                                      false, false, false);
         ASSERT_NE(screen, nullptr) << depth;
         EXPECT_TRUE(window.IsOpen());
         Timer* timer = CreateTimer(1, [](Timer* t) { t->Tag++; });
@@ -48,7 +47,6 @@ TEST(SdlWindowSmoke, MessageBoxWithoutDisplayFallsBackToStandardError) {
     // Under the dummy driver no box can be shown.
     EXPECT_NE(err.find("Caption: Text"), std::string::npos);
 }
-
 
 // Pushes SDL events and reads back the window messages they become.
 class SdlTranslation : public ::testing::Test {
@@ -99,8 +97,9 @@ TEST_F(SdlTranslation, KeysBecomeVirtualKeysAndCharacters) {
     auto m = Drain();
     using namespace platform;
     const std::vector<std::pair<uint32_t, uint32_t>> expected = {
-        {kMessageKeyDown, 'A'}, {kMessageKeyUp, 'A'},   {kMessageKeyDown, kKeyEnter}, {kMessageChar, 13},
-        {kMessageKeyDown, kKeyLeft}, {kMessageKeyDown, 'C'}, {kMessageChar, 3}, {kMessageChar, 'h'}};
+        {kMessageKeyDown, 'A'}, {kMessageKeyUp, 'A'},        {kMessageKeyDown, kKeyEnter},
+        {kMessageChar, 13},     {kMessageKeyDown, kKeyLeft}, {kMessageKeyDown, 'C'},
+        {kMessageChar, 3},      {kMessageChar, 'h'}};
     ASSERT_EQ(m.size(), expected.size());
     for (size_t i = 0; i < m.size(); ++i) {
         EXPECT_EQ(m[i].Message, expected[i].first) << i;

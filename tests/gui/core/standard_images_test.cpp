@@ -1,11 +1,12 @@
+#include "gui/core/standard_images.h"
+
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
-#include <unistd.h>
 
 #include "depth_fixture.h"
 #include "gui/core/image_surface.h"
-#include "gui/core/standard_images.h"
 #include "image_files.h"
 
 namespace tarn {
@@ -29,7 +30,7 @@ TEST(StandardImages, SlotsHoldTheArrowsAndTheCross) {
             ASSERT_EQ(maps[3]->At(x, y), maps[1]->At(x, y));
             ASSERT_EQ(maps[4]->At(x, y), maps[4]->At(15 - x, y));  // symmetric both ways
             ASSERT_EQ(maps[4]->At(x, y), maps[4]->At(x, 15 - y));
-            ASSERT_EQ(maps[5]->At(x, y), 127);                    // the empty slots are unchanged shading
+            ASSERT_EQ(maps[5]->At(x, y), 127);  // the empty slots are unchanged shading
         }
     EXPECT_EQ(maps[4]->At(3, 2), 11);
     EXPECT_EQ(maps[4]->At(7, 7), 25);
@@ -46,9 +47,9 @@ TEST(StandardImages, DefaultPointerIsWhiteWithADarkOutlineOnTheColourKey) {
     EXPECT_EQ(d.CurrentPointer, pointer);
     EXPECT_EQ(pointer->Width, 11);
     EXPECT_EQ(pointer->Height, 23);
-    EXPECT_EQ(pointer->GetPixel(0, 0), 0x404040u);   // outline: 255 * 32 / 127
-    EXPECT_EQ(pointer->GetPixel(1, 0), 0u);          // outside: black, the colour key
-    EXPECT_EQ(pointer->GetPixel(1, 2), 0xFFFFFFu);   // inside
+    EXPECT_EQ(pointer->GetPixel(0, 0), 0x404040u);  // outline: 255 * 32 / 127
+    EXPECT_EQ(pointer->GetPixel(1, 0), 0u);         // outside: black, the colour key
+    EXPECT_EQ(pointer->GetPixel(1, 2), 0xFFFFFFu);  // inside
     EXPECT_EQ(pointer->GetPixel(9, 22), 0x404040u);
     EXPECT_EQ(pointer->ColourKey, 0u);
     const auto& pattern = PointerPattern();
@@ -94,7 +95,8 @@ TEST_P(EightBitFade, SelectsTheFadePaletteOnThePrimarySurface) {
     // Level 4 shows entry v as entry ShadeTable[32][v].
     const Palette& palette = *GetDisplay().CurrentPalette;
     uint8_t faded = GetDisplay().ShadeTable[32 * 256 + white];
-    uint32_t expected = (palette[faded * 3] << 16) | (palette[faded * 3 + 1] << 8) | palette[faded * 3 + 2];
+    uint32_t expected =
+        (palette[faded * 3] << 16) | (palette[faded * 3 + 1] << 8) | palette[faded * 3 + 2];
     EXPECT_EQ(Fixture.Window.PresentedRgb(5, 5), expected);
     EXPECT_EQ(back->GetPixel(5, 5), white);  // the pixels themselves are not shaded
 }

@@ -16,10 +16,10 @@ void PutU32(Bytes& b, std::uint32_t v);
 void PutId(Bytes& b, const char* id);
 
 struct WaveLayout {
-  std::uint16_t FormatTag = 1;
-  std::uint16_t Channels = 1;
-  std::uint32_t Rate = 22050;
-  std::uint16_t Bits = 8;
+    std::uint16_t FormatTag = 1;
+    std::uint16_t Channels = 1;
+    std::uint32_t Rate = 22050;
+    std::uint16_t Bits = 8;
 };
 
 // A RIFF/WAVE file with a 16-byte "fmt " chunk and the given data bytes.

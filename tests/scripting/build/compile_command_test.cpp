@@ -44,9 +44,9 @@ protected:
 
     // Runs tarnedit compile with the arguments; its temporary directory is Tmp().
     RunResult Run(const std::string& arguments) const {
-        const std::string command = "TMPDIR='" + Tmp().string() + "' '" TARNEDIT_EXECUTABLE "' compile " +
-                                    arguments + " >'" + Path("out.txt").string() + "' 2>'" +
-                                    Path("err.txt").string() + "'";
+        const std::string command =
+            "TMPDIR='" + Tmp().string() + "' '" TARNEDIT_EXECUTABLE "' compile " + arguments +
+            " >'" + Path("out.txt").string() + "' 2>'" + Path("err.txt").string() + "'";
         RunResult result;
         const int status = std::system(command.c_str());
         result.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -73,8 +73,9 @@ const char* const kExample =
 
 TEST_F(CompileCommand, PrintsTheFunctionTableAndWritesTheOutputs) {
     WriteAll(Path("a.bas"), kExample);
-    const RunResult result = Run("'" + Path("a.bas").string() + "' --asm '" + Path("a.asm").string() + "' --bin '" +
-                                 Path("a.bin").string() + "'");
+    const RunResult result =
+        Run("'" + Path("a.bas").string() + "' --asm '" + Path("a.asm").string() + "' --bin '" +
+            Path("a.bin").string() + "'");
     EXPECT_EQ(result.Status, 0);
     EXPECT_EQ(result.Out, "0 ADDTWO 0 2 1\n1 MAIN 20 1 0\n");
     EXPECT_EQ(result.Err, "");
@@ -127,9 +128,11 @@ TEST_F(CompileCommand, UsesThePreludeOfTheGivenDatabase) {
     ASSERT_TRUE(database.Add(std::move(skill)));
     ASSERT_TRUE(database.Save(Path("game.dat").string()));
     WriteAll(Path("a.bas"), kExample);
-    const RunResult result = Run("'" + Path("a.bas").string() + "' --database '" + Path("game.dat").string() + "'");
+    const RunResult result =
+        Run("'" + Path("a.bas").string() + "' --database '" + Path("game.dat").string() + "'");
     EXPECT_EQ(result.Status, 1);
-    EXPECT_EQ(result.Err, "string 'FIRE BALL' is not a valid token name\nUnable to read \"temp.bin\"!\n");
+    EXPECT_EQ(result.Err,
+              "string 'FIRE BALL' is not a valid token name\nUnable to read \"temp.bin\"!\n");
     EXPECT_TRUE(TmpIsEmpty());
 }
 
@@ -138,7 +141,10 @@ TEST_F(CompileCommand, BadArgumentsAndFiles) {
     EXPECT_EQ(Run("--bogus x").Status, 1);
     EXPECT_EQ(Run("'" + Path("missing.bas").string() + "'").Status, 1);
     WriteAll(Path("a.bas"), kExample);
-    EXPECT_EQ(Run("'" + Path("a.bas").string() + "' --database '" + Path("missing.dat").string() + "'").Status, 1);
+    EXPECT_EQ(
+        Run("'" + Path("a.bas").string() + "' --database '" + Path("missing.dat").string() + "'")
+            .Status,
+        1);
 }
 
 }  // namespace

@@ -16,7 +16,8 @@ TEST(HostApi, TablesHaveTheirFullSize) {
 
 TEST(HostApi, LookupNumbersArePositions) {
     int expected = 0;
-    for (const HostFunction& function : HostFunctions()) EXPECT_EQ(function.LookupNumber, expected++);
+    for (const HostFunction& function : HostFunctions())
+        EXPECT_EQ(function.LookupNumber, expected++);
 }
 
 TEST(HostApi, NamesAreUniqueIgnoringCase) {
@@ -43,8 +44,10 @@ TEST(HostApi, DeclarationLines) {
         {97, "EXTERNAL SUB SetPlayerNameColor(Player as Long, Cikir as Long) = 97"},
         {102, "EXTERNAL FUNCTION GetLightLevel() as Long = 102"},
         {131,
-         "EXTERNAL SUB ShowProjectile(Map as Long, Sprite as Long, SourceType as Long, SourceID as Long, "
-         "TargetType as Long, TargetID as Long, Animation as Long, Wav as Long, Light as Long) = 131"},
+         "EXTERNAL SUB ShowProjectile(Map as Long, Sprite as Long, SourceType as Long, SourceID as "
+         "Long, "
+         "TargetType as Long, TargetID as Long, Animation as Long, Wav as Long, Light as Long) = "
+         "131"},
         {143, "EXTERNAL FUNCTION GetPlayerState(Player as Long, State as Long) as LONG = 143"},
         {147, "EXTERNAL FUNCTION GetNPCTargetDistance(NPC as Long) as Long = 147"},
     };

@@ -37,11 +37,12 @@ TEST(NasmAssembler, AssemblesThirtyTwoBitCodeAndReadsLabels) {
     WriteText(dir.Path() / "temp.asm",
               "xf_ABS equ 0\nf_A:\nENTER 4,0\nMOV EAX,1\nLEAVE\nRET\nf_B:\nRET 4\ngv_X:\nDD 0\n");
     NasmAssembler assembler;
-    const AssemblyResult result =
-        assembler.Assemble(dir.Path() / "temp.asm", dir.Path() / "temp.bin", dir.Path() / "temp.log");
+    const AssemblyResult result = assembler.Assemble(
+        dir.Path() / "temp.asm", dir.Path() / "temp.bin", dir.Path() / "temp.log");
     ASSERT_TRUE(result.Succeeded);
-    const std::vector<unsigned char> expected = {0xC8, 0x04, 0x00, 0x00, 0xB8, 0x01, 0x00, 0x00, 0x00,
-                                                 0xC9, 0xC3, 0xC2, 0x04, 0x00, 0x00, 0x00, 0x00, 0x00};
+    const std::vector<unsigned char> expected = {0xC8, 0x04, 0x00, 0x00, 0xB8, 0x01,
+                                                 0x00, 0x00, 0x00, 0xC9, 0xC3, 0xC2,
+                                                 0x04, 0x00, 0x00, 0x00, 0x00, 0x00};
     EXPECT_EQ(ReadBytes(dir.Path() / "temp.bin"), expected);
     EXPECT_EQ(result.Labels.at("f_A"), 0u);
     EXPECT_EQ(result.Labels.at("f_B"), 11u);
@@ -56,8 +57,8 @@ TEST(NasmAssembler, BrokenTextFailsAndLeavesNoBinary) {
     PrivateDirectory dir;
     WriteText(dir.Path() / "temp.asm", "f_A:\nNOT AN INSTRUCTION\n");
     WriteText(dir.Path() / "temp.bin", "stale");
-    const AssemblyResult result =
-        NasmAssembler().Assemble(dir.Path() / "temp.asm", dir.Path() / "temp.bin", dir.Path() / "temp.log");
+    const AssemblyResult result = NasmAssembler().Assemble(
+        dir.Path() / "temp.asm", dir.Path() / "temp.bin", dir.Path() / "temp.log");
     EXPECT_FALSE(result.Succeeded);
     EXPECT_FALSE(result.AssemblerMissing);
     EXPECT_FALSE(std::filesystem::exists(dir.Path() / "temp.bin"));
@@ -70,8 +71,9 @@ TEST(NasmAssembler, BrokenTextFailsAndLeavesNoBinary) {
 TEST(NasmAssembler, MissingAssemblerIsAFailureNotACrash) {
     PrivateDirectory dir;
     WriteText(dir.Path() / "temp.asm", "RET\n");
-    const AssemblyResult result = NasmAssembler("/nonexistent/nasm").Assemble(
-        dir.Path() / "temp.asm", dir.Path() / "temp.bin", dir.Path() / "temp.log");
+    const AssemblyResult result =
+        NasmAssembler("/nonexistent/nasm")
+            .Assemble(dir.Path() / "temp.asm", dir.Path() / "temp.bin", dir.Path() / "temp.log");
     EXPECT_FALSE(result.Succeeded);
     EXPECT_TRUE(result.AssemblerMissing);
     EXPECT_FALSE(std::filesystem::exists(dir.Path() / "temp.bin"));
@@ -82,7 +84,8 @@ TEST(NasmAssembler, DirectoryWithBlanksInItsName) {
     const std::filesystem::path inner = dir.Path() / "my scripts dir";
     std::filesystem::create_directory(inner);
     WriteText(inner / "temp.asm", "f_A:\nRET\n");
-    const AssemblyResult result = NasmAssembler().Assemble(inner / "temp.asm", inner / "temp.bin", inner / "temp.log");
+    const AssemblyResult result =
+        NasmAssembler().Assemble(inner / "temp.asm", inner / "temp.bin", inner / "temp.log");
     EXPECT_TRUE(result.Succeeded);
     EXPECT_EQ(result.Labels.count("f_A"), 1u);
 }
@@ -92,7 +95,8 @@ TEST(NasmAssembler, MapFileParsing) {
         "\n- NASM Map file ---\n\nSource file:  temp.nasm\nOutput file:  temp.bin\n\n"
         "-- Symbols ---\n\n---- No Section ---\n\nValue     Name\n0000001C  xf_SENDPLAYER\n\n\n"
         "---- Section .text ---\n\nReal              Virtual           Name\n"
-        "               0                 0  f_ADDTWO\n              1A                1A  f_MAIN\n";
+        "               0                 0  f_ADDTWO\n              1A                1A  "
+        "f_MAIN\n";
     const auto labels = NasmAssembler::ParseMapFile(map);
     EXPECT_EQ(labels.at("f_ADDTWO"), 0u);
     EXPECT_EQ(labels.at("f_MAIN"), 0x1Au);

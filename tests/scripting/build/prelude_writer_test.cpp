@@ -28,7 +28,8 @@ TEST(PreludeWriter, NewDatabaseGivesTwoHundredLines) {
     EXPECT_EQ(lines[0], "CONST CONTINUE = 0");
     EXPECT_EQ(lines[49], "CONST TM_XAREA = 5");
     EXPECT_EQ(lines[50], "EXTERNAL FUNCTION Abs(Value as Long) as Long = 0");
-    EXPECT_EQ(lines[57], "EXTERNAL SUB SendPlayer(Player as Long, Message as String, Color as Long) = 7");
+    EXPECT_EQ(lines[57],
+              "EXTERNAL SUB SendPlayer(Player as Long, Message as String, Color as Long) = 7");
     EXPECT_EQ(lines[197], "EXTERNAL FUNCTION GetNPCTargetDistance(NPC as Long) as Long = 147");
     EXPECT_EQ(lines[198], "Const GAME_SCRIPTS = 65535");
     EXPECT_EQ(lines[199], "Const GAME_OPTIONS = 65535");

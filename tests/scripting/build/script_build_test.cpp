@@ -45,7 +45,9 @@ protected:
         database_.SetScriptBuilder(builder_.get());
     }
 
-    ScriptsResource& Scripts() { return static_cast<ScriptsResource&>(*database_.Find("GAME_SCRIPTS")); }
+    ScriptsResource& Scripts() {
+        return static_cast<ScriptsResource&>(*database_.Find("GAME_SCRIPTS"));
+    }
 
     bool Check(const std::string& text) {
         Scripts().SourceText = text;
@@ -76,8 +78,8 @@ protected:
     std::vector<std::string> errors_;
 };
 
-const std::vector<std::string> kSuccessProgress = {"Initializing Compiler...", "Pass 1...", "Pass 2...",
-                                                   "Assembling...", "Done."};
+const std::vector<std::string> kSuccessProgress = {"Initializing Compiler...", "Pass 1...",
+                                                   "Pass 2...", "Assembling...", "Done."};
 
 TEST_F(ScriptBuild, WorkedExampleBuildsCodeAndTable) {
     ASSERT_TRUE(Check(kWorkedExample));
@@ -99,7 +101,8 @@ TEST_F(ScriptBuild, WorkedExampleBuildsCodeAndTable) {
     EXPECT_EQ(compiled.Code()[0], 0xC8);  // ENTER
     // The image ends with the string literal "Hi" and its NUL.
     const std::vector<std::uint8_t>& code = compiled.Code();
-    EXPECT_EQ(std::vector<std::uint8_t>(code.end() - 3, code.end()), (std::vector<std::uint8_t>{'H', 'i', 0}));
+    EXPECT_EQ(std::vector<std::uint8_t>(code.end() - 3, code.end()),
+              (std::vector<std::uint8_t>{'H', 'i', 0}));
     EXPECT_TRUE(Leftovers().empty());
 }
 
@@ -116,15 +119,20 @@ TEST_F(ScriptBuild, OffsetsAreTheMapFileValues) {
         std::string text = kWorkedExample;
         std::replace(text.begin(), text.end(), '\r', '\n');
         std::ofstream bas(paths.Source, std::ios::binary);
-        bas << "EXTERNAL SUB SendPlayer(Player as Long, Message as String, Color as Long) = 7\n" << text;
+        bas << "EXTERNAL SUB SendPlayer(Player as Long, Message as String, Color as Long) = 7\n"
+            << text;
     }
     ScriptCompiler compiler({}, own.Path());
     ASSERT_TRUE(compiler.TranslateSource(paths.Source, paths.Assembler, paths.Log).Succeeded);
-    const AssemblyResult assembled = NasmAssembler().Assemble(paths.Assembler, paths.Binary, paths.Log);
+    const AssemblyResult assembled =
+        NasmAssembler().Assemble(paths.Assembler, paths.Binary, paths.Log);
     ASSERT_TRUE(assembled.Succeeded);
-    for (const ScriptFunctionEntry& entry : built) EXPECT_EQ(entry.Offset, assembled.Labels.at("f_" + entry.Name));
+    for (const ScriptFunctionEntry& entry : built)
+        EXPECT_EQ(entry.Offset, assembled.Labels.at("f_" + entry.Name));
     std::ifstream bin(paths.Binary, std::ios::binary);
-    EXPECT_EQ(std::vector<std::uint8_t>(std::istreambuf_iterator<char>(bin), std::istreambuf_iterator<char>()), code);
+    EXPECT_EQ(std::vector<std::uint8_t>(std::istreambuf_iterator<char>(bin),
+                                        std::istreambuf_iterator<char>()),
+              code);
 }
 
 TEST_F(ScriptBuild, EmptyTextBuildsAnEmptyImage) {
@@ -137,7 +145,8 @@ TEST_F(ScriptBuild, EmptyTextBuildsAnEmptyImage) {
 
 TEST_F(ScriptBuild, NoSourceTextDoesNothing) {
     Scripts().SourceText.reset();
-    EXPECT_TRUE(Scripts().Check(database_, nullptr, [this](const std::string& e) { errors_.push_back(e); }));
+    EXPECT_TRUE(Scripts().Check(database_, nullptr,
+                                [this](const std::string& e) { errors_.push_back(e); }));
     EXPECT_TRUE(errors_.empty());
     EXPECT_TRUE(Leftovers().empty());
 }
@@ -146,8 +155,10 @@ TEST_F(ScriptBuild, CompileErrorKeepsThePreviousCodeAndEmptiesTheTable) {
     ASSERT_TRUE(Check(kWorkedExample));
     const std::vector<std::uint8_t> previous = Scripts().Compiled.Code();
     EXPECT_FALSE(Check("SUB A()\rEND SUB\rthis is wrong\r"));
-    EXPECT_EQ(errors_, (std::vector<std::string>{"On line 3: syntax error", "Unable to read \"temp.bin\"!"}));
-    EXPECT_EQ(progress_, (std::vector<std::string>{"Initializing Compiler...", "Pass 1...", "Error Encountered..."}));
+    EXPECT_EQ(errors_, (std::vector<std::string>{"On line 3: syntax error",
+                                                 "Unable to read \"temp.bin\"!"}));
+    EXPECT_EQ(progress_, (std::vector<std::string>{"Initializing Compiler...", "Pass 1...",
+                                                   "Error Encountered..."}));
     EXPECT_EQ(Scripts().Compiled.FunctionCount(), 0);
     EXPECT_EQ(Scripts().Compiled.Code(), previous);
     EXPECT_TRUE(Leftovers().empty());
@@ -205,9 +216,10 @@ TEST_F(ScriptBuild, FailedAssemblyTakesTheInternalErrorPath) {
     // EXIT FUNCTION in a SUB names a result slot that does not exist: the
     // compiler accepts the text, the assembler rejects it.
     EXPECT_FALSE(Check("SUB MAIN()\rEXIT FUNCTION\rEND SUB"));
-    EXPECT_EQ(errors_, (std::vector<std::string>{"Internal Error, uh oh!", "Unable to read \"temp.bin\"!"}));
-    EXPECT_EQ(progress_, (std::vector<std::string>{"Initializing Compiler...", "Pass 1...", "Pass 2...",
-                                                   "Assembling..."}));
+    EXPECT_EQ(errors_,
+              (std::vector<std::string>{"Internal Error, uh oh!", "Unable to read \"temp.bin\"!"}));
+    EXPECT_EQ(progress_, (std::vector<std::string>{"Initializing Compiler...", "Pass 1...",
+                                                   "Pass 2...", "Assembling..."}));
     ASSERT_EQ(Scripts().Compiled.FunctionCount(), 1);
     EXPECT_EQ(Scripts().Compiled.Functions()[0].Offset, 0u);
     EXPECT_TRUE(Leftovers().empty());
@@ -254,7 +266,6 @@ TEST_F(ScriptBuild, ScriptReferencesResolveAgainstTheBuiltTable) {
     EXPECT_EQ(database_.CheckScriptReference("ABS", 1, true, report), 0xFFFF);
     EXPECT_EQ(reports.size(), 1u);
 }
-
 
 // Every construct of the language, compiled and assembled: the generated
 // text is always accepted by the assembler.
@@ -321,8 +332,7 @@ const char* const kEveryConstruct =
     "DONE:\r"
     "X = DONE\r"
     "EXIT SUB\r"
-    "END SUB\r"
-    ;
+    "END SUB\r";
 
 TEST_F(ScriptBuild, EveryConstructAssembles) {
     ASSERT_TRUE(Check(kEveryConstruct));

@@ -6,8 +6,10 @@ namespace tarn::testing {
 
 std::string StandardPrelude() {
     std::string text;
-    for (const PredefinedConstant& constant : PredefinedConstants()) text += PreludeConstantLine(constant) + "\n";
-    for (const HostFunction& function : HostFunctions()) text += HostDeclarationLine(function) + "\n";
+    for (const PredefinedConstant& constant : PredefinedConstants())
+        text += PreludeConstantLine(constant) + "\n";
+    for (const HostFunction& function : HostFunctions())
+        text += HostDeclarationLine(function) + "\n";
     return text;
 }
 
@@ -27,7 +29,9 @@ CompileOutcome Compile(const std::string& text, bool withPrelude) {
     CompileOutcome outcome;
     CompilerCallbacks callbacks;
     callbacks.OnProgress = [&](int code) { outcome.Progress.push_back(code); };
-    callbacks.OnError = [&](int line, const std::string& message) { outcome.Errors.emplace_back(line, message); };
+    callbacks.OnError = [&](int line, const std::string& message) {
+        outcome.Errors.emplace_back(line, message);
+    };
     ScriptCompiler compiler(callbacks);
     const std::string source = withPrelude ? StandardPrelude() + text : text;
     TranslationResult result = compiler.TranslateText(source, outcome.Assembly, outcome.Log);
@@ -52,7 +56,9 @@ std::string JoinLines(const std::vector<std::string>& lines) {
 
 namespace tarn::testing {
 
-CompileOutcome CompileDesigner(const std::vector<std::string>& lines) { return Compile(JoinLines(lines)); }
+CompileOutcome CompileDesigner(const std::vector<std::string>& lines) {
+    return Compile(JoinLines(lines));
+}
 
 std::vector<std::string> FunctionLines(const std::string& assembly, const std::string& name) {
     std::vector<std::string> lines;
@@ -62,7 +68,8 @@ std::vector<std::string> FunctionLines(const std::string& assembly, const std::s
     pos += 1;
     while (pos < assembly.size()) {
         const std::size_t end = assembly.find('\n', pos);
-        const std::string line = assembly.substr(pos, end == std::string::npos ? std::string::npos : end - pos);
+        const std::string line =
+            assembly.substr(pos, end == std::string::npos ? std::string::npos : end - pos);
         if (line.empty()) break;
         lines.push_back(line);
         if (end == std::string::npos) break;

@@ -93,16 +93,11 @@ TEST(ScriptText, MatchOperator) {
         const char* right;
     };
     const Case cases[] = {
-        {"-", false, "X-Y-Z", true, "X-Y", "Z"},
-        {"+", false, "F(A+B)", false, "", ""},
-        {"+", false, "(A)+B", true, "(A)", "B"},
-        {"+", false, "\"A+B\"", false, "", ""},
-        {"-", false, "-5", true, "", "5"},
-        {"-", true, "-5", true, "", "5"},
-        {"-", true, "-A-B", false, "", ""},
-        {"!", true, "!A", true, "", "A"},
-        {"*", false, "A*", true, "A", ""},
-        {"<>", false, "A<>B", true, "A", "B"},
+        {"-", false, "X-Y-Z", true, "X-Y", "Z"}, {"+", false, "F(A+B)", false, "", ""},
+        {"+", false, "(A)+B", true, "(A)", "B"}, {"+", false, "\"A+B\"", false, "", ""},
+        {"-", false, "-5", true, "", "5"},       {"-", true, "-5", true, "", "5"},
+        {"-", true, "-A-B", false, "", ""},      {"!", true, "!A", true, "", "A"},
+        {"*", false, "A*", true, "A", ""},       {"<>", false, "A<>B", true, "A", "B"},
         {"=", false, "A=B=C", true, "A=B", "C"},
     };
     for (const Case& c : cases) {
@@ -118,7 +113,8 @@ TEST(ScriptText, MatchOperator) {
 
 TEST(ScriptText, SplitList) {
     EXPECT_TRUE(SplitList("", ',', 100).Pieces.empty());
-    EXPECT_EQ(SplitList("A,F(B,C),\"D,E\"", ',', 100).Pieces, (std::vector<std::string>{"A", "F(B,C)", "\"D,E\""}));
+    EXPECT_EQ(SplitList("A,F(B,C),\"D,E\"", ',', 100).Pieces,
+              (std::vector<std::string>{"A", "F(B,C)", "\"D,E\""}));
     EXPECT_EQ(SplitList("A,", ',', 100).Pieces, (std::vector<std::string>{"A", ""}));
     EXPECT_EQ(SplitList("A,B,C", ',', 2).Pieces, (std::vector<std::string>{"A", "B"}));
     EXPECT_EQ(SplitList("\"x", ',', 100).Error, kErrorUnclosedQuotes);

@@ -1,6 +1,7 @@
 #include "assembled_image.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstdlib>
@@ -9,7 +10,6 @@
 #include <fstream>
 #include <iterator>
 #include <sstream>
-#include <unistd.h>
 
 namespace tarn::testing {
 
@@ -25,8 +25,8 @@ std::string ReadAll(const std::filesystem::path& path) {
 AssembledImage Assemble(const std::string& text, const std::vector<EntrySpec>& entries) {
     static std::atomic<int> counter{0};
     namespace fs = std::filesystem;
-    const fs::path dir = fs::temp_directory_path() /
-                         ("tarn-machine-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
+    const fs::path dir = fs::temp_directory_path() / ("tarn-machine-" + std::to_string(getpid()) +
+                                                      "-" + std::to_string(counter++));
     fs::create_directories(dir);
     // The entries' offsets are appended as a table of dwords and cut off again,
     // so the image holds exactly the hand-written code.
@@ -37,9 +37,9 @@ AssembledImage Assemble(const std::string& text, const std::vector<EntrySpec>& e
         std::ofstream out(dir / "image.asm");
         out << source.str();
     }
-    const std::string command = std::string(TARN_NASM) + " -f bin -o '" + (dir / "image.bin").string() +
-                                "' '" + (dir / "image.asm").string() + "' 2> '" +
-                                (dir / "image.log").string() + "'";
+    const std::string command =
+        std::string(TARN_NASM) + " -f bin -o '" + (dir / "image.bin").string() + "' '" +
+        (dir / "image.asm").string() + "' 2> '" + (dir / "image.log").string() + "'";
     AssembledImage result;
     if (std::system(command.c_str()) != 0) {
         result.Error = ReadAll(dir / "image.log");

@@ -20,19 +20,25 @@ std::vector<std::string> CallLines(const CallResult& result) {
     return lines;
 }
 
-std::int32_t Signed(std::uint32_t value) { return static_cast<std::int32_t>(value); }
+std::int32_t Signed(std::uint32_t value) {
+    return static_cast<std::int32_t>(value);
+}
 
 // --- Operators -----------------------------------------------------------
 
 using Fold = std::function<std::int32_t(std::int64_t a, std::int64_t b)>;
 
-std::int32_t Wrap(std::int64_t v) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(v)); }
-std::int32_t Truth(bool v) { return v ? -1 : 0; }
+std::int32_t Wrap(std::int64_t v) {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(v));
+}
+std::int32_t Truth(bool v) {
+    return v ? -1 : 0;
+}
 
 struct OperatorCase {
     const char* Expression;  // in A and B; ID(X) is a script call returning X
     Fold Expected;
-    bool Divides = false;    // skip operand pairs that fault
+    bool Divides = false;  // skip operand pairs that fault
 };
 
 const std::vector<OperatorCase>& OperatorCases() {
@@ -101,8 +107,8 @@ TEST(CompiledBehaviour, EveryOperatorComputesItsValue) {
     CompiledProgram program = CompileProgram(source.str());
     ASSERT_NE(program.Machine, nullptr) << program.Error;
     const std::pair<std::int32_t, std::int32_t> operands[] = {
-        {7, 2}, {-7, 2}, {7, -2}, {-7, -2}, {2, 2}, {0, 5}, {INT_MAX, 1},
-        {INT_MIN, 1}, {65536, 65536}, {-1, 0}, {INT_MIN, -1}};
+        {7, 2},       {-7, 2},      {7, -2},        {-7, -2}, {2, 2},       {0, 5},
+        {INT_MAX, 1}, {INT_MIN, 1}, {65536, 65536}, {-1, 0},  {INT_MIN, -1}};
     for (std::size_t i = 0; i < cases.size(); ++i) {
         for (auto [a, b] : operands) {
             if (cases[i].Divides && (b == 0 || (a == INT_MIN && b == -1))) continue;
@@ -116,8 +122,8 @@ TEST(CompiledBehaviour, EveryOperatorComputesItsValue) {
 }
 
 TEST(CompiledBehaviour, DivisionByZeroAtRunTimeIsAFault) {
-    CompiledProgram program = CompileProgram(
-        "FUNCTION DIV(A AS LONG, B AS LONG) AS LONG\nDIV = A / B\nEND FUNCTION\n");
+    CompiledProgram program =
+        CompileProgram("FUNCTION DIV(A AS LONG, B AS LONG) AS LONG\nDIV = A / B\nEND FUNCTION\n");
     ASSERT_NE(program.Machine, nullptr) << program.Error;
     const std::vector<ScriptValue> args{ScriptValue{1}, ScriptValue{0}};
     const CallResult result = program.Machine->Call("DIV", args);
@@ -136,7 +142,9 @@ struct StatementCase {
     std::vector<std::string> HostCalls;  // in call order
 };
 
-void PrintTo(const StatementCase& c, std::ostream* os) { *os << c.Name; }
+void PrintTo(const StatementCase& c, std::ostream* os) {
+    *os << c.Name;
+}
 
 class StatementBehaviour : public ::testing::TestWithParam<StatementCase> {};
 
@@ -332,7 +340,11 @@ INSTANTIATE_TEST_SUITE_P(
         StatementCase{"ForRunsOnceWhenStartExceedsEnd", kSum, "SUM", {0}, 1, {}},
         StatementCase{"ForStartEqualsEnd", kSum, "SUM", {1}, 1, {}},
         StatementCase{"ForReevaluatesItsEnd", kShrinkingEnd, "PASSES", {10}, 5, {}},
-        StatementCase{"ForEvaluatesItsEndAfterEachPass", kEndEachPass, "COUNTLOOP", {}, 0,
+        StatementCase{"ForEvaluatesItsEndAfterEachPass",
+                      kEndEachPass,
+                      "COUNTLOOP",
+                      {},
+                      0,
                       {"SENDALL(\"body\", 1)", "SENDALL(\"limit\", 1)", "SENDALL(\"body\", 2)",
                        "SENDALL(\"limit\", 2)", "SENDALL(\"body\", 3)", "SENDALL(\"limit\", 3)"}},
         StatementCase{"ExitForLeavesTheInnermostLoop", kExitFor, "FIND", {4}, 42, {}},
@@ -357,21 +369,33 @@ INSTANTIATE_TEST_SUITE_P(
         StatementCase{"RecursionFibonacci", kRecursion, "FIB", {15}, 610, {}},
         StatementCase{"ExitFunctionKeepsTheResult", kExits, "FIRST", {1}, 1, {}},
         StatementCase{"FunctionResultAtTheEnd", kExits, "FIRST", {0}, 2, {}},
-        StatementCase{"ExitSubAndCalls", kExits, "BOTH", {0}, 22,
-                      {"SENDALL(\"before\", 0)", "SENDALL(\"after\", 0)",
-                       "SENDALL(\"before\", 1)"}},
-        StatementCase{"HostArgumentsInDeclarationOrder", kHostArgs, "MAIN", {7}, 0,
-                      {"SENDPLAYER(7, \"Hi\", 15)", "WARPPLAYER(7, 2, 3, 4)",
-                       "SHOWPROJECTILE(1, 2, 3, 4, 5, 6, 7, 8, -9)", "GETB2(258)",
-                       "STRCAT(\"a\", \"b\")", "GETPLAYERMAP(7)",
-                       "SENDMAPALLBUT(0, 7, \"ab\", 1)"}},
-        StatementCase{"WorkedExample", kWorkedExample, "MAIN", {5}, 0,
-                      {"SENDPLAYER(5, \"Hi\", 15)"}},
-        StatementCase{"StringsFromLiteralsAndHosts", kStrings, "SHOW", {3}, 0,
-                      {"STR(3)", "STRCAT(\"Hello \", \"3\")", "VAL(\"12\")",
-                       "SENDPLAYER(3, \"Hello 3\", 13)", "GETPLAYERNAME(3)",
-                       "SENDPLAYER(3, \"\", 0)", "MAKEVALUEFROMWORDS(1, 2)",
-                       "SENDALL(\"kept\", 131073)"}}),
+        StatementCase{
+            "ExitSubAndCalls",
+            kExits,
+            "BOTH",
+            {0},
+            22,
+            {"SENDALL(\"before\", 0)", "SENDALL(\"after\", 0)", "SENDALL(\"before\", 1)"}},
+        StatementCase{
+            "HostArgumentsInDeclarationOrder",
+            kHostArgs,
+            "MAIN",
+            {7},
+            0,
+            {"SENDPLAYER(7, \"Hi\", 15)", "WARPPLAYER(7, 2, 3, 4)",
+             "SHOWPROJECTILE(1, 2, 3, 4, 5, 6, 7, 8, -9)", "GETB2(258)", "STRCAT(\"a\", \"b\")",
+             "GETPLAYERMAP(7)", "SENDMAPALLBUT(0, 7, \"ab\", 1)"}},
+        StatementCase{
+            "WorkedExample", kWorkedExample, "MAIN", {5}, 0, {"SENDPLAYER(5, \"Hi\", 15)"}},
+        StatementCase{
+            "StringsFromLiteralsAndHosts",
+            kStrings,
+            "SHOW",
+            {3},
+            0,
+            {"STR(3)", "STRCAT(\"Hello \", \"3\")", "VAL(\"12\")", "SENDPLAYER(3, \"Hello 3\", 13)",
+             "GETPLAYERNAME(3)", "SENDPLAYER(3, \"\", 0)", "MAKEVALUEFROMWORDS(1, 2)",
+             "SENDALL(\"kept\", 131073)"}}),
     [](const ::testing::TestParamInfo<StatementCase>& info) { return info.param.Name; });
 
 TEST(CompiledBehaviour, LocalsStartAtZeroOnEveryEntry) {

@@ -21,7 +21,9 @@ struct CarryOutCase {
     ScriptValue Expected;
 };
 
-void PrintTo(const CarryOutCase& c, std::ostream* os) { *os << c.Function; }
+void PrintTo(const CarryOutCase& c, std::ostream* os) {
+    *os << c.Function;
+}
 
 class CarryOutTest : public ::testing::TestWithParam<CarryOutCase> {};
 
@@ -41,8 +43,8 @@ INSTANTIATE_TEST_SUITE_P(
         CarryOutCase{"Abs", {kMin}, kMin},  // wraps like NEG
         CarryOutCase{"Val", {std::string("123")}, 123},
         CarryOutCase{"Val", {std::string("-42abc")}, -42},
-        CarryOutCase{"Val", {std::string("  +7")}, 7},
-        CarryOutCase{"Val", {std::string("abc")}, 0}, CarryOutCase{"Val", {std::string("")}, 0},
+        CarryOutCase{"Val", {std::string("  +7")}, 7}, CarryOutCase{"Val", {std::string("abc")}, 0},
+        CarryOutCase{"Val", {std::string("")}, 0},
         CarryOutCase{"Val", {std::string("4294967297")}, 1},  // wraps around
         CarryOutCase{"Str", {-17}, std::string("-17")},
         CarryOutCase{"Str", {kMin}, std::string("-2147483648")},
@@ -52,7 +54,8 @@ INSTANTIATE_TEST_SUITE_P(
         CarryOutCase{"GetB3", {0x11223344}, 0x22}, CarryOutCase{"GetB4", {-1}, 0xFF},
         CarryOutCase{"GetW1", {0x11223344}, 0x3344}, CarryOutCase{"GetW2", {-2}, 0xFFFF},
         CarryOutCase{"MakeValueFromBytes", {0x44, 0x33, 0x22, 0x11}, 0x11223344},
-        CarryOutCase{"MakeValueFromBytes", {0x1FF, 0, 0, 0xFF}, static_cast<std::int32_t>(0xFF0000FF)},
+        CarryOutCase{
+            "MakeValueFromBytes", {0x1FF, 0, 0, 0xFF}, static_cast<std::int32_t>(0xFF0000FF)},
         CarryOutCase{"MakeValueFromWords", {0x3344, 0x1122}, 0x11223344},
         CarryOutCase{"MakeValueFromWords", {-1, 0x7FFF}, 0x7FFFFFFF}));
 
@@ -86,7 +89,9 @@ struct HazardCase {
     std::vector<std::uint32_t> Offsets;
 };
 
-void PrintTo(const HazardCase& c, std::ostream* os) { *os << c.Bytes.size() << " bytes"; }
+void PrintTo(const HazardCase& c, std::ostream* os) {
+    *os << c.Bytes.size() << " bytes";
+}
 
 class TranslationHazardTest : public ::testing::TestWithParam<HazardCase> {};
 
@@ -94,14 +99,16 @@ TEST_P(TranslationHazardTest, MarksEveryStartThatReachesTheHazard) {
     EXPECT_EQ(FindTranslationHazards(GetParam().Bytes), GetParam().Offsets);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    TranslationHazards, TranslationHazardTest,
-    ::testing::Values(HazardCase{{0x90, 0xC3}, {}}, HazardCase{{0xF0, 0xA7}, {0}},
-                      HazardCase{{0x90, 0x66, 0x2E, 0xF0, 0x38}, {1, 2, 3}},
-                      HazardCase{{0xFF, 0xEA}, {0}}, HazardCase{{0xFF, 0xD8}, {0}},
-                      HazardCase{{0xFF, 0xE0, 0xFF, 0xD0, 0xFF, 0x57}, {}},  // JMP/CALL EAX, CALL [EDI+n]
-                      HazardCase{{0xF0, 0xF0, 0xFF, 0xDF}, {0, 1, 2}},
-                      HazardCase{{0x66, 0xFF}, {}}));
+INSTANTIATE_TEST_SUITE_P(TranslationHazards, TranslationHazardTest,
+                         ::testing::Values(HazardCase{{0x90, 0xC3}, {}},
+                                           HazardCase{{0xF0, 0xA7}, {0}},
+                                           HazardCase{{0x90, 0x66, 0x2E, 0xF0, 0x38}, {1, 2, 3}},
+                                           HazardCase{{0xFF, 0xEA}, {0}},
+                                           HazardCase{{0xFF, 0xD8}, {0}},
+                                           HazardCase{{0xFF, 0xE0, 0xFF, 0xD0, 0xFF, 0x57},
+                                                      {}},  // JMP/CALL EAX, CALL [EDI+n]
+                                           HazardCase{{0xF0, 0xF0, 0xFF, 0xDF}, {0, 1, 2}},
+                                           HazardCase{{0x66, 0xFF}, {}}));
 
 }  // namespace
 }  // namespace tarn

@@ -1,6 +1,5 @@
 // The "tarnedit run" command, driven as a designer would use it.
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 
 #include <array>
@@ -54,7 +53,8 @@ protected:
         if (pipe == nullptr) return outcome;
         std::array<char, 4096> buffer{};
         std::size_t n = 0;
-        while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) outcome.Out.append(buffer.data(), n);
+        while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
+            outcome.Out.append(buffer.data(), n);
         const int status = pclose(pipe);
         outcome.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         std::ifstream in(err);
@@ -104,7 +104,8 @@ TEST_F(RunCommand, FixesResultsAndPassesStrings) {
               "GETPLAYERX(1)\nGETPLAYERNAME(4)\nSTRCAT(\"Hello \", \"Bob Smith\")\n"
               "STRCAT(\"Hello Bob Smith\", \", the 4th\")\nresult: \"Hello Bob Smith, the 4th\"\n");
     // A word that is not a decimal number is a string.
-    const Outcome text = Run({source, "greet", "12b", "--return", "GetPlayerName=", "--limit", "500"});
+    const Outcome text =
+        Run({source, "greet", "12b", "--return", "GetPlayerName=", "--limit", "500"});
     EXPECT_EQ(text.Status, 0) << text.Err;
     EXPECT_NE(text.Out.find("result: \"Hello 12b\"\n"), std::string::npos) << text.Out;
 }
@@ -116,7 +117,8 @@ TEST_F(RunCommand, RunTimeFaultsExitWithTwoAndOneLine) {
         std::string Error;
     };
     const Case cases[] = {
-        {{source, "spin", "--limit", "1000"}, "tarnedit: instruction limit of 1000 reached at offset 0x"},
+        {{source, "spin", "--limit", "1000"},
+         "tarnedit: instruction limit of 1000 reached at offset 0x"},
         {{source, "nothing"}, "tarnedit: no script function named nothing\n"},
         {{source, "main"}, "tarnedit: MAIN takes 1 argument(s), 0 given\n"},
     };
@@ -136,10 +138,12 @@ TEST_F(RunCommand, CompileErrorsAndBadCommandLinesExitWithOne) {
     EXPECT_EQ(compile.Err, "On line 2: no such token 'X'\nUnable to read \"temp.bin\"!\n");
 
     const std::string source = Write("script.bas", kScript);
-    for (const std::vector<std::string>& words :
-         {std::vector<std::string>{source}, {source, "main", "--limit", "0"},
-          {source, "main", "1", "--return", "SendPlayer=1"}, {source, "main", "1", "--return", "GetPlayerX=x"},
-          {source, "main", "1", "--frobnicate"}, {(dir_ / "missing.bas").string(), "main"}}) {
+    for (const std::vector<std::string>& words : {std::vector<std::string>{source},
+                                                  {source, "main", "--limit", "0"},
+                                                  {source, "main", "1", "--return", "SendPlayer=1"},
+                                                  {source, "main", "1", "--return", "GetPlayerX=x"},
+                                                  {source, "main", "1", "--frobnicate"},
+                                                  {(dir_ / "missing.bas").string(), "main"}}) {
         const Outcome outcome = Run(words);
         EXPECT_EQ(outcome.Status, 1) << words.back();
         EXPECT_FALSE(outcome.Err.empty());
@@ -155,8 +159,8 @@ TEST_F(RunCommand, UsesTheResourceConstantsOfADatabase) {
     const std::string file = (dir_ / "game.db").string();
     ASSERT_TRUE(database.Save(file)) << database.LastError();
 
-    const std::string source =
-        Write("classes.bas", "FUNCTION K() AS LONG\nK = KNIGHT + GetClassLP(KNIGHT)\nEND FUNCTION\n");
+    const std::string source = Write(
+        "classes.bas", "FUNCTION K() AS LONG\nK = KNIGHT + GetClassLP(KNIGHT)\nEND FUNCTION\n");
     const Outcome with = Run({source, "K", "--database", file, "--return", "GetClassLP=10"});
     EXPECT_EQ(with.Status, 0) << with.Err;
     EXPECT_EQ(with.Out, "GETCLASSLP(65535)\nresult: 65545\n");

@@ -43,9 +43,8 @@ hello: DB "Hi",0
     const CallResult result = machine->Call("F_MAIN", args);
     ASSERT_TRUE(result.Returned) << result.Error;
     EXPECT_EQ(result.Value, 9u);
-    EXPECT_EQ(CallLines(result),
-              (std::vector<std::string>{"SENDPLAYER(3, \"Hi\", 15)", "STR(42)", "SENDALL(\"42\", 1)",
-                                        "ABS(-9)"}));
+    EXPECT_EQ(CallLines(result), (std::vector<std::string>{"SENDPLAYER(3, \"Hi\", 15)", "STR(42)",
+                                                           "SENDALL(\"42\", 1)", "ABS(-9)"}));
     EXPECT_EQ(result.HostCalls[1].Result, ScriptValue{std::string("42")});
     EXPECT_EQ(result.Instructions, 15u);  // host calls are not counted
 }
@@ -131,14 +130,17 @@ struct FaultCase {
     const char* ErrorPart;  // text the error must contain
 };
 
-void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.Name; }
+void PrintTo(const FaultCase& c, std::ostream* os) {
+    *os << c.Name;
+}
 
 class ScriptMachineFault : public ::testing::TestWithParam<FaultCase> {};
 
 TEST_P(ScriptMachineFault, StopsWithAClearError) {
     const FaultCase& c = GetParam();
-    auto machine = MachineFor(std::string("NOP\nNOP\nf_main:\n") + c.Code + "\nf_good:\nMOV EAX,7\nRET\n",
-                              {{"f_main", 0, true}, {"f_good", 0, true}});
+    auto machine =
+        MachineFor(std::string("NOP\nNOP\nf_main:\n") + c.Code + "\nf_good:\nMOV EAX,7\nRET\n",
+                   {{"f_main", 0, true}, {"f_good", 0, true}});
     ASSERT_NE(machine, nullptr);
     machine->SetInstructionLimit(1000000);
     const CallResult result = machine->Call("f_main");
@@ -160,10 +162,13 @@ INSTANTIATE_TEST_SUITE_P(
                   "jump to address 0x00300000 outside the code image from offset 0x0007"},
         FaultCase{"JumpIntoTheStack", "JMP ESP", MachineFault::InvalidMemoryAccess,
                   "jump to address 0x001FFFFC outside the code image from offset 0x0002"},
-        FaultCase{"WriteUnmapped", "NOP\nMOV DWORD [0x12345678],1", MachineFault::InvalidMemoryAccess,
-                  "invalid memory write of 4 bytes at address 0x12345678 by the instruction at offset 0x0003"},
+        FaultCase{"WriteUnmapped", "NOP\nMOV DWORD [0x12345678],1",
+                  MachineFault::InvalidMemoryAccess,
+                  "invalid memory write of 4 bytes at address 0x12345678 by the instruction at "
+                  "offset 0x0003"},
         FaultCase{"ReadUnmapped", "MOV EAX,[0]", MachineFault::InvalidMemoryAccess,
-                  "invalid memory read of 4 bytes at address 0x00000000 by the instruction at offset 0x0002"},
+                  "invalid memory read of 4 bytes at address 0x00000000 by the instruction at "
+                  "offset 0x0002"},
         FaultCase{"WriteHostTable", "MOV [EDI],EAX", MachineFault::InvalidMemoryAccess,
                   "invalid memory write of 4 bytes at address 0x00001000"},
         FaultCase{"MisalignedTrap", "MOV EAX,[EDI]\nADD EAX,2\nCALL EAX", MachineFault::UnknownTrap,
@@ -182,19 +187,21 @@ INSTANTIATE_TEST_SUITE_P(
         // Instructions the emulator cannot translate stop the call before they run.
         FaultCase{"LockedCompare", "DB 0xF0,0xA7", MachineFault::InvalidInstruction,
                   "instruction at offset 0x0002 cannot be run"},
-        FaultCase{"PrefixesBeforeLock", "NOP\nDB 0x66,0x2E,0xF0,0x38,0x02", MachineFault::InvalidInstruction,
-                  "instruction at offset 0x0003 cannot be run"},
+        FaultCase{"PrefixesBeforeLock", "NOP\nDB 0x66,0x2E,0xF0,0x38,0x02",
+                  MachineFault::InvalidInstruction, "instruction at offset 0x0003 cannot be run"},
         FaultCase{"FarJumpThroughRegister", "NOP\nDB 0xFF,0xEA", MachineFault::InvalidInstruction,
                   "instruction at offset 0x0003 cannot be run"},
         FaultCase{"FarCallThroughRegister", "DB 0xFF,0xD8", MachineFault::InvalidInstruction,
                   "instruction at offset 0x0002 cannot be run"},
-        FaultCase{"WrittenIntoTheImage",
-                  "MOV DWORD [ESI+target],0xC3A7F0\nLEA EAX,[ESI+target]\nJMP EAX\ntarget: DD 0x90909090",
-                  MachineFault::InvalidInstruction, "instruction at offset 0x0014 cannot be run"},
+        FaultCase{
+            "WrittenIntoTheImage",
+            "MOV DWORD [ESI+target],0xC3A7F0\nLEA EAX,[ESI+target]\nJMP EAX\ntarget: DD 0x90909090",
+            MachineFault::InvalidInstruction, "instruction at offset 0x0014 cannot be run"},
         FaultCase{"RecursionWithoutEnd", "again: CALL again", MachineFault::StackOverflow,
                   "stack overflow (recursion too deep) at offset 0x0002"},
-        FaultCase{"StackNotCleaned", "POP EBX\nPUSH EAX\nPUSH EBX\nRET", MachineFault::StackImbalance,
-                  "f_main returned and left 4 bytes too many on the stack (it takes 0 argument(s))"},
+        FaultCase{
+            "StackNotCleaned", "POP EBX\nPUSH EAX\nPUSH EBX\nRET", MachineFault::StackImbalance,
+            "f_main returned and left 4 bytes too many on the stack (it takes 0 argument(s))"},
         FaultCase{"BadStringArgument", "PUSH DWORD 0\nPUSH DWORD 0\nCALL [EDI+3*4]",
                   MachineFault::BadHostArgument,
                   "StrCat: string argument 1 at address 0x00000000 cannot be read (called from "
@@ -318,7 +325,8 @@ namespace tarn {
 namespace {
 
 TEST(ScriptMachine, AHostHandlerCannotReenterTheMachine) {
-    auto machine = testing::MachineFor("f_main:\nPUSH DWORD 1\nCALL [EDI+84*4]\nRET", {{"f_main", 0, true}});
+    auto machine =
+        testing::MachineFor("f_main:\nPUSH DWORD 1\nCALL [EDI+84*4]\nRET", {{"f_main", 0, true}});
     ASSERT_NE(machine, nullptr);
     std::string inner;
     machine->SetHostHandler("GetPlayerX", [&](const HostCallRecord&) {
