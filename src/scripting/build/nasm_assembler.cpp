@@ -11,6 +11,8 @@
 #include <system_error>
 #include <vector>
 
+#include "scripting/build/private_directory.h"
+
 namespace tarn {
 
 namespace {
@@ -134,25 +136,26 @@ AssemblyResult NasmAssembler::Assemble(const std::filesystem::path& assemblerFil
     AssemblyResult result;
     std::error_code ignored;
     const std::filesystem::path binary = std::filesystem::absolute(binaryFile, ignored);
-    const std::filesystem::path directory = binary.parent_path();
     const std::string stem = binary.stem().string();
-    // NASM runs in the binary's directory so that the map directive can name
-    // its file without a path.
-    const std::string mapName = stem + ".map";
-    const std::filesystem::path wrapper = directory / (stem + ".nasm");
-    const std::filesystem::path mapFile = directory / mapName;
-
     std::filesystem::remove(binary, ignored);
+
+    // The wrapper and the map file live in a scratch directory of their own,
+    // so that no file of the build directory (the editor's working directory)
+    // is overwritten or deleted beyond the build's own temporary files. NASM
+    // runs there so that the map directive can name its file without a path.
+    PrivateDirectory scratch;
+    if (!scratch.Valid()) return result;
+    const std::string wrapperName = stem + ".nasm";
+    const std::string mapName = stem + ".map";
+    const std::filesystem::path mapFile = scratch.Path() / mapName;
+
     std::string text;
     if (!ReadText(assemblerFile, text)) return result;
     {
-        std::ofstream out(wrapper, std::ios::binary | std::ios::trunc);
+        std::ofstream out(scratch.Path() / wrapperName, std::ios::binary | std::ios::trunc);
         out << "[BITS 32]\n[map symbols " << mapName << "]\n" << text;
         out.close();
-        if (out.fail()) {
-            std::filesystem::remove(wrapper, ignored);
-            return result;
-        }
+        if (out.fail()) return result;
     }
     const std::vector<std::string> args = {executable_.string(),
                                            "-a",
@@ -160,12 +163,10 @@ AssemblyResult NasmAssembler::Assemble(const std::filesystem::path& assemblerFil
                                            std::filesystem::absolute(logFile, ignored).string(),
                                            "-o",
                                            binary.string(),
-                                           wrapper.string()};
-    const RunOutcome outcome = RunProgram(args, directory);
+                                           wrapperName};
+    const RunOutcome outcome = RunProgram(args, scratch.Path());
     std::string map;
     const bool haveMap = ReadText(mapFile, map);
-    std::filesystem::remove(wrapper, ignored);
-    std::filesystem::remove(mapFile, ignored);
     if (outcome != RunOutcome::Succeeded || !haveMap || !std::filesystem::exists(binary, ignored)) {
         result.AssemblerMissing = outcome == RunOutcome::NotStarted;
         std::filesystem::remove(binary, ignored);

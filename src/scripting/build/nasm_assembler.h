@@ -19,8 +19,9 @@ struct AssemblyResult {
 // child process (never through a shell). The text is assembled unchanged and
 // without preprocessing: a copy of it behind "[BITS 32]" and a
 // "[map symbols ...]" directive is what NASM reads, and the label values come
-// from the map file. The copy and the map file are removed again; on failure
-// no binary file remains.
+// from the map file. The copy and the map file are written in a scratch
+// directory of their own and removed with it; on failure no binary file
+// remains.
 class NasmAssembler {
 public:
     explicit NasmAssembler(std::filesystem::path executable = DefaultExecutable());

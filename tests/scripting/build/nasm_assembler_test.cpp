@@ -68,6 +68,23 @@ TEST(NasmAssembler, BrokenTextFailsAndLeavesNoBinary) {
     EXPECT_GT(std::filesystem::file_size(dir.Path() / "temp.log"), 0u);
 }
 
+TEST(NasmAssembler, LeavesOtherFilesOfTheBuildDirectoryAlone) {
+    // The editor builds in its working directory, where the designer may
+    // keep files of any name.
+    PrivateDirectory dir;
+    WriteText(dir.Path() / "temp.asm", "f_A:\nRET\n");
+    WriteText(dir.Path() / "temp.map", "designer's map");
+    WriteText(dir.Path() / "temp.nasm", "designer's notes");
+    const AssemblyResult result = NasmAssembler().Assemble(
+        dir.Path() / "temp.asm", dir.Path() / "temp.bin", dir.Path() / "temp.log");
+    ASSERT_TRUE(result.Succeeded);
+    EXPECT_EQ(result.Labels.at("f_A"), 0u);
+    const std::vector<unsigned char> map = ReadBytes(dir.Path() / "temp.map");
+    EXPECT_EQ(std::string(map.begin(), map.end()), "designer's map");
+    const std::vector<unsigned char> notes = ReadBytes(dir.Path() / "temp.nasm");
+    EXPECT_EQ(std::string(notes.begin(), notes.end()), "designer's notes");
+}
+
 TEST(NasmAssembler, MissingAssemblerIsAFailureNotACrash) {
     PrivateDirectory dir;
     WriteText(dir.Path() / "temp.asm", "RET\n");
