@@ -19,6 +19,8 @@ const uint32_t kColours[] = {0x00000000, 0x00FFFFFF, 0x00C00000, 0x000080FF,
                              0x00406080, 0x0012AB34, 0x007F7F7F};
 
 using Primitives = DepthTest;
+// Cases that concern one pixel layout only.
+class ThirtyTwoBitPrimitives : public DepthTest {};
 
 TEST_P(Primitives, FillRectWritesThePixelOnlyInsideTheRectangle) {
     Surface* s = CreateSurface(10, 8);
@@ -85,8 +87,7 @@ TEST_P(Primitives, ShadeOfEveryRowLengthAndLevelMatchesTheTable) {
     }
 }
 
-TEST_P(Primitives, ShadeKeepsTheFourthByteOfThirtyTwoBitPixels) {
-    if (Depth() != 32) GTEST_SKIP() << "32-bit only";
+TEST_P(ThirtyTwoBitPrimitives, ShadeKeepsTheFourthByte) {
     Surface* s = CreateSurface(20, 1);
     ASSERT_NE(s, nullptr);
     s->FillRect(0, 0, 20, 1, 0xAB406080u);
@@ -310,6 +311,8 @@ TEST_P(Primitives, TileFillRepeatsTheWholeImage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(AllDepths, Primitives, ::testing::ValuesIn(testing::kAllDepths),
+                         testing::DepthName);
+INSTANTIATE_TEST_SUITE_P(Depth32, ThirtyTwoBitPrimitives, ::testing::Values(32),
                          testing::DepthName);
 
 }  // namespace
