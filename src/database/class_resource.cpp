@@ -5,10 +5,9 @@
 
 namespace tarn {
 
-bool ClassResource::Deserialize(ByteReader& reader) {
-    if (!ReadResourceName(reader)) return false;
-    if (!ReadStrings(reader, {&Name, &MaleSprite, &FemaleSprite})) return false;
-    if (!reader.ReadStringWithin(Description, kMaxDescriptionLength)) return false;
+// The database and server forms share the flags, the four point values, the
+// user data and the count of starting skills; only the skill entries differ.
+std::uint16_t ClassResource::ReadPointsAndSkillCount(ByteReader& reader) {
     reader.ReadU8(Flags)
         .ReadU8(LifePoints)
         .ReadU8(HitPoints)
@@ -18,6 +17,26 @@ bool ClassResource::Deserialize(ByteReader& reader) {
     std::uint16_t count = 0;
     reader.ReadU16(count);
     StartingSkills.clear();
+    return count;
+}
+
+std::size_t ClassResource::AppendPointsAndSkillCount(ByteBuffer& buffer) const {
+    buffer.AppendU8(Flags)
+        .AppendU8(LifePoints)
+        .AppendU8(HitPoints)
+        .AppendU8(EnergyPoints)
+        .AppendU8(MagicPoints);
+    AppendUserData(buffer, UserData);
+    const std::size_t count = StartingSkills.size() > 65535 ? 65535 : StartingSkills.size();
+    buffer.AppendU16(static_cast<std::uint16_t>(count));
+    return count;
+}
+
+bool ClassResource::Deserialize(ByteReader& reader) {
+    if (!ReadResourceName(reader)) return false;
+    if (!ReadStrings(reader, {&Name, &MaleSprite, &FemaleSprite})) return false;
+    if (!reader.ReadStringWithin(Description, kMaxDescriptionLength)) return false;
+    const std::uint16_t count = ReadPointsAndSkillCount(reader);
     for (int i = 0; i < count; ++i) {
         StartingSkill skill;
         if (!reader.ReadStringWithin(skill.Skill, kMaxStringLength)) return false;
@@ -29,14 +48,7 @@ bool ClassResource::Deserialize(ByteReader& reader) {
 
 void ClassResource::Serialize(ByteBuffer& buffer) const {
     AppendStrings(buffer, {&ResourceName(), &Name, &MaleSprite, &FemaleSprite, &Description});
-    buffer.AppendU8(Flags)
-        .AppendU8(LifePoints)
-        .AppendU8(HitPoints)
-        .AppendU8(EnergyPoints)
-        .AppendU8(MagicPoints);
-    AppendUserData(buffer, UserData);
-    const std::size_t count = StartingSkills.size() > 65535 ? 65535 : StartingSkills.size();
-    buffer.AppendU16(static_cast<std::uint16_t>(count));
+    const std::size_t count = AppendPointsAndSkillCount(buffer);
     for (std::size_t i = 0; i < count; ++i) {
         buffer.AppendString(StartingSkills[i].Skill).AppendI32(StartingSkills[i].Level);
     }
@@ -77,15 +89,7 @@ void ClassResource::SerializeClient(ByteBuffer& buffer) const {
 bool ClassResource::DeserializeServer(ByteReader& reader) {
     if (!reader.ReadStringWithin(Name, kMaxStringLength)) return false;
     reader.ReadU16(MaleSpriteIndex).ReadU16(FemaleSpriteIndex);
-    reader.ReadU8(Flags)
-        .ReadU8(LifePoints)
-        .ReadU8(HitPoints)
-        .ReadU8(EnergyPoints)
-        .ReadU8(MagicPoints);
-    ReadUserData(reader, UserData);
-    std::uint16_t count = 0;
-    reader.ReadU16(count);
-    StartingSkills.clear();
+    const std::uint16_t count = ReadPointsAndSkillCount(reader);
     for (int i = 0; i < count; ++i) {
         StartingSkill skill;
         reader.ReadU16(skill.SkillIndex).ReadI32(skill.Level);
@@ -96,14 +100,7 @@ bool ClassResource::DeserializeServer(ByteReader& reader) {
 
 void ClassResource::SerializeServer(ByteBuffer& buffer) const {
     buffer.AppendString(Name).AppendU16(MaleSpriteIndex).AppendU16(FemaleSpriteIndex);
-    buffer.AppendU8(Flags)
-        .AppendU8(LifePoints)
-        .AppendU8(HitPoints)
-        .AppendU8(EnergyPoints)
-        .AppendU8(MagicPoints);
-    AppendUserData(buffer, UserData);
-    const std::size_t count = StartingSkills.size() > 65535 ? 65535 : StartingSkills.size();
-    buffer.AppendU16(static_cast<std::uint16_t>(count));
+    const std::size_t count = AppendPointsAndSkillCount(buffer);
     for (std::size_t i = 0; i < count; ++i) {
         buffer.AppendU16(StartingSkills[i].SkillIndex).AppendI32(StartingSkills[i].Level);
     }

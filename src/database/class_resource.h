@@ -45,6 +45,10 @@ public:
     std::uint8_t EnergyPoints = 0;
     std::uint8_t MagicPoints = 0;
     std::array<std::int32_t, 6> UserData{};
+
+private:
+    std::uint16_t ReadPointsAndSkillCount(ByteReader& reader);
+    std::size_t AppendPointsAndSkillCount(ByteBuffer& buffer) const;
 };
 
 }  // namespace tarn
