@@ -289,34 +289,12 @@ void EditorApplication::CheckForErrors() {
     CheckAll(database_, dialogue_);
 }
 
-namespace {
-
-// A loaded picture of the toolkit as the export's tile picture.
-class SurfaceTilePicture : public TilePicture {
-public:
-    explicit SurfaceTilePicture(Surface& surface) : surface_(surface) {}
-    int PictureWidth() const override { return surface_.Width; }
-    int PictureHeight() const override { return surface_.Height; }
-    bool AverageColour(int x, int y, int width, int height, int& red, int& green,
-                       int& blue) override {
-        return surface_.AverageColour(x, y, width, height, red, green, blue);
-    }
-
-private:
-    Surface& surface_;
-};
-
-}  // namespace
-
 void EditorApplication::ExportData() {
-    std::optional<SurfaceTilePicture> picture;
-    Export(database_, dialogue_, [this, &picture](const ImageResource& image) -> TilePicture* {
-        Surface* surface = LoadedImageSurface(image.Media());
-        if (surface == nullptr) return nullptr;
+    Export(database_, dialogue_, [this](const ImageResource& image) -> TilePicture* {
+        TilePicture* picture = ToolkitTilePicture(image);
         // The tile image found here is also the one maps are drawn with.
-        mapTileImage_ = &image;
-        picture.emplace(*surface);
-        return &*picture;
+        if (picture != nullptr) mapTileImage_ = &image;
+        return picture;
     });
 }
 

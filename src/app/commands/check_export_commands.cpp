@@ -3,7 +3,6 @@
 // The database is opened as the editor opens it: its media are loaded through
 // the toolkit (on the headless window back end) and its scripts are built.
 #include <memory>
-#include <optional>
 #include <string>
 
 #include "app/command_registry.h"
@@ -16,8 +15,6 @@
 #include "database/game_database.h"
 #include "database/media_resource.h"
 #include "gui/core/app_frame.h"
-#include "gui/core/image_surface.h"
-#include "gui/core/surface.h"
 #include "gui/sound/toolkit_media_loader.h"
 #include "gui/sound/toolkit_sound.h"
 #include "platform/window/headless_window.h"
@@ -26,21 +23,6 @@
 namespace {
 
 constexpr int kUsageError = 2;
-
-// A toolkit surface seen as the export's tile picture.
-class SurfacePicture : public tarn::TilePicture {
-public:
-    explicit SurfacePicture(tarn::Surface& surface) : surface_(surface) {}
-    int PictureWidth() const override { return surface_.Width; }
-    int PictureHeight() const override { return surface_.Height; }
-    bool AverageColour(int x, int y, int width, int height, int& red, int& green,
-                       int& blue) override {
-        return surface_.AverageColour(x, y, width, height, red, green, blue);
-    }
-
-private:
-    tarn::Surface& surface_;
-};
 
 // The toolkit on its headless back end, for as long as media are loaded:
 // pictures become surfaces, sounds and music load without being heard.
@@ -58,18 +40,10 @@ public:
     // Null when the toolkit could not start.
     const tarn::MediaLoader* Loader() const { return started_ ? &loader_ : nullptr; }
 
-    tarn::TilePicture* PictureOf(const tarn::ImageResource& image) {
-        tarn::Surface* surface = tarn::LoadedImageSurface(image.Media());
-        if (surface == nullptr) return nullptr;
-        picture_.emplace(*surface);
-        return &*picture_;
-    }
-
 private:
     tarn::platform::HeadlessWindow window_;
     tarn::ToolkitMediaLoader loader_;
     bool started_ = false;
-    std::optional<SurfacePicture> picture_;
 };
 
 // Everything one verb works with; members are destroyed in reverse order, so
@@ -124,10 +98,7 @@ int RunExport(const tarn::cli::CommandArgs& args) {
     }
     Session session(assumeYes);
     if (!session.Open(file)) return kUsageError;
-    const tarn::TilePictureLookup pictures = [&](const tarn::ImageResource& image) {
-        return session.Media.PictureOf(image);
-    };
-    return tarn::Export(session.Database, session.Dialogue, pictures) ? 0 : 1;
+    return tarn::Export(session.Database, session.Dialogue, &tarn::ToolkitTilePicture) ? 0 : 1;
 }
 
 tarn::cli::CommandRegistration checkCommand{

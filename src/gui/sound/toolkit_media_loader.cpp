@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "database/media_resource.h"
 #include "gui/core/display.h"
 #include "gui/core/image_surface.h"
 #include "gui/sound/display_sound.h"
@@ -45,6 +46,27 @@ LoadedImage::~LoadedImage() {
 }
 ImageSurface* LoadedImage::Image() const {
     return Session == CurrentSession() && InSurfaceList(Picture) ? Picture : nullptr;
+}
+
+int LoadedImage::PictureWidth() const {
+    const ImageSurface* image = Image();
+    return image ? image->Width : 0;
+}
+
+int LoadedImage::PictureHeight() const {
+    const ImageSurface* image = Image();
+    return image ? image->Height : 0;
+}
+
+bool LoadedImage::AverageColour(int x, int y, int width, int height, int& red, int& green,
+                                int& blue) {
+    ImageSurface* image = Image();
+    return image && image->AverageColour(x, y, width, height, red, green, blue);
+}
+
+TilePicture* ToolkitTilePicture(const ImageResource& image) {
+    auto* loaded = dynamic_cast<LoadedImage*>(image.Media());
+    return loaded && loaded->Image() ? loaded : nullptr;
 }
 
 std::unique_ptr<LoadedMedia> ToolkitMediaLoader::LoadWave(const std::string& path) const {

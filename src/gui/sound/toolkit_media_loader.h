@@ -2,10 +2,12 @@
 
 #include <cstdint>
 
+#include "database/export/tile_picture.h"
 #include "database/media_loader.h"
 
 namespace tarn {
 
+class ImageResource;
 class ImageSurface;
 class MidiMusic;
 class WaveSound;
@@ -42,7 +44,7 @@ private:
 };
 
 // The loaded media of an image resource: a picture of the display's surface list.
-class LoadedImage : public LoadedMedia {
+class LoadedImage : public LoadedMedia, public TilePicture {
 public:
     explicit LoadedImage(ImageSurface* image);
     ~LoadedImage() override;
@@ -50,10 +52,20 @@ public:
     LoadedImage& operator=(const LoadedImage&) = delete;
     ImageSurface* Image() const;
 
+    // The picture as the export's tile image (size and average colours).
+    int PictureWidth() const override;
+    int PictureHeight() const override;
+    bool AverageColour(int x, int y, int width, int height, int& red, int& green,
+                       int& blue) override;
+
 private:
     ImageSurface* Picture;
     std::uint64_t Session;
 };
+
+// The loaded picture of an image resource as the export's tile picture; null
+// when the resource holds no picture, or its display has shut down since.
+TilePicture* ToolkitTilePicture(const ImageResource& image);
 
 // Loads the media of resources through the toolkit: LoadWave, LoadMidi and
 // the image loaders. Needs the toolkit sound installed (InstallToolkitSound).
