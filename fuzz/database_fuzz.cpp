@@ -15,32 +15,14 @@
 
 namespace {
 
-enum class Form { Database, Client, Server };
+using Form = tarn::StoredForm;
 
 bool Read(tarn::Resource& resource, tarn::ByteReader& reader, Form form) {
-    switch (form) {
-        case Form::Database:
-            return resource.Deserialize(reader);
-        case Form::Client:
-            return resource.DeserializeClient(reader);
-        case Form::Server:
-            return resource.DeserializeServer(reader);
-    }
-    return false;
+    return resource.DeserializeForm(form, reader);
 }
 
 void Write(const tarn::Resource& resource, tarn::ByteBuffer& buffer, Form form) {
-    switch (form) {
-        case Form::Database:
-            resource.Serialize(buffer);
-            break;
-        case Form::Client:
-            resource.SerializeClient(buffer);
-            break;
-        case Form::Server:
-            resource.SerializeServer(buffer);
-            break;
-    }
+    resource.SerializeForm(form, buffer);
 }
 
 void FuzzReader(tarn::ResourceType type, Form form, const std::uint8_t* data, std::size_t size) {

@@ -278,7 +278,7 @@ bool GameDatabase::LoadBytes(const std::vector<std::uint8_t>& file) {
     }
 }
 
-bool GameDatabase::WriteFile(const std::string& path, Form form) const {
+bool GameDatabase::WriteFile(const std::string& path, StoredForm form) const {
     lastError_.clear();
     // Each record is assembled with its header in front, so it is written
     // with one call; the payload itself is held to the record capacity.
@@ -301,21 +301,11 @@ bool GameDatabase::WriteFile(const std::string& path, Form form) const {
         static_cast<std::uint8_t>(Reserved),       static_cast<std::uint8_t>(Reserved >> 8),
         static_cast<std::uint8_t>(Reserved >> 16), static_cast<std::uint8_t>(Reserved >> 24),
         static_cast<std::uint8_t>(IndexCounter),   static_cast<std::uint8_t>(IndexCounter >> 8)};
-    file.Write(header, form == Form::Database ? 6 : 4);
+    file.Write(header, form == StoredForm::Database ? 6 : 4);
     for (const auto& resource : resources_) {
         buffer.Reset();
         std::uint8_t* recordHeader = buffer.Extend(kRecordHeaderSize);
-        switch (form) {
-            case Form::Database:
-                resource->Serialize(buffer);
-                break;
-            case Form::Client:
-                resource->SerializeClient(buffer);
-                break;
-            case Form::Server:
-                resource->SerializeServer(buffer);
-                break;
-        }
+        resource->SerializeForm(form, buffer);
         const std::size_t length = buffer.Length() - kRecordHeaderSize;
         if (buffer.Overflowed() || length > ByteBuffer::kRecordCapacity) {
             // A partial record would make the whole file unreadable.
@@ -342,15 +332,15 @@ bool GameDatabase::WriteFile(const std::string& path, Form form) const {
 }
 
 bool GameDatabase::Save(const std::string& path) const {
-    return WriteFile(path, Form::Database);
+    return WriteFile(path, StoredForm::Database);
 }
 
 bool GameDatabase::SaveClientFile(const std::string& path) const {
-    return WriteFile(path, Form::Client);
+    return WriteFile(path, StoredForm::Client);
 }
 
 bool GameDatabase::SaveServerFile(const std::string& path) const {
-    return WriteFile(path, Form::Server);
+    return WriteFile(path, StoredForm::Server);
 }
 
 bool NewDatabase(GameDatabase& database) {

@@ -98,8 +98,7 @@ public:
     const std::filesystem::path& TemporaryDirectory() const { return temporaryDirectory_; }
 
 private:
-    enum class Form { Database, Client, Server };
-    bool WriteFile(const std::string& path, Form form) const;
+    bool WriteFile(const std::string& path, StoredForm form) const;
     void Notify(const std::string& message) const;
 
     std::vector<std::unique_ptr<Resource>> resources_;

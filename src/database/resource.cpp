@@ -20,4 +20,30 @@ bool Resource::ReadResourceName(ByteReader& reader) {
     return SetResourceName(std::move(name));
 }
 
+void Resource::SerializeForm(StoredForm form, ByteBuffer& buffer) const {
+    switch (form) {
+        case StoredForm::Database:
+            Serialize(buffer);
+            break;
+        case StoredForm::Client:
+            SerializeClient(buffer);
+            break;
+        case StoredForm::Server:
+            SerializeServer(buffer);
+            break;
+    }
+}
+
+bool Resource::DeserializeForm(StoredForm form, ByteReader& reader) {
+    switch (form) {
+        case StoredForm::Database:
+            return Deserialize(reader);
+        case StoredForm::Client:
+            return DeserializeClient(reader);
+        case StoredForm::Server:
+            return DeserializeServer(reader);
+    }
+    return false;
+}
+
 }  // namespace tarn

@@ -13,6 +13,9 @@ namespace tarn {
 
 class GameDatabase;
 
+// The three stored forms every record has.
+enum class StoredForm { Database, Client, Server };
+
 // Abstract base of the eleven resource kinds. Every kind has three stored
 // forms (database, client file, server file); an empty form appends nothing
 // and its reader returns true without reading.
@@ -45,6 +48,11 @@ public:
     virtual void SerializeServer(ByteBuffer& buffer) const = 0;
     // Slot 7.
     virtual ResourceType GetType() const = 0;
+
+    // The stored form named by form: Serialize, SerializeClient or
+    // SerializeServer, and their readers.
+    void SerializeForm(StoredForm form, ByteBuffer& buffer) const;
+    bool DeserializeForm(StoredForm form, ByteReader& reader);
 
     // 0xFFFF until the export hands one out; then how the game refers to it.
     std::uint16_t Index = kNoIndex;

@@ -12,31 +12,13 @@ namespace tarn::test {
 
 Bytes Serialized(const Resource& resource, Form form) {
     ByteBuffer buffer;
-    switch (form) {
-        case Form::Database:
-            resource.Serialize(buffer);
-            break;
-        case Form::Client:
-            resource.SerializeClient(buffer);
-            break;
-        case Form::Server:
-            resource.SerializeServer(buffer);
-            break;
-    }
+    resource.SerializeForm(form, buffer);
     return buffer.Bytes();
 }
 
 bool Deserialized(Resource& resource, const Bytes& bytes, Form form) {
     ByteReader reader(bytes);
-    switch (form) {
-        case Form::Database:
-            return resource.Deserialize(reader);
-        case Form::Client:
-            return resource.DeserializeClient(reader);
-        case Form::Server:
-            return resource.DeserializeServer(reader);
-    }
-    return false;
+    return resource.DeserializeForm(form, reader);
 }
 
 TempDir::TempDir() {

@@ -43,7 +43,7 @@ private:
     Bytes bytes_;
 };
 
-enum class Form { Database, Client, Server };
+using Form = StoredForm;
 Bytes Serialized(const Resource& resource, Form form = Form::Database);
 bool Deserialized(Resource& resource, const Bytes& bytes, Form form = Form::Database);
 
