@@ -1,11 +1,9 @@
-#include "editor/resource_editor.h"
-
-#include <array>
+#include "editor/shell/resource_editor.h"
 
 #include "database/game_database.h"
 #include "database/resource.h"
 #include "database/resource_name.h"
-#include "editor/database_commands.h"
+#include "editor/shell/database_commands.h"
 #include "gui/controls/control_state.h"
 #include "gui/controls/form.h"
 #include "gui/controls/message_box.h"
@@ -13,11 +11,6 @@
 namespace tarn {
 
 namespace {
-
-std::array<ResourceEditorFactory, kLastResourceType + 1>& Factories() {
-    static std::array<ResourceEditorFactory, kLastResourceType + 1> factories{};
-    return factories;
-}
 
 bool InDatabase(const GameDatabase& database, const Resource* resource) {
     for (const auto& held : database.Resources()) {
@@ -39,15 +32,6 @@ void ResourceEditor::SetForm(Form* form) {
 void ResourceEditor::DestroyForm() {
     if (Form* form = form_.Get()) form->Destroy();
     form_ = nullptr;
-}
-
-void RegisterEditorFactory(ResourceType type, ResourceEditorFactory factory) {
-    Factories()[static_cast<std::size_t>(type)] = factory;
-}
-
-ResourceEditorFactory EditorFactoryFor(ResourceType type) {
-    const auto index = static_cast<std::size_t>(type);
-    return index < Factories().size() ? Factories()[index] : nullptr;
 }
 
 OpenEditorList::~OpenEditorList() {
@@ -78,8 +62,9 @@ void OpenEditorList::Open(Resource& resource) {
 
 void OpenEditorList::OpenNew(Resource& resource) {
     if (!InDatabase(database_, &resource)) return;
-    ResourceEditorFactory factory = EditorFactoryFor(resource.GetType());
-    std::unique_ptr<ResourceEditor> editor = factory ? factory() : nullptr;
+    const ResourceEditorFactory& factory = table_.FactoryFor(resource.GetType());
+    std::unique_ptr<ResourceEditor> editor =
+        factory && context_ != nullptr ? factory(*context_) : nullptr;
     if (editor == nullptr) {
         ShowMessage(command_text::kNoEditor, kMessageOk);
         return;
@@ -131,6 +116,13 @@ void OpenEditorList::CloseEditorOf(const Resource& resource) {
             return;
         }
     }
+}
+
+bool OpenEditorList::IsOpen(const ResourceEditor* editor) const {
+    for (const auto& open : editors_) {
+        if (open.get() == editor) return open->EditorForm() != nullptr;
+    }
+    return false;
 }
 
 ResourceEditor* OpenEditorList::EditorOf(const Control* control) const {
