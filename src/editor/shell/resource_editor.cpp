@@ -4,13 +4,40 @@
 #include "database/resource.h"
 #include "database/resource_name.h"
 #include "editor/shell/database_commands.h"
+#include "editor/undo/undo_stack.h"
 #include "gui/controls/control_state.h"
 #include "gui/controls/form.h"
 #include "gui/controls/message_box.h"
+#include "gui/core/app_frame.h"
+#include "platform/window/window_message.h"
 
 namespace tarn {
 
 namespace {
+
+// Ctrl+Z undoes, Ctrl+Y and Ctrl+Shift+Z redo, in the editor whose form
+// holds the focus. A handler the form already had is asked first.
+void InstallHistoryKeys(ResourceEditor& editor, Form& form) {
+    KeyHandler inner = form.KeyDownHandler;
+    std::weak_ptr<const int> alive = editor.LifeToken();
+    form.KeyDownHandler = [inner, alive, &editor](Control* control, int key) {
+        if (inner && inner(control, key)) return true;
+        if (alive.expired() || !KeyHeld(platform::kKeyCtrl)) return false;
+        UndoStack* history = editor.History();
+        if (history == nullptr) return false;
+        const bool shift = KeyHeld(platform::kKeyShift);
+        bool changed = false;
+        if (key == 'Z' && !shift) {
+            changed = history->Undo();
+        } else if (key == 'Y' || (key == 'Z' && shift)) {
+            changed = history->Redo();
+        } else {
+            return false;
+        }
+        if (changed && !alive.expired()) editor.HistoryChanged();
+        return true;
+    };
+}
 
 bool InDatabase(const GameDatabase& database, const Resource* resource) {
     for (const auto& held : database.Resources()) {
@@ -78,6 +105,7 @@ bool OpenEditorList::Register(std::unique_ptr<ResourceEditor> editor, Resource& 
         editor->DestroyForm();
         return false;
     }
+    InstallHistoryKeys(*editor, *editor->EditorForm());
     editors_.push_back(std::move(editor));
     return true;
 }

@@ -15,6 +15,7 @@ class EditorContext;
 class Form;
 class GameDatabase;
 class Resource;
+class UndoStack;
 
 // Base of the editor windows, one per resource type. An editor only points at
 // its resource, which the database owns; it has at most one form.
@@ -35,6 +36,11 @@ public:
     void DestroyForm();
 
     EditorContext& Context() const { return context_; }
+    // The editor's undo history, for Ctrl+Z, Ctrl+Y and Ctrl+Shift+Z while its
+    // form holds the focus; none for editors that change nothing until "Ok".
+    virtual UndoStack* History() { return nullptr; }
+    // After an undo or redo through the keys: redraw what changed.
+    virtual void HistoryChanged() {}
     // Expires when the editor is deleted: code that waits (a picker, a
     // message box) keeps a copy and checks it before touching the editor.
     std::weak_ptr<const int> LifeToken() const { return life_; }

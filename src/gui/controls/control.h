@@ -17,6 +17,8 @@ class Control;
 using ControlHandler = std::function<void(Control* control)>;
 using MouseButtonFunction = std::function<void(Control* control, int button, int x, int y)>;
 using MouseMoveFunction = std::function<void(Control* control, int x, int y)>;
+// Offered a key press before the focused control gets it; true consumes it.
+using KeyHandler = std::function<bool(Control* control, int virtualKey)>;
 
 // Calls a handler slot through a copy: the handler may destroy the control,
 // and with it the slot it was called from.
@@ -147,6 +149,10 @@ public:
     MouseButtonFunction MouseDownHandler = nullptr;
     MouseButtonFunction MouseUpHandler = nullptr;
     MouseMoveFunction MouseMoveHandler = nullptr;
+    // Offered every key press while the focus is this control or inside it,
+    // the focus first and then each ancestor; a form uses it for its keys
+    // (Enter, Escape, undo) whichever of its controls holds the focus.
+    KeyHandler KeyDownHandler = nullptr;
 
 private:
     friend void DeleteHalfBuilt(Control* control);

@@ -108,7 +108,17 @@ void DoubleClick(Control* c) {
 }
 
 void RouteKeyDown(uint32_t virtualKey) {
-    if (Control* focus = GetFocus()) focus->OnKeyDown(static_cast<int>(virtualKey));
+    Control* focus = GetFocus();
+    if (focus == nullptr) return;
+    const int key = static_cast<int>(virtualKey);
+    ControlRef<Control> target(focus);
+    for (Control* c = focus; c != nullptr; c = c->Parent) {
+        if (!c->KeyDownHandler) continue;
+        const KeyHandler handler = c->KeyDownHandler;
+        // A handler may close the form: the walk stops with it.
+        if (handler(c, key) || !target) return;
+    }
+    focus->OnKeyDown(key);
 }
 
 void RouteKeyUp(uint32_t virtualKey) {
