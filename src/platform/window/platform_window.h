@@ -86,6 +86,18 @@ public:
     // The platform's modal message box (start-up and fatal messages); falls
     // back to standard error when it cannot be shown.
     virtual void ShowMessageBox(const std::string& caption, const std::string& text) = 0;
+
+    // The desktop's clipboard, for back ends that have one (the headless one
+    // has none, so text areas keep their own). Set returns false when the
+    // text could not be placed; Get returns false when there is no text.
+    virtual bool SetClipboardText(const std::string& text) {
+        (void)text;
+        return false;
+    }
+    virtual bool GetClipboardText(std::string& text) const {
+        (void)text;
+        return false;
+    }
 };
 
 }  // namespace tarn::platform

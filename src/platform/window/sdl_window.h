@@ -45,6 +45,8 @@ public:
     bool SurfacesLost() const override { return lost_; }
     bool RestoreSurfaces() override;
     void ShowMessageBox(const std::string& caption, const std::string& text) override;
+    bool SetClipboardText(const std::string& text) override;
+    bool GetClipboardText(std::string& text) const override;
 
 private:
     struct RunningTimer {
