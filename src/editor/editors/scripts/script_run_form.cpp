@@ -3,22 +3,30 @@
 #include "editor/forms/form_layout.h"
 #include "gui/controls/button.h"
 #include "gui/controls/control_ref.h"
+#include "gui/controls/control_state.h"
 #include "gui/controls/form.h"
 #include "gui/controls/label.h"
 #include "gui/controls/list_box.h"
+#include "gui/controls/screen.h"
 
 namespace tarn {
 
 namespace {
 
 constexpr int kWidth = 460;
-constexpr int kHeight = 340;
+constexpr int kHeight = 300;
+// Top left, so that its title bar stays in sight above the scripts editor
+// when the designer goes back to the text.
+constexpr int kLeft = 10;
+constexpr int kTop = 8;
 
 }  // namespace
 
 Form* ShowScriptRunForm(const std::string& call, const std::vector<std::string>& lines) {
-    Form* form = CreateCentredForm(kWidth, kHeight, "Script Run");
+    Screen* screen = GetScreen();
+    Form* form = screen ? CreateForm(screen, kLeft, kTop, kWidth, kHeight) : nullptr;
     if (form == nullptr) return nullptr;
+    form->SetTitle("Script Run");
     Label* label = CreateLabel(form, 10, 30, kWidth - 20, 20);
     ListBox* list = CreateListBox(form, 10, 55, kWidth - 20, kHeight - 100);
     ControlRef<Form> self(form);
@@ -34,6 +42,7 @@ Form* ShowScriptRunForm(const std::string& call, const std::vector<std::string>&
     for (const std::string& line : lines) list->AddItem(nullptr, line.c_str(), 0);
     list->UpdateScrollRange();
     form->BringToFront();
+    SetFocus(form);
     return form;
 }
 

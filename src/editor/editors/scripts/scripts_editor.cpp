@@ -117,13 +117,18 @@ void ScriptsEditor::Cancel() {
 bool ScriptsEditor::Tell(const std::string& text) {
     EditorWait guard(*this);
     Context().Dialogue().ShowMessage(text);
-    return guard.StillValid();
+    if (!guard.StillValid()) return false;
+    // The designer goes on typing where they were.
+    if (ScriptEditArea* area = area_.Get()) SetFocus(area);
+    return true;
 }
 
 bool ScriptsEditor::Ask(const char* prompt, std::optional<std::string>& answer) {
     EditorWait guard(*this);
     answer = Context().Dialogue().AskLine(prompt);
-    return guard.StillValid();
+    if (!guard.StillValid()) return false;
+    if (ScriptEditArea* area = area_.Get()) SetFocus(area);
+    return true;
 }
 
 ScriptsEditor::BuildOutcome ScriptsEditor::BuildText(ScriptsResource& scratch) {
@@ -169,7 +174,7 @@ ScriptsEditor::BuildOutcome ScriptsEditor::BuildText(ScriptsResource& scratch) {
         told = true;
         if (onLine) SelectLine(split.Line);
     }
-    if (scratch.Compiled.Functions().empty() || !errors.empty()) {
+    if (scratch.Compiled.Functions().empty()) {
         if (ScriptEditArea* shown = area_.Get()) SetFocus(shown);
     }
     dialogue.HideProgress();
@@ -202,8 +207,6 @@ void ScriptsEditor::Find() {
     if (text && !text->empty()) {
         findText_ = *text;
         FindNext();
-    } else if (ScriptEditArea* area = area_.Get()) {
-        SetFocus(area);
     }
 }
 
@@ -221,8 +224,7 @@ void ScriptsEditor::FindNext() {
     const auto found =
         FindIgnoringCase(area->Text, findText_, static_cast<std::size_t>(area->SelectionEnd()));
     if (!found) {
-        if (!Tell("\"" + findText_ + "\" was not found.")) return;
-        if (ScriptEditArea* shown = area_.Get()) SetFocus(shown);
+        Tell("\"" + findText_ + "\" was not found.");
         return;
     }
     area->Anchor = static_cast<int>(*found);
@@ -251,10 +253,7 @@ void ScriptsEditor::Run() {
     std::optional<std::string> typed;
     if (!Ask(kRunPrompt, typed)) return;
     std::vector<std::string> words = typed ? SplitRunLine(*typed) : std::vector<std::string>();
-    if (words.empty()) {
-        if (ScriptEditArea* area = area_.Get()) SetFocus(area);
-        return;
-    }
+    if (words.empty()) return;
     ScriptsResource scratch;
     if (BuildText(scratch) != BuildOutcome::Built) return;
 
