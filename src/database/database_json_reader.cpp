@@ -159,9 +159,11 @@ void ReadMap(JsonFields& f, MapResource& m) {
     m.RightExit = f.Text("RightExit");
     m.UserData = UserData(f, "UserData");
     // Cells in stored order: row by row, each row from left to right.
+    const std::string cellsPlace = f.PlaceOf("Cells");
     if (const Json* cells = f.Array("Cells", MapResource::kCellCount, MapResource::kCellCount)) {
         for (int i = 0; i < MapResource::kCellCount && !f.Errors().Failed(); ++i) {
-            JsonFields c(f.Errors(), (*cells)[i], ItemPlace(f.PlaceOf("Cells"), i));
+            JsonFields c(f.Errors(), (*cells)[i],
+                         ItemPlace(cellsPlace, static_cast<std::size_t>(i)));
             MapCell& cell = m.Cell(i % MapResource::kColumns, i / MapResource::kColumns);
             cell.BgTile = c.Number<std::uint16_t>("BgTile");
             cell.FgTile = c.Number<std::uint16_t>("FgTile");

@@ -3,7 +3,6 @@
 #include <array>
 #include <cstdio>
 #include <fstream>
-#include <iterator>
 #include <set>
 #include <system_error>
 
@@ -30,12 +29,14 @@ bool ReadTextFile(const fs::path& path, std::string& text, std::string& error) {
         return false;
     }
     std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    const auto size = fs::file_size(path, code);
+    if (!in || code) {
         error = path.string() + ": cannot be read";
         return false;
     }
-    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (in.bad()) {
+    text.resize(static_cast<std::size_t>(size));
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    if (static_cast<std::size_t>(in.gcount()) != text.size() || in.bad()) {
         error = path.string() + ": cannot be read";
         return false;
     }

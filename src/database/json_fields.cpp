@@ -1,5 +1,6 @@
 #include "database/json_fields.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace tarn {
@@ -47,6 +48,11 @@ std::string ItemPlace(const std::string& place, std::size_t index) {
     return place + "[" + std::to_string(index) + "]";
 }
 
+std::string JsonPlace::Text() const {
+    if (isItem_) return ItemPlace(*base_, index_);
+    return key_.empty() ? *base_ : FieldPlace(*base_, key_);
+}
+
 bool SingleByteText(const std::string& utf8, std::string& out, std::string& why) {
     // The parser has checked that the text is well-formed UTF-8.
     std::string bytes;
@@ -87,10 +93,10 @@ bool SingleByteText(const std::string& utf8, std::string& out, std::string& why)
 }
 
 std::optional<std::int64_t> JsonInteger(JsonReadErrors& errors, const Json& value,
-                                        const std::string& place, std::int64_t min,
+                                        const JsonPlace& place, std::int64_t min,
                                         std::int64_t max) {
     if (!value.is_number_integer()) {
-        errors.Fail(place, MustBe("a whole number", value));
+        errors.Fail(place.Text(), MustBe("a whole number", value));
         return std::nullopt;
     }
     bool inRange = false;
@@ -106,24 +112,25 @@ std::optional<std::int64_t> JsonInteger(JsonReadErrors& errors, const Json& valu
         shown = std::to_string(number);
         if (inRange) return number;
     }
-    errors.Fail(place, shown + " is outside " + std::to_string(min) + " to " + std::to_string(max));
+    errors.Fail(place.Text(),
+                shown + " is outside " + std::to_string(min) + " to " + std::to_string(max));
     return std::nullopt;
 }
 
-std::string JsonText(JsonReadErrors& errors, const Json& value, const std::string& place,
+std::string JsonText(JsonReadErrors& errors, const Json& value, const JsonPlace& place,
                      std::size_t maxLength) {
     if (!value.is_string()) {
-        errors.Fail(place, MustBe("a string", value));
+        errors.Fail(place.Text(), MustBe("a string", value));
         return {};
     }
     std::string text;
     std::string why;
     if (!SingleByteText(value.get_ref<const std::string&>(), text, why)) {
-        errors.Fail(place, why);
+        errors.Fail(place.Text(), why);
         return {};
     }
     if (text.size() > maxLength) {
-        errors.Fail(place, "longer than " + std::to_string(maxLength) + " characters");
+        errors.Fail(place.Text(), "longer than " + std::to_string(maxLength) + " characters");
         return {};
     }
     return text;
@@ -156,7 +163,7 @@ JsonFields::JsonFields(JsonReadErrors& errors, const Json& value, std::string pl
 
 const Json* JsonFields::Field(std::string_view key) {
     if (object_ == nullptr) return nullptr;
-    used_.emplace(key);
+    used_.push_back(key);
     const auto it = object_->find(key);
     if (it == object_->end()) {
         errors_.Fail(PlaceOf(key), "missing");
@@ -167,13 +174,13 @@ const Json* JsonFields::Field(std::string_view key) {
 
 std::string JsonFields::Text(std::string_view key, std::size_t maxLength) {
     const Json* value = Field(key);
-    return value ? JsonText(errors_, *value, PlaceOf(key), maxLength) : std::string();
+    return value ? JsonText(errors_, *value, JsonPlace(place_, key), maxLength) : std::string();
 }
 
 std::optional<std::string> JsonFields::TextOrNull(std::string_view key, std::size_t maxLength) {
     const Json* value = Field(key);
     if (value == nullptr || value->is_null()) return std::nullopt;
-    return JsonText(errors_, *value, PlaceOf(key), maxLength);
+    return JsonText(errors_, *value, JsonPlace(place_, key), maxLength);
 }
 
 const Json* JsonFields::Array(std::string_view key, std::size_t minSize, std::size_t maxSize) {
@@ -184,7 +191,7 @@ const Json* JsonFields::Array(std::string_view key, std::size_t minSize, std::si
 void JsonFields::Finish() {
     if (object_ == nullptr) return;
     for (auto it = object_->begin(); it != object_->end(); ++it) {
-        if (used_.find(it.key()) == used_.end()) {
+        if (std::find(used_.begin(), used_.end(), it.key()) == used_.end()) {
             errors_.Fail(PlaceOf(it.key()), "unknown field");
             return;
         }

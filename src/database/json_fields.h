@@ -4,9 +4,9 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <optional>
-#include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tarn {
 
@@ -30,6 +30,23 @@ private:
 std::string FieldPlace(const std::string& place, std::string_view key);
 std::string ItemPlace(const std::string& place, std::size_t index);
 
+// A place spelt out only when a problem is reported there: a document is
+// mostly read without any. The strings it refers to must outlive it.
+class JsonPlace {
+public:
+    JsonPlace(const std::string& place) : base_(&place) {}  // NOLINT: any place string
+    JsonPlace(const std::string& base, std::string_view key) : base_(&base), key_(key) {}
+    JsonPlace(const std::string& base, std::size_t index)
+        : base_(&base), index_(index), isItem_(true) {}
+    std::string Text() const;
+
+private:
+    const std::string* base_;
+    std::string_view key_;
+    std::size_t index_ = 0;
+    bool isItem_ = false;
+};
+
 // Stored text is single-byte, the document UTF-8: each character U+0001 to
 // U+00FF is one byte. False (out untouched) with a reason for anything else.
 bool SingleByteText(const std::string& utf8, std::string& out, std::string& why);
@@ -37,17 +54,15 @@ bool SingleByteText(const std::string& utf8, std::string& out, std::string& why)
 // Readers of one JSON value at a place; a wrong kind, a number out of range or
 // a text over its limit fails with the place and gives a default value.
 std::optional<std::int64_t> JsonInteger(JsonReadErrors& errors, const nlohmann::ordered_json& value,
-                                        const std::string& place, std::int64_t min,
-                                        std::int64_t max);
+                                        const JsonPlace& place, std::int64_t min, std::int64_t max);
 template <typename T>
-T JsonNumber(JsonReadErrors& errors, const nlohmann::ordered_json& value,
-             const std::string& place) {
+T JsonNumber(JsonReadErrors& errors, const nlohmann::ordered_json& value, const JsonPlace& place) {
     const auto number = JsonInteger(errors, value, place, std::numeric_limits<T>::min(),
                                     std::numeric_limits<T>::max());
     return number ? static_cast<T>(*number) : T{};
 }
 std::string JsonText(JsonReadErrors& errors, const nlohmann::ordered_json& value,
-                     const std::string& place, std::size_t maxLength);
+                     const JsonPlace& place, std::size_t maxLength);
 // An array of minSize to maxSize items; null after failing.
 const nlohmann::ordered_json* JsonArray(JsonReadErrors& errors, const nlohmann::ordered_json& value,
                                         const std::string& place, std::size_t minSize,
@@ -60,14 +75,15 @@ class JsonFields {
 public:
     JsonFields(JsonReadErrors& errors, const nlohmann::ordered_json& value, std::string place);
 
-    // The field's value; null (after failing) when it is missing.
+    // The field's value; null (after failing) when it is missing. Keys are
+    // the readers' own literals.
     const nlohmann::ordered_json* Field(std::string_view key);
     std::string PlaceOf(std::string_view key) const { return FieldPlace(place_, key); }
 
     template <typename T>
     T Number(std::string_view key) {
         const nlohmann::ordered_json* value = Field(key);
-        return value ? JsonNumber<T>(errors_, *value, PlaceOf(key)) : T{};
+        return value ? JsonNumber<T>(errors_, *value, JsonPlace(place_, key)) : T{};
     }
     std::string Text(std::string_view key, std::size_t maxLength = 255);
     // A text that may be null (absent), as media file names and script text.
@@ -84,7 +100,7 @@ private:
     JsonReadErrors& errors_;
     const nlohmann::ordered_json* object_ = nullptr;
     std::string place_;
-    std::set<std::string, std::less<>> used_;
+    std::vector<std::string_view> used_;
 };
 
 }  // namespace tarn

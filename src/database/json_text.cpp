@@ -1,6 +1,5 @@
 #include "database/json_text.h"
 
-#include <set>
 #include <vector>
 
 namespace tarn {
@@ -11,9 +10,8 @@ using Json = nlohmann::ordered_json;
 // Where the parser is: one frame per open object or array.
 struct OpenValue {
     bool IsArray = false;
-    std::size_t Count = 0;  // elements finished so far (arrays)
-    std::string Key;        // the key being read (objects)
-    std::set<std::string> Keys;
+    std::size_t Count = 0;          // elements finished so far (arrays)
+    std::vector<std::string> Keys;  // keys so far (objects); the last is being read
 };
 
 std::string PathOf(const std::vector<OpenValue>& open) {
@@ -21,16 +19,73 @@ std::string PathOf(const std::vector<OpenValue>& open) {
     for (const OpenValue& value : open) {
         if (value.IsArray) {
             path += "[" + std::to_string(value.Count) + "]";
-        } else {
+        } else if (!value.Keys.empty()) {
             if (!path.empty()) path += '.';
-            path += value.Key;
+            path += value.Keys.back();
         }
     }
     return path;
 }
 
+// A first pass over the text that builds nothing: it finds where the text
+// stops being JSON and the first key given twice in one object. (The
+// library's own parser keeps the last of two equal keys without a word.)
+class JsonChecker : public nlohmann::json_sax<Json> {
+public:
+    bool null() override { return Element(); }
+    bool boolean(bool) override { return Element(); }
+    bool number_integer(number_integer_t) override { return Element(); }
+    bool number_unsigned(number_unsigned_t) override { return Element(); }
+    bool number_float(number_float_t, const string_t&) override { return Element(); }
+    bool string(string_t&) override { return Element(); }
+    bool binary(binary_t&) override { return Element(); }
+    bool start_object(std::size_t) override {
+        open_.emplace_back();
+        return true;
+    }
+    bool key(string_t& key) override {
+        std::vector<std::string>& keys = open_.back().Keys;
+        for (const std::string& earlier : keys) {
+            if (earlier == key) {
+                keys.push_back(key);
+                Error = PathOf(open_) + ": given twice";
+                return false;
+            }
+        }
+        keys.push_back(key);
+        return true;
+    }
+    bool end_object() override { return Close(); }
+    bool start_array(std::size_t) override {
+        open_.emplace_back();
+        open_.back().IsArray = true;
+        return true;
+    }
+    bool end_array() override { return Close(); }
+    bool parse_error(std::size_t, const std::string&,
+                     const nlohmann::detail::exception& e) override {
+        Error = "not JSON: " + ParseMessage(e);
+        return false;
+    }
+
+    std::string Error;
+
+private:
+    static std::string ParseMessage(const std::exception& e);
+    bool Element() {
+        if (!open_.empty() && open_.back().IsArray) ++open_.back().Count;
+        return true;
+    }
+    bool Close() {
+        open_.pop_back();
+        return Element();
+    }
+
+    std::vector<OpenValue> open_;
+};
+
 // The library's message without its "[json.exception...] " tag, on one line.
-std::string ParseMessage(const std::exception& e) {
+std::string JsonChecker::ParseMessage(const std::exception& e) {
     std::string message = e.what();
     if (!message.empty() && message.front() == '[') {
         const std::size_t end = message.find("] ");
@@ -90,47 +145,15 @@ void WriteLines(const Json& value, int indent, std::string& out) {
 }  // namespace
 
 bool ParseJsonText(std::string_view text, Json& document, std::string& error) {
-    std::vector<OpenValue> open;
-    std::string repeated;
-    auto finishElement = [&] {
-        if (!open.empty() && open.back().IsArray) ++open.back().Count;
-    };
-    const Json::parser_callback_t watch = [&](int, Json::parse_event_t event, Json& parsed) {
-        switch (event) {
-            case Json::parse_event_t::object_start:
-                open.push_back(OpenValue{});
-                break;
-            case Json::parse_event_t::array_start:
-                open.emplace_back();
-                open.back().IsArray = true;
-                break;
-            case Json::parse_event_t::key: {
-                OpenValue& object = open.back();
-                object.Key = parsed.get<std::string>();
-                if (!object.Keys.insert(object.Key).second && repeated.empty()) {
-                    repeated = PathOf(open);
-                }
-                break;
-            }
-            case Json::parse_event_t::object_end:
-            case Json::parse_event_t::array_end:
-                open.pop_back();
-                finishElement();
-                break;
-            case Json::parse_event_t::value:
-                finishElement();
-                break;
-        }
-        return true;
-    };
-    try {
-        document = Json::parse(text.begin(), text.end(), watch);
-    } catch (const Json::exception& e) {
-        error = "not JSON: " + ParseMessage(e);
+    JsonChecker checker;
+    if (!Json::sax_parse(text.begin(), text.end(), &checker)) {
+        error = checker.Error.empty() ? "not JSON" : checker.Error;
         return false;
     }
-    if (!repeated.empty()) {
-        error = repeated + ": given twice";
+    try {
+        document = Json::parse(text.begin(), text.end());
+    } catch (const Json::exception& e) {
+        error = std::string("not JSON: ") + e.what();
         return false;
     }
     return true;
