@@ -1,6 +1,5 @@
 #include "database/database_text.h"
 
-#include <array>
 #include <cstdio>
 #include <fstream>
 #include <set>
