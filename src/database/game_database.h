@@ -54,6 +54,13 @@ public:
     // another resource. A change of letter case only is always allowed.
     bool Rename(Resource& resource, std::string newName);
 
+    // Whether the database changed since it was created, opened or saved.
+    // The database's own changing operations mark it; editors that change a
+    // resource in place mark it themselves.
+    bool HasUnsavedChanges() const { return changed_; }
+    void MarkChanged() { changed_ = true; }
+    void MarkSaved() { changed_ = false; }
+
     std::size_t Count() const { return resources_.size(); }
     Resource& At(std::size_t position) const { return *resources_[position]; }
     // The resources in database order.
@@ -107,6 +114,7 @@ private:
     ScriptBuilder* scriptBuilder_ = nullptr;
     std::filesystem::path temporaryDirectory_ = ".";
     mutable std::string lastError_;
+    bool changed_ = false;
     // The one record buffer, made at the first save and reused by every save.
     mutable std::unique_ptr<ByteBuffer> recordBuffer_;
 };

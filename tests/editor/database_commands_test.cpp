@@ -1,4 +1,4 @@
-#include "editor/database_commands.h"
+#include "editor/shell/database_commands.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -7,6 +7,7 @@
 #include "database/media_resource.h"
 #include "database/options_resource.h"
 #include "database/resource_factory.h"
+#include "editor/shell/editor_table.h"
 #include "editor_test_support.h"
 
 namespace tarn {
@@ -236,14 +237,14 @@ TEST_F(DatabaseCommandsTest, AnyNumberOfUnnamedNewResourcesIsAccepted) {
 }
 
 TEST_F(DatabaseCommandsTest, EveryNewResourceCommandMakesItsKind) {
-    ASSERT_EQ(NewResourceCommands().size(), 9u);
+    ASSERT_EQ(EditableResourceTypes().size(), 9u);
     int n = 0;
-    for (const NewResourceCommand& command : NewResourceCommands()) {
+    for (const EditableResourceType& command : EditableResourceTypes()) {
         std::string name = "r" + std::to_string(n++);
         Answer({name});
         commands.NewResource(command.Type);
-        ASSERT_NE(database.Find(name), nullptr) << command.ItemText;
-        EXPECT_EQ(database.Find(name)->GetType(), command.Type) << command.ItemText;
+        ASSERT_NE(database.Find(name), nullptr) << command.MenuCaption;
+        EXPECT_EQ(database.Find(name)->GetType(), command.Type) << command.MenuCaption;
     }
 }
 

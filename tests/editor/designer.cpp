@@ -1,6 +1,6 @@
 #include "designer.h"
 
-#include "editor/editor_app.h"
+#include "editor/shell/editor_app.h"
 #include "gui/controls/button.h"
 #include "gui/controls/control_state.h"
 #include "gui/controls/form.h"
@@ -61,8 +61,12 @@ void Designer::Type(const std::string& text) {
 }
 
 bool Designer::OpenMenu(const std::string& entry) {
-    EditorApplication* editor = CurrentEditor();
-    MenuBar* bar = editor ? editor->Bar() : nullptr;
+    MenuBar* bar = nullptr;
+    if (Screen* screen = GetScreen()) {
+        for (const auto& child : screen->Children) {
+            if (child->TypeId() == kTypeMenuBar) bar = static_cast<MenuBar*>(child.get());
+        }
+    }
     if (bar == nullptr || bar->Font == nullptr || Dialogue() != nullptr) return false;
     int begin = 0;
     for (const auto& item : bar->Menu->Items) {

@@ -6,7 +6,7 @@
 #include "database/media_resource.h"
 #include "database/options_resource.h"
 #include "database/resource_factory.h"
-#include "editor/resource_editor.h"
+#include "editor/shell/resource_editor.h"
 #include "editor_gui_fixture.h"
 #include "gui/controls/control_state.h"
 #include "gui/controls/form.h"
@@ -140,6 +140,7 @@ TEST_F(DatabaseMenuTest, NewResourcesAreUpperCasedAndNamesDifferingInCaseRefused
 // A map editor that only shows a form.
 class MapStandIn : public ResourceEditor {
 public:
+    using ResourceEditor::ResourceEditor;
     bool Open() override {
         Form* form = CreateForm(GetScreen(), 30, 60, 200, 80);
         if (form == nullptr) return false;
@@ -150,8 +151,9 @@ public:
 };
 
 TEST_F(DatabaseMenuTest, EveryNewResourceGetsItsOwnEditorEvenWithoutAName) {
-    RegisterEditorFactory(ResourceType::Map,
-                          [] { return std::unique_ptr<ResourceEditor>(new MapStandIn); });
+    editor->Table().Register(ResourceType::Map, [](EditorContext& context) {
+        return std::unique_ptr<ResourceEditor>(new MapStandIn(context));
+    });
     Start();
     for (int i = 0; i < 2; ++i) {
         ThenChoose({"Resource", "New Resource", "Map"});
@@ -159,7 +161,6 @@ TEST_F(DatabaseMenuTest, EveryNewResourceGetsItsOwnEditorEvenWithoutAName) {
         Then("no dialogue left", [this] { return designer.Dialogue() == nullptr; });
     }
     Play();
-    RegisterEditorFactory(ResourceType::Map, nullptr);
     ASSERT_EQ(Database().Count(), 4u);
     ASSERT_EQ(editor->Editors().Count(), 2u);
     EXPECT_EQ(editor->Editors().Editors().front()->EditedResource, &Database().At(2));

@@ -203,7 +203,8 @@ TEST_F(EditorStartTest, TheBannerAndTheProductLineRiseDuringTheOpeningAnimation)
 TEST_F(EditorStartTest, ClosingTheWindowEndsTheProgram) {
     window.RequestQuit();
     EXPECT_EQ(
-        RunEditor(window, EditorSettings{}, {[this](uint32_t ms) { window.AdvanceClock(ms); }}), 0);
+        RunEditor(window, EditorSettings{}, {[this](uint32_t ms) { window.AdvanceClock(ms); }, {}}),
+        0);
     EXPECT_TRUE(window.MessageBoxes().empty());
     EXPECT_FALSE(GetDisplay().Initialised);
 }
@@ -211,7 +212,8 @@ TEST_F(EditorStartTest, ClosingTheWindowEndsTheProgram) {
 TEST_F(EditorStartTest, ADisplayThatCannotStartEndsWithBothMessages) {
     window.FailOpen(true);
     EXPECT_EQ(
-        RunEditor(window, EditorSettings{}, {[this](uint32_t ms) { window.AdvanceClock(ms); }}), 1);
+        RunEditor(window, EditorSettings{}, {[this](uint32_t ms) { window.AdvanceClock(ms); }, {}}),
+        1);
     // The toolkit's own box about the window comes first, then the editor's two.
     const auto& boxes = window.MessageBoxes();
     ASSERT_EQ(boxes.size(), 3u);

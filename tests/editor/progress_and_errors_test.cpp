@@ -31,6 +31,7 @@ int FormsTitled(const std::string& caption) {
 
 class ClassStandIn : public ResourceEditor {
 public:
+    using ResourceEditor::ResourceEditor;
     bool Open() override {
         Form* form = CreateForm(GetScreen(), 30, 60, 200, 80);
         if (form == nullptr) return false;
@@ -104,8 +105,9 @@ TEST_F(ProgressAndErrorsTest, AnErrorLineGivesTheFocusBackToTheProgressWindow) {
 }
 
 TEST_F(ProgressAndErrorsTest, CheckForErrorsListsAClassWithoutSpritesAndOpensItsEditor) {
-    RegisterEditorFactory(ResourceType::Class,
-                          [] { return std::unique_ptr<ResourceEditor>(new ClassStandIn); });
+    editor->Table().Register(ResourceType::Class, [](EditorContext& context) {
+        return std::unique_ptr<ResourceEditor>(new ClassStandIn(context));
+    });
     Start();
     auto warrior = CreateResource(ResourceType::Class);
     warrior->SetResourceName("WARRIOR");
@@ -147,7 +149,6 @@ TEST_F(ProgressAndErrorsTest, CheckForErrorsListsAClassWithoutSpritesAndOpensIts
     Then("no errors",
          [&] { return !editor->Errors().IsShown() && designer.Dialogue() == nullptr; });
     Play();
-    RegisterEditorFactory(ResourceType::Class, nullptr);
 }
 
 }  // namespace

@@ -24,6 +24,7 @@ using testing::ElementsAre;
 // A stand-in editor form with a Close button, for the editor list's rules.
 class StandInEditor : public ResourceEditor {
 public:
+    using ResourceEditor::ResourceEditor;
     static int Opened;
     bool Open() override {
         Form* form = CreateForm(GetScreen(), 20, 40, 240, 100);
@@ -33,9 +34,7 @@ public:
         Button* close = CreateButton(form, 80, 60, 80, 24);
         if (close == nullptr) return false;
         close->SetText("Close");
-        close->ClickHandler = [](Control* button) {
-            CloseResourceEditor(CurrentEditor()->Editors().EditorOf(button));
-        };
+        close->ClickHandler = [this](Control*) { Context().CloseResourceEditor(this); };
         ++Opened;
         return true;
     }
@@ -47,13 +46,11 @@ protected:
     void SetUp() override {
         EditorGuiTest::SetUp();
         StandInEditor::Opened = 0;
-        RegisterEditorFactory(ResourceType::Map,
-                              [] { return std::unique_ptr<ResourceEditor>(new StandInEditor); });
+        editor->Table().Register(ResourceType::Map, [](EditorContext& context) {
+            return std::unique_ptr<ResourceEditor>(new StandInEditor(context));
+        });
     }
-    void TearDown() override {
-        RegisterEditorFactory(ResourceType::Map, nullptr);
-        EditorGuiTest::TearDown();
-    }
+    void TearDown() override { EditorGuiTest::TearDown(); }
     Resource& Add(ResourceType type, const std::string& name, std::uint16_t index = 0xFFFF) {
         auto resource = CreateResource(type);
         resource->SetResourceName(name);
@@ -249,12 +246,12 @@ TEST_F(BrowserTest, FilteredPickerListsOneTypeAndReturnsTheNameAsTyped) {
         return true;
     });
     ThenPress("Select");
-    EXPECT_EQ(PickResource("Select a Map", 1), "somewhere");
+    EXPECT_EQ(editor->Context().PickResource("Select a Map", 1), "somewhere");
 
     Then("no shows",
          [&] { return BrowserForm() != nullptr && Designer::Rows(BrowserList()).empty(); });
     ThenPress("Cancel");
-    EXPECT_EQ(PickResource("Select a Show", 11), std::nullopt);
+    EXPECT_EQ(editor->Context().PickResource("Select a Show", 11), std::nullopt);
     EXPECT_TRUE(window.Finished());
 }
 
@@ -271,7 +268,7 @@ TEST_F(BrowserTest, ScriptPickerListsTheScriptFunctions) {
         designer.Type("NoSuchScript");
         return designer.Press(form, "Select");
     });
-    EXPECT_EQ(PickScript("Select a script"), "NoSuchScript");
+    EXPECT_EQ(editor->Context().PickScript("Select a script"), "NoSuchScript");
 
     ScriptFunctionEntry join;
     join.Name = "ONJOIN";
@@ -284,13 +281,13 @@ TEST_F(BrowserTest, ScriptPickerListsTheScriptFunctions) {
                   (std::vector<std::string>{"ONJOIN", "ONATTACK"}));
         return designer.ClickRow(editor->Scripts().List(), "ONATTACK", true);
     });
-    EXPECT_EQ(PickScript("Select a Join Script"), "ONATTACK");
+    EXPECT_EQ(editor->Context().PickScript("Select a Join Script"), "ONATTACK");
 
     Then("cancel", [&] { return designer.Press(editor->Scripts().PickerForm(), "Cancel"); });
-    EXPECT_EQ(PickScript("Select a See Script"), std::nullopt);
+    EXPECT_EQ(editor->Context().PickScript("Select a See Script"), std::nullopt);
 
     Database().Remove("GAME_SCRIPTS");
-    EXPECT_EQ(PickScript("Select a script"), std::nullopt);
+    EXPECT_EQ(editor->Context().PickScript("Select a script"), std::nullopt);
     EXPECT_TRUE(window.Finished());
 }
 
@@ -342,7 +339,7 @@ TEST_F(BrowserTest, ScriptPickerSelectWithAnEmptyFieldStaysOpen) {
         Form* form = editor->Scripts().PickerForm();
         return form != nullptr && designer.Press(form, "Cancel");
     });
-    EXPECT_EQ(PickScript("Select a script"), std::nullopt);
+    EXPECT_EQ(editor->Context().PickScript("Select a script"), std::nullopt);
     EXPECT_TRUE(window.Finished());
 }
 

@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "designer.h"
-#include "editor/editor_app.h"
+#include "editor/shell/editor_app.h"
 #include "editor_test_support.h"
 #include "gui/controls/control_state.h"
 #include "gui/controls/menu_bar.h"
@@ -25,15 +25,17 @@ TEST(EditorOnSdl, StartsWithTheOpeningAnimationAndExits) {
     test::ScriptedWindow<platform::SdlWindow> window(false);
     test::Designer designer(window);
     bool sawEndOfAnimation = false;
+    EditorApplication* editor = nullptr;
+    EditorRunOptions options;
+    options.Started = [&](EditorApplication& started) { editor = &started; };
     window.Then("the animation has ended", [&] {
-        EditorApplication* editor = CurrentEditor();
         if (editor == nullptr || editor->Bar() == nullptr) return false;
         sawEndOfAnimation = GetScreen()->Tag == 31 && editor->Bar()->Y == -1 && window.IsOpen();
         return true;
     });
     window.Then("open File", [&] { return designer.OpenMenu("File"); });
     window.Then("choose Exit", [&] { return designer.Choose("Exit"); });
-    EXPECT_EQ(RunEditor(window, EditorSettings{}), 0);
+    EXPECT_EQ(RunEditor(window, EditorSettings{}, options), 0);
     EXPECT_TRUE(sawEndOfAnimation);
     EXPECT_TRUE(window.Finished());
     EXPECT_FALSE(window.IsOpen());

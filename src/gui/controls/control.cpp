@@ -68,7 +68,7 @@ void Control::Destroy() {
     if (!Parent || destroying_) return;
     destroying_ = true;
     ControlRef<Control> self(this);
-    if (CloseHandler) CloseHandler(this);
+    CallHandler(CloseHandler, this);
     if (!self) return;  // the handler took an ancestor (and this control) away
     if (HasFocus()) ClearFocus();
     if (!Parent || Parent->IndexOfChild(this) < 0) {
@@ -151,7 +151,7 @@ bool Control::PaintBackground() {
 bool Control::Redraw() {
     ControlRef<Control> self(this);
     if (!Paint()) return false;
-    if (PaintHandler) PaintHandler(this);
+    CallHandler(PaintHandler, this);
     if (!self) return true;
     // Index-based: a paint handler may change the tree.
     for (std::size_t i = 0; i < Children.size(); ++i) {
@@ -187,7 +187,7 @@ bool Control::Resize(int width, int height) {
     Invalidate();
     ControlRef<Control> self(this);
     OnResize();
-    if (self && ResizeHandler) ResizeHandler(this);
+    if (self) CallHandler(ResizeHandler, this);
     return true;
 }
 
@@ -196,7 +196,7 @@ bool Control::GiveUpFocus() {
     ControlRef<Control> self(this);
     ClearFocus();
     Invalidate();
-    if (BlurHandler) BlurHandler(this);
+    CallHandler(BlurHandler, this);
     if (!self) return false;
     OnBlur();
     return static_cast<bool>(self);
@@ -220,7 +220,7 @@ void Control::SetTransparent(bool transparent) {
 }
 
 void Control::SetPaintHandler(ControlHandler handler) {
-    PaintHandler = handler;
+    PaintHandler = std::move(handler);
     Invalidate();
 }
 
@@ -266,7 +266,7 @@ bool Control::HasFocus() const {
 void Control::Click() {
     ControlRef<Control> self(this);
     OnClick();
-    if (self && ClickHandler) ClickHandler(this);
+    if (self) CallHandler(ClickHandler, this);
 }
 
 }  // namespace tarn

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -11,9 +12,22 @@ namespace tarn {
 
 class Control;
 
-using ControlHandler = void (*)(Control* control);
-using MouseButtonFunction = void (*)(Control* control, int button, int x, int y);
-using MouseMoveFunction = void (*)(Control* control, int x, int y);
+// Handler slots take any callable, so a handler can carry its context (an
+// editor captured by a lambda); plain functions still assign.
+using ControlHandler = std::function<void(Control* control)>;
+using MouseButtonFunction = std::function<void(Control* control, int button, int x, int y)>;
+using MouseMoveFunction = std::function<void(Control* control, int x, int y)>;
+// Offered a key press before the focused control gets it; true consumes it.
+using KeyHandler = std::function<bool(Control* control, int virtualKey)>;
+
+// Calls a handler slot through a copy: the handler may destroy the control,
+// and with it the slot it was called from.
+template <typename Handler, typename... Args>
+void CallHandler(const Handler& handler, Args... args) {
+    if (!handler) return;
+    Handler call = handler;
+    call(args...);
+}
 
 // Bits of Control::Flags.
 enum ControlFlag : uint32_t {
@@ -135,6 +149,10 @@ public:
     MouseButtonFunction MouseDownHandler = nullptr;
     MouseButtonFunction MouseUpHandler = nullptr;
     MouseMoveFunction MouseMoveHandler = nullptr;
+    // Offered every key press while the focus is this control or inside it,
+    // the focus first and then each ancestor; a form uses it for its keys
+    // (Enter, Escape, undo) whichever of its controls holds the focus.
+    KeyHandler KeyDownHandler = nullptr;
 
 private:
     friend void DeleteHalfBuilt(Control* control);

@@ -77,7 +77,7 @@ void SetFocus(Control* next) {
     for (const ControlRef<Control>& ref : blurred) {
         if (Control* c = ref.Get()) {
             c->Invalidate();
-            if (c->BlurHandler) c->BlurHandler(c);
+            CallHandler(c->BlurHandler, c);
         }
         if (Control* c = ref.Get()) c->OnBlur();
     }
@@ -86,7 +86,7 @@ void SetFocus(Control* next) {
         if (Control* c = ref.Get()) c->OnFocus();
         Control* c = ref.Get();
         Control* now = target.Get();
-        if (c && now && c->FocusHandler) c->FocusHandler(now);
+        if (c && now) CallHandler(c->FocusHandler, now);
     }
 }
 

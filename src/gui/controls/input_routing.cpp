@@ -51,7 +51,7 @@ bool RouteMouseDown(Control* c, int button, int x, int y) {
     c->LastMouseX = x;
     c->LastMouseY = y;
     c->OnMouseDown(button, x, y);
-    if (self && GetFocus() == c && c->MouseDownHandler) c->MouseDownHandler(c, button, x, y);
+    if (self && GetFocus() == c) CallHandler(c->MouseDownHandler, c, button, x, y);
     return true;
 }
 
@@ -71,7 +71,7 @@ void MouseUp(Control* c, int button, int screenX, int screenY) {
     if (GetFocus() != c) return;
     c->Invalidate();
     c->OnMouseUp(button, x, y);
-    if (self && c->MouseUpHandler) c->MouseUpHandler(c, button, x, y);
+    if (self) CallHandler(c->MouseUpHandler, c, button, x, y);
 }
 
 void RouteMouseMove(Control* c, int x, int y) {
@@ -95,7 +95,7 @@ void RouteMouseMove(Control* c, int x, int y) {
     if (!c) return;
     ControlRef<Control> self(c);
     c->OnMouseMove(x, y);
-    if (self && c->MouseMoveHandler) c->MouseMoveHandler(c, x, y);
+    if (self) CallHandler(c->MouseMoveHandler, c, x, y);
 }
 
 void DoubleClick(Control* c) {
@@ -104,11 +104,21 @@ void DoubleClick(Control* c) {
     GetControlState().Pressed = c;
     ControlRef<Control> self(c);
     c->OnDoubleClick();
-    if (self && c->DoubleClickHandler) c->DoubleClickHandler(c);
+    if (self) CallHandler(c->DoubleClickHandler, c);
 }
 
 void RouteKeyDown(uint32_t virtualKey) {
-    if (Control* focus = GetFocus()) focus->OnKeyDown(static_cast<int>(virtualKey));
+    Control* focus = GetFocus();
+    if (focus == nullptr) return;
+    const int key = static_cast<int>(virtualKey);
+    ControlRef<Control> target(focus);
+    for (Control* c = focus; c != nullptr; c = c->Parent) {
+        if (!c->KeyDownHandler) continue;
+        const KeyHandler handler = c->KeyDownHandler;
+        // A handler may close the form: the walk stops with it.
+        if (handler(c, key) || !target) return;
+    }
+    focus->OnKeyDown(key);
 }
 
 void RouteKeyUp(uint32_t virtualKey) {

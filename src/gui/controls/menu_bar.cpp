@@ -39,7 +39,7 @@ void MenuBar::OnMouseDown(int button, int x, int) {
             if (!item->Enabled) return;
             ControlRef<Control> self(this);
             tarn::Menu* submenu = item->Submenu;
-            if (item->Handler) item->Handler(this);
+            CallHandler(item->Handler, static_cast<Control*>(this));
             if (self && submenu)
                 CreatePopupMenu(submenu, begin + AbsoluteX(), AbsoluteY() + Height);
             return;

@@ -91,11 +91,11 @@ void PopupMenu::OnMouseDown(int, int, int y) {
             child->ParentPopup = this;
             child->CloseHandler = &CloseParent;
         }
-        if (item->Handler) item->Handler(this);
+        CallHandler(item->Handler, static_cast<Control*>(this));
         return;
     }
     ClearFocus();
-    if (item->Handler) item->Handler(this);
+    CallHandler(item->Handler, static_cast<Control*>(this));
     if (self && GetDisplay().Initialised) Destroy();
 }
 

@@ -95,7 +95,7 @@ int ClampedSum(int value, long long delta, int low, int high) {
 void ScrollBar::SetValue(int value) {
     Value = std::clamp(value, Min, std::max(Min, Max));
     ControlRef<Control> self(this);
-    if (ChangeHandler) ChangeHandler(this);
+    CallHandler(ChangeHandler, static_cast<Control*>(this));
     if (self) Invalidate();
 }
 
@@ -103,7 +103,7 @@ void ScrollBar::SetMin(int value) {
     Min = value;
     if (Value < Min) Value = Min;
     ControlRef<Control> self(this);
-    if (ChangeHandler) ChangeHandler(this);
+    CallHandler(ChangeHandler, static_cast<Control*>(this));
     if (self) Invalidate();
 }
 
@@ -111,7 +111,7 @@ void ScrollBar::SetMax(int value) {
     Max = value;
     if (Value > Max) Value = Max;
     ControlRef<Control> self(this);
-    if (ChangeHandler) ChangeHandler(this);
+    CallHandler(ChangeHandler, static_cast<Control*>(this));
     if (self) Invalidate();
 }
 
@@ -154,7 +154,7 @@ void ScrollBar::OnMouseDown(int button, int x, int y) {
         Value = ClampedSum(Value, PageStep, Min, Max);
     }
     ControlRef<Control> self(this);
-    if (ChangeHandler) ChangeHandler(this);
+    CallHandler(ChangeHandler, static_cast<Control*>(this));
     if (!self) return;
     Invalidate();
     if (!RepeatTimer) StartRepeat();

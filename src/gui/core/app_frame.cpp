@@ -29,10 +29,11 @@ int ButtonOf(uint32_t message) {
 void DispatchTimer(uint32_t id) {
     Display& d = GetDisplay();
     for (auto& timer : d.Timers) {
-        if (timer->Id == id && timer->Callback != nullptr) {
+        if (timer->Id == id && timer->Callback) {
             // The callback may destroy this timer: nothing of it is touched afterwards.
             Timer* target = timer.get();
-            target->Callback(target);
+            const TimerCallback callback = target->Callback;
+            callback(target);
             return;
         }
     }
@@ -139,7 +140,10 @@ bool ComposeFrame() {
     if (!d.Initialised || d.Screen == nullptr) return false;
     if (!d.Active) return true;  // nothing is drawn in the background
     if (d.Tree != nullptr && d.TreeStarted && !d.Tree->RedrawScreen()) return false;
-    if (d.PostFrame != nullptr) d.PostFrame();
+    if (d.PostFrame) {
+        const PostFrameHandler postFrame = d.PostFrame;
+        postFrame();
+    }
     if (!d.Initialised || d.Screen == nullptr) return false;
     if (d.PointerVisible && d.Active) {
         int x = 0, y = 0;
@@ -205,12 +209,12 @@ void RequestFatalExit(const std::string& message) {
 
 void SetPostFrameHandler(PostFrameHandler handler) {
     Display& d = GetDisplay();
-    if (d.Initialised) d.PostFrame = handler;
+    if (d.Initialised) d.PostFrame = std::move(handler);
 }
 
 void SetMessageHook(MessageHook hook) {
     Display& d = GetDisplay();
-    if (d.Initialised) d.Hook = hook;
+    if (d.Initialised) d.Hook = std::move(hook);
 }
 
 void ShowCursor() {
@@ -303,7 +307,10 @@ intptr_t WindowProcedure(PlatformWindow* window, const WindowMessage& message) {
         default:
             break;
     }
-    if (d.Hook != nullptr) d.Hook(window, message.Message, message.Param1, message.Param2);
+    if (d.Hook) {
+        const MessageHook hook = d.Hook;
+        hook(window, message.Message, message.Param1, message.Param2);
+    }
     return 0;
 }
 

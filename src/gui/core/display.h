@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <memory>
 #include <optional>
@@ -25,9 +26,9 @@ namespace tarn {
 class ControlTree;
 class SoundSystem;
 
-using PostFrameHandler = void (*)();
-using MessageHook = void (*)(platform::PlatformWindow* window, uint32_t message, uint32_t param1,
-                             int32_t param2);
+using PostFrameHandler = std::function<void()>;
+using MessageHook = std::function<void(platform::PlatformWindow* window, uint32_t message,
+                                       uint32_t param1, int32_t param2)>;
 
 struct Display {
     // --- platform ---

@@ -25,7 +25,7 @@ Timer* CreateTimer(uint32_t intervalMs, TimerCallback callback) {
     display.Timers.push_back(std::make_unique<Timer>());
     Timer* timer = display.Timers.back().get();
     timer->SetInterval(intervalMs);
-    timer->SetCallback(callback);
+    timer->SetCallback(std::move(callback));
     return timer;
 }
 

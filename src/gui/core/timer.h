@@ -3,11 +3,13 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <utility>
 
 namespace tarn {
 
 class Timer;
-using TimerCallback = void (*)(Timer* timer);
+using TimerCallback = std::function<void(Timer* timer)>;
 
 class Timer {
 public:
@@ -18,7 +20,7 @@ public:
     // Stores the period and (re)starts the platform timer; a new timer takes
     // the next id, a running one keeps its id.
     bool SetInterval(uint32_t milliseconds);
-    void SetCallback(TimerCallback callback) { Callback = callback; }
+    void SetCallback(TimerCallback callback) { Callback = std::move(callback); }
 
     uint32_t Tag = 0;
     uint32_t Id = 0;

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
 
@@ -14,16 +13,6 @@ class EditorWindows;
 class GameDatabase;
 class MediaLoader;
 class Resource;
-
-// One of the New Resource commands: its menu item, the kind it makes and the
-// prompt for the name.
-struct NewResourceCommand {
-    const char* ItemText;
-    ResourceType Type;
-    const char* Prompt;
-};
-// The nine commands in menu order.
-std::span<const NewResourceCommand> NewResourceCommands();
 
 // The editor's commands on the database and its resources, behind the menu
 // items and the resource browser's buttons. They talk to the designer only

@@ -1,4 +1,4 @@
-#include "editor/editor_app.h"
+#include "editor/shell/editor_app.h"
 
 #include <chrono>
 #include <string>
@@ -28,11 +28,7 @@ namespace tarn {
 
 namespace {
 
-EditorApplication* current = nullptr;
-
-// Every menu command first hides the drop-down it was chosen from, so the
-// dialogues it opens are not covered; the menu closes itself afterwards.
-void HideChosenMenu(Control* chosen, bool alsoParent = false) {
+void HideChosenMenu(Control* chosen, bool alsoParent) {
     if (chosen == nullptr || chosen->TypeId() != kTypePopupMenu) return;
     auto* popup = static_cast<PopupMenu*>(chosen);
     if (alsoParent) {
@@ -41,102 +37,7 @@ void HideChosenMenu(Control* chosen, bool alsoParent = false) {
     popup->SetVisible(false);
 }
 
-void OnNewDatabase(Control* chosen) {
-    HideChosenMenu(chosen);
-    if (current) current->Commands().NewDatabaseCommand();
-}
-void OnOpenDatabase(Control* chosen) {
-    HideChosenMenu(chosen);
-    if (current) current->Commands().OpenDatabase();
-}
-// The server link comes with its own form; until then the item does nothing.
-void OnConnect(Control* chosen) {
-    HideChosenMenu(chosen);
-}
-void OnSaveDatabase(Control* chosen) {
-    HideChosenMenu(chosen);
-    if (current) current->Commands().SaveDatabase();
-}
-void OnSaveDatabaseAs(Control* chosen) {
-    HideChosenMenu(chosen);
-    if (current) current->Commands().SaveDatabaseAs();
-}
-void OnExport(Control* chosen) {
-    HideChosenMenu(chosen);
-    if (current) current->ExportData();
-}
-void OnDatabaseInfo(Control* chosen) {
-    HideChosenMenu(chosen);
-    if (current) current->ShowDatabaseInfo();
-}
-void OnExit(Control* chosen) {
-    HideChosenMenu(chosen);
-    if (current) current->Exit();
-}
-void OnEditResource(Control* chosen) {
-    HideChosenMenu(chosen);
-    if (current) current->EditResourceCommand();
-}
-void OnCheckForErrors(Control* chosen) {
-    HideChosenMenu(chosen);
-    if (current) current->CheckForErrors();
-}
-template <ResourceType Type>
-void OnNewResource(Control* chosen) {
-    HideChosenMenu(chosen, true);
-    if (current) current->Commands().NewResource(Type);
-}
-
-ControlHandler NewResourceHandler(ResourceType type) {
-    switch (type) {
-        case ResourceType::Class:
-            return &OnNewResource<ResourceType::Class>;
-        case ResourceType::Image:
-            return &OnNewResource<ResourceType::Image>;
-        case ResourceType::Map:
-            return &OnNewResource<ResourceType::Map>;
-        case ResourceType::Midi:
-            return &OnNewResource<ResourceType::Midi>;
-        case ResourceType::Npc:
-            return &OnNewResource<ResourceType::Npc>;
-        case ResourceType::Object:
-            return &OnNewResource<ResourceType::Object>;
-        case ResourceType::Show:
-            return &OnNewResource<ResourceType::Show>;
-        case ResourceType::Skill:
-            return &OnNewResource<ResourceType::Skill>;
-        case ResourceType::Wav:
-            return &OnNewResource<ResourceType::Wav>;
-        default:
-            return nullptr;
-    }
-}
-
-// The Screen's paint handler: the banner and the product line, which rise
-// from below the screen during the opening animation (the step is the Tag).
-Surface* bannerImage = nullptr;
-
-void PaintBanner(Control* screen) {
-    const int step = static_cast<int>(screen->Tag);
-    if (bannerImage != nullptr) screen->Blit(bannerImage, 160, 622 - 12 * step, 0, 0, 480, 100);
-    screen->DrawText(kBannerText, static_cast<int>(std::char_traits<char>::length(kBannerText)), 0,
-                     622 - 2 * step, screen->Width, 20, kAlignRight);
-}
-
-// After every frame: the database path at the top right.
-void PaintDatabaseLabel() {
-    Screen* screen = GetScreen();
-    if (screen == nullptr || current == nullptr) return;
-    const std::string label = current->DatabaseLabel();
-    screen->DrawText(label.c_str(), static_cast<int>(label.size()), 0, 0, screen->Width - 5, 16,
-                     kAlignRight);
-}
-
 }  // namespace
-
-EditorApplication* CurrentEditor() {
-    return current;
-}
 
 EditorApplication::EditorApplication(platform::PlatformWindow& window,
                                      const EditorRunOptions& options)
@@ -148,18 +49,45 @@ EditorApplication::EditorApplication(platform::PlatformWindow& window,
           }
       }),
       dialogue_(progress_, errors_),
-      editors_(database_),
+      editors_(database_, table_),
       commands_(database_, dialogue_, editors_, &mediaLoader_),
       browser_(database_, commands_),
-      scripts_(database_) {
+      scripts_(database_),
+      context_(database_, dialogue_, browser_, scripts_, editors_, settings_) {
     database_.SetScriptBuilder(&scriptBuilder_);
     database_.SetNotifier(&dialogue_);
-    current = this;
+    editors_.SetContext(&context_);
+    RegisterEditors(table_);
 }
 
 EditorApplication::~EditorApplication() {
-    if (current == this) current = nullptr;
-    bannerImage = nullptr;
+    // Editors go first: their forms and waits refer to the context.
+    editors_.CloseAll();
+}
+
+ControlHandler EditorApplication::MenuCommand(std::function<void()> command, bool alsoParentMenu) {
+    return [command = std::move(command), alsoParentMenu](Control* chosen) {
+        HideChosenMenu(chosen, alsoParentMenu);
+        command();
+    };
+}
+
+// The Screen's paint handler: the banner and the product line, which rise
+// from below the screen during the opening animation (the step is the Tag).
+void EditorApplication::PaintBanner(Control* screen) {
+    const int step = static_cast<int>(screen->Tag);
+    if (banner_ != nullptr) screen->Blit(banner_, 160, 622 - 12 * step, 0, 0, 480, 100);
+    screen->DrawText(kBannerText, static_cast<int>(std::char_traits<char>::length(kBannerText)), 0,
+                     622 - 2 * step, screen->Width, 20, kAlignRight);
+}
+
+// After every frame: the database path at the top right.
+void EditorApplication::PaintDatabaseLabel() {
+    Screen* screen = GetScreen();
+    if (screen == nullptr) return;
+    const std::string label = DatabaseLabel();
+    screen->DrawText(label.c_str(), static_cast<int>(label.size()), 0, 0, screen->Width - 5, 16,
+                     kAlignRight);
 }
 
 std::string EditorApplication::DatabaseLabel() const {
@@ -167,6 +95,7 @@ std::string EditorApplication::DatabaseLabel() const {
 }
 
 bool EditorApplication::StartUp(const EditorSettings& settings) {
+    settings_ = settings;
     Surface* screenSurface =
         InitDisplay(&window_, kEditorTitle, settings.PalBitmap, 800, 600, settings.BitDepth, true,
                     "shade.dat", "alpha.dat", true, true, false);
@@ -189,16 +118,15 @@ bool EditorApplication::StartUp(const EditorSettings& settings) {
     style.ControlBackground = LoadImageResource(kBlueTextureBitmap);
     style.FormBackground = LoadImageResource(kGreyTextureBitmap);
     banner_ = LoadImageResource(kBannerBitmap);
-    bannerImage = banner_;
     // The server link's message hook joins here when the link exists.
 
     PumpFrame();
     screen->SetTextColour(ConvertColour(0x00FFFFFF));
-    screen->SetPaintHandler(&PaintBanner);
+    screen->SetPaintHandler([this](Control* painted) { PaintBanner(painted); });
     if (!BuildMenus() || !NewDatabase(database_)) return false;
 
     Animate(true);
-    SetPostFrameHandler(&PaintDatabaseLabel);
+    SetPostFrameHandler([this] { PaintDatabaseLabel(); });
     return true;
 }
 
@@ -209,21 +137,27 @@ bool EditorApplication::BuildMenus() {
     barMenu_ = CreateMenu();
     if (!fileMenu_ || !resourceMenu_ || !newResourceMenu_ || !barMenu_) return false;
 
-    const std::pair<const char*, ControlHandler> fileItems[] = {
-        {"New Database", &OnNewDatabase},        {"Open Database", &OnOpenDatabase},
-        {"Connect To Database", &OnConnect},     {"Save Database", &OnSaveDatabase},
-        {"Save Database As", &OnSaveDatabaseAs}, {"Export Client/Server Data File", &OnExport},
-        {"Database Info", &OnDatabaseInfo},      {"Exit", &OnExit},
+    const std::pair<const char*, std::function<void()>> fileItems[] = {
+        {"New Database", [this] { commands_.NewDatabaseCommand(); }},
+        {"Open Database", [this] { commands_.OpenDatabase(); }},
+        // The server link comes with its own form; until then the item does nothing.
+        {"Connect To Database", [] {}},
+        {"Save Database", [this] { commands_.SaveDatabase(); }},
+        {"Save Database As", [this] { commands_.SaveDatabaseAs(); }},
+        {"Export Client/Server Data File", [this] { ExportData(); }},
+        {"Database Info", [this] { ShowDatabaseInfo(); }},
+        {"Exit", [this] { Exit(); }},
     };
-    for (const auto& [text, handler] : fileItems) {
+    for (const auto& [text, command] : fileItems) {
         MenuItem* item = fileMenu_->AddItem(text);
         if (item == nullptr) return false;
-        item->Handler = handler;
+        item->Handler = MenuCommand(command);
     }
-    for (const NewResourceCommand& command : NewResourceCommands()) {
-        MenuItem* item = newResourceMenu_->AddItem(command.ItemText);
+    for (const EditableResourceType& editable : EditableResourceTypes()) {
+        MenuItem* item = newResourceMenu_->AddItem(editable.MenuCaption);
         if (item == nullptr) return false;
-        item->Handler = NewResourceHandler(command.Type);
+        const ResourceType type = editable.Type;
+        item->Handler = MenuCommand([this, type] { commands_.NewResource(type); }, true);
     }
     MenuItem* newResource = resourceMenu_->AddItem("New Resource");
     MenuItem* edit = resourceMenu_->AddItem("Edit Resource");
@@ -232,8 +166,8 @@ bool EditorApplication::BuildMenus() {
     MenuItem* resource = barMenu_->AddItem("Resource");
     if (!newResource || !edit || !check || !file || !resource) return false;
     newResource->Submenu = newResourceMenu_;
-    edit->Handler = &OnEditResource;
-    check->Handler = &OnCheckForErrors;
+    edit->Handler = MenuCommand([this] { EditResourceCommand(); });
+    check->Handler = MenuCommand([this] { CheckForErrors(); });
     file->Submenu = fileMenu_;
     resource->Submenu = resourceMenu_;
 
@@ -293,18 +227,14 @@ void EditorApplication::ExportData() {
     Export(database_, dialogue_, [this](const ImageResource& image) -> TilePicture* {
         TilePicture* picture = ToolkitTilePicture(image);
         // The tile image found here is also the one maps are drawn with.
-        if (picture != nullptr) mapTileImage_ = &image;
+        if (picture != nullptr) context_.SetMapTileImage(&image);
         return picture;
     });
 }
 
 Surface* EditorApplication::MapTileImage() const {
-    if (mapTileImage_ == nullptr) return nullptr;
-    // Compared by identity only: the image may have gone with its database.
-    for (const auto& held : database_.Resources()) {
-        if (held.get() == mapTileImage_) return LoadedImageSurface(mapTileImage_->Media());
-    }
-    return nullptr;
+    const ImageResource* image = context_.MapTileImage();
+    return image != nullptr ? LoadedImageSurface(image->Media()) : nullptr;
 }
 
 void EditorApplication::ShowDatabaseInfo() {
@@ -321,6 +251,7 @@ int RunEditor(platform::PlatformWindow& window, const EditorSettings& settings,
         window.ShowMessageBox(kEditorTitle, kFatalMessage);
         return 1;
     }
+    if (options.Started) options.Started(*editor);
     RunMainLoop();
     ShutdownDisplay();
     // A failed frame ended the loop; its message was shown.
@@ -331,32 +262,6 @@ int RunEditorProgram(int argc, char** argv) {
     const EditorSettings settings = LoadEditorSettings();
     platform::SdlWindow window(platform::SdlWindow::WantsFullscreen(argc, argv));
     return RunEditor(window, settings);
-}
-
-bool ShowResourceBrowser(const std::string& title, int typeFilter) {
-    return current != nullptr && current->Browser().Show(title, typeFilter);
-}
-
-std::optional<std::string> PickResource(const std::string& title, int typeFilter) {
-    if (current == nullptr) return std::nullopt;
-    return current->Browser().Pick(title, typeFilter);
-}
-
-bool ShowScriptPicker(const std::string& title) {
-    return current != nullptr && current->Scripts().Show(title);
-}
-
-std::optional<std::string> PickScript(const std::string& title) {
-    if (current == nullptr) return std::nullopt;
-    return current->Scripts().Pick(title);
-}
-
-void OpenResourceEditor(Resource& resource) {
-    if (current != nullptr) current->Editors().Open(resource);
-}
-
-void CloseResourceEditor(ResourceEditor* editor) {
-    if (current != nullptr) current->Editors().Close(editor);
 }
 
 }  // namespace tarn

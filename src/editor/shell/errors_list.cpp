@@ -1,4 +1,4 @@
-#include "editor/errors_list.h"
+#include "editor/shell/errors_list.h"
 
 #include "gui/controls/button.h"
 #include "gui/controls/control_state.h"
@@ -13,17 +13,10 @@ namespace {
 constexpr int kWidth = 650;
 constexpr int kHeight = 450;
 
-// The handlers are plain functions; the one list that exists is found here.
-ErrorsList*& Shown() {
-    static ErrorsList* shown = nullptr;
-    return shown;
-}
-
 }  // namespace
 
 ErrorsList::~ErrorsList() {
     Clear();
-    if (Shown() == this) Shown() = nullptr;
 }
 
 void ErrorsList::Clear() {
@@ -46,12 +39,11 @@ void ErrorsList::AddLine(const std::string& text, Resource* resource) {
             form->Destroy();
             return;
         }
-        list->DoubleClickHandler = &ErrorsList::LineDoubleClicked;
+        list->DoubleClickHandler = [this](Control*) { LineDoubleClicked(); };
         close->SetText("Close");
-        close->ClickHandler = &ErrorsList::CloseClicked;
+        close->ClickHandler = [this](Control*) { Clear(); };
         form_ = form;
         list_ = list;
-        Shown() = this;
     }
     if (ListBox* list = list_.Get()) {
         list->AddItem(nullptr, text.c_str(), reinterpret_cast<uintptr_t>(resource));
@@ -68,16 +60,11 @@ std::vector<std::string> ErrorsList::Lines() const {
     return lines;
 }
 
-void ErrorsList::LineDoubleClicked(Control* control) {
-    ErrorsList* errors = Shown();
-    if (errors == nullptr || errors->list_.Get() != control) return;
-    const ListItem* item = errors->list_->SelectedItem;
-    if (item == nullptr || item->Tag == 0 || !errors->open_) return;
-    errors->open_(reinterpret_cast<Resource*>(item->Tag));
-}
-
-void ErrorsList::CloseClicked(Control*) {
-    if (ErrorsList* errors = Shown()) errors->Clear();
+void ErrorsList::LineDoubleClicked() {
+    const ListBox* list = list_.Get();
+    const ListItem* item = list ? list->SelectedItem : nullptr;
+    if (item == nullptr || item->Tag == 0 || !open_) return;
+    open_(reinterpret_cast<Resource*>(item->Tag));
 }
 
 }  // namespace tarn

@@ -36,8 +36,7 @@ public:
     ListBox* List() const { return list_.Get(); }
 
 private:
-    static void LineDoubleClicked(Control* list);
-    static void CloseClicked(Control* button);
+    void LineDoubleClicked();
 
     OpenFunction open_;
     ControlRef<Form> form_;

@@ -1,6 +1,5 @@
-#include "editor/database_commands.h"
+#include "editor/shell/database_commands.h"
 
-#include <array>
 #include <memory>
 
 #include "database/export/database_opening.h"
@@ -11,23 +10,12 @@
 #include "database/resource.h"
 #include "database/resource_factory.h"
 #include "database/resource_name.h"
-#include "editor/editor_windows.h"
+#include "editor/shell/editor_table.h"
+#include "editor/shell/editor_windows.h"
 
 namespace tarn {
 
 namespace {
-
-constexpr std::array<NewResourceCommand, 9> kNewResourceCommands = {{
-    {"Class", ResourceType::Class, "Enter a name for the new class resource:"},
-    {"Image", ResourceType::Image, "Enter a name for the new image resource:"},
-    {"Map", ResourceType::Map, "Enter a name for the new map resource:"},
-    {"Midi", ResourceType::Midi, "Enter a name for the new midi resource:"},
-    {"NPC", ResourceType::Npc, "Enter a name for the new NPC resource:"},
-    {"Object", ResourceType::Object, "Enter a name for the new object resource:"},
-    {"Show", ResourceType::Show, "Enter a name for the new show resource:"},
-    {"Skill", ResourceType::Skill, "Enter a name for the new skill resource:"},
-    {"Wav", ResourceType::Wav, "Enter a name for the new wav resource:"},
-}};
 
 std::string Quoted(std::string_view before, std::string_view text, std::string_view after) {
     std::string result(before);
@@ -44,10 +32,6 @@ bool IsFixedResource(const Resource& resource) {
 }
 
 }  // namespace
-
-std::span<const NewResourceCommand> NewResourceCommands() {
-    return kNewResourceCommands;
-}
 
 namespace command_text {
 std::string LoadFailed(std::string_view path) {
@@ -127,12 +111,9 @@ void DatabaseCommands::SaveDatabaseAs() {
 }
 
 void DatabaseCommands::NewResource(ResourceType type) {
-    const NewResourceCommand* command = nullptr;
-    for (const NewResourceCommand& candidate : kNewResourceCommands) {
-        if (candidate.Type == type) command = &candidate;
-    }
-    if (command == nullptr) return;
-    std::optional<std::string> entered = dialogue_.AskLine(command->Prompt);
+    const EditableResourceType* editable = EditableTypeOf(type);
+    if (editable == nullptr) return;
+    std::optional<std::string> entered = dialogue_.AskLine(editable->NamePrompt);
     if (!entered) return;
     std::unique_ptr<Resource> resource = CreateResource(type);
     if (resource == nullptr) return;

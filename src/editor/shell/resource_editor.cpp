@@ -1,22 +1,42 @@
-#include "editor/resource_editor.h"
-
-#include <array>
+#include "editor/shell/resource_editor.h"
 
 #include "database/game_database.h"
 #include "database/resource.h"
 #include "database/resource_name.h"
-#include "editor/database_commands.h"
+#include "editor/shell/database_commands.h"
+#include "editor/undo/undo_stack.h"
 #include "gui/controls/control_state.h"
 #include "gui/controls/form.h"
 #include "gui/controls/message_box.h"
+#include "gui/core/app_frame.h"
+#include "platform/window/window_message.h"
 
 namespace tarn {
 
 namespace {
 
-std::array<ResourceEditorFactory, kLastResourceType + 1>& Factories() {
-    static std::array<ResourceEditorFactory, kLastResourceType + 1> factories{};
-    return factories;
+// Ctrl+Z undoes, Ctrl+Y and Ctrl+Shift+Z redo, in the editor whose form
+// holds the focus. A handler the form already had is asked first.
+void InstallHistoryKeys(ResourceEditor& editor, Form& form) {
+    KeyHandler inner = form.KeyDownHandler;
+    std::weak_ptr<const int> alive = editor.LifeToken();
+    form.KeyDownHandler = [inner, alive, &editor](Control* control, int key) {
+        if (inner && inner(control, key)) return true;
+        if (alive.expired() || !KeyHeld(platform::kKeyCtrl)) return false;
+        UndoStack* history = editor.History();
+        if (history == nullptr) return false;
+        const bool shift = KeyHeld(platform::kKeyShift);
+        bool changed = false;
+        if (key == 'Z' && !shift) {
+            changed = history->Undo();
+        } else if (key == 'Y' || (key == 'Z' && shift)) {
+            changed = history->Redo();
+        } else {
+            return false;
+        }
+        if (changed && !alive.expired()) editor.HistoryChanged();
+        return true;
+    };
 }
 
 bool InDatabase(const GameDatabase& database, const Resource* resource) {
@@ -39,15 +59,6 @@ void ResourceEditor::SetForm(Form* form) {
 void ResourceEditor::DestroyForm() {
     if (Form* form = form_.Get()) form->Destroy();
     form_ = nullptr;
-}
-
-void RegisterEditorFactory(ResourceType type, ResourceEditorFactory factory) {
-    Factories()[static_cast<std::size_t>(type)] = factory;
-}
-
-ResourceEditorFactory EditorFactoryFor(ResourceType type) {
-    const auto index = static_cast<std::size_t>(type);
-    return index < Factories().size() ? Factories()[index] : nullptr;
 }
 
 OpenEditorList::~OpenEditorList() {
@@ -78,8 +89,9 @@ void OpenEditorList::Open(Resource& resource) {
 
 void OpenEditorList::OpenNew(Resource& resource) {
     if (!InDatabase(database_, &resource)) return;
-    ResourceEditorFactory factory = EditorFactoryFor(resource.GetType());
-    std::unique_ptr<ResourceEditor> editor = factory ? factory() : nullptr;
+    const ResourceEditorFactory& factory = table_.FactoryFor(resource.GetType());
+    std::unique_ptr<ResourceEditor> editor =
+        factory && context_ != nullptr ? factory(*context_) : nullptr;
     if (editor == nullptr) {
         ShowMessage(command_text::kNoEditor, kMessageOk);
         return;
@@ -93,6 +105,7 @@ bool OpenEditorList::Register(std::unique_ptr<ResourceEditor> editor, Resource& 
         editor->DestroyForm();
         return false;
     }
+    InstallHistoryKeys(*editor, *editor->EditorForm());
     editors_.push_back(std::move(editor));
     return true;
 }
@@ -131,6 +144,13 @@ void OpenEditorList::CloseEditorOf(const Resource& resource) {
             return;
         }
     }
+}
+
+bool OpenEditorList::IsOpen(const ResourceEditor* editor) const {
+    for (const auto& open : editors_) {
+        if (open.get() == editor) return open->EditorForm() != nullptr;
+    }
+    return false;
 }
 
 ResourceEditor* OpenEditorList::EditorOf(const Control* control) const {

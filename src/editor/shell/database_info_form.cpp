@@ -1,4 +1,4 @@
-#include "editor/database_info_form.h"
+#include "editor/shell/database_info_form.h"
 
 #include <array>
 #include <string>

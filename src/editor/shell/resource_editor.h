@@ -4,22 +4,25 @@
 #include <memory>
 
 #include "database/resource_type.h"
-#include "editor/editor_windows.h"
+#include "editor/shell/editor_table.h"
+#include "editor/shell/editor_windows.h"
 #include "gui/controls/control_ref.h"
 
 namespace tarn {
 
 class Control;
+class EditorContext;
 class Form;
 class GameDatabase;
 class Resource;
+class UndoStack;
 
 // Base of the editor windows, one per resource type. An editor only points at
 // its resource, which the database owns; it has at most one form.
 class ResourceEditor {
 public:
     virtual ~ResourceEditor();
-    ResourceEditor() = default;
+    explicit ResourceEditor(EditorContext& context) : context_(context) {}
     ResourceEditor(const ResourceEditor&) = delete;
     ResourceEditor& operator=(const ResourceEditor&) = delete;
 
@@ -32,24 +35,33 @@ public:
     // Destroys the form when it still exists.
     void DestroyForm();
 
+    EditorContext& Context() const { return context_; }
+    // The editor's undo history, for Ctrl+Z, Ctrl+Y and Ctrl+Shift+Z while its
+    // form holds the focus; none for editors that change nothing until "Ok".
+    virtual UndoStack* History() { return nullptr; }
+    // After an undo or redo through the keys: redraw what changed.
+    virtual void HistoryChanged() {}
+    // Expires when the editor is deleted: code that waits (a picker, a
+    // message box) keeps a copy and checks it before touching the editor.
+    std::weak_ptr<const int> LifeToken() const { return life_; }
+
     Resource* EditedResource = nullptr;
 
 private:
+    EditorContext& context_;
     ControlRef<Form> form_;
+    std::shared_ptr<const int> life_ = std::make_shared<const int>(0);
 };
-
-// Makes the editor of one resource type; none when it cannot be made.
-using ResourceEditorFactory = std::unique_ptr<ResourceEditor> (*)();
-
-// Which editor each resource type has. Types without one cannot be edited.
-void RegisterEditorFactory(ResourceType type, ResourceEditorFactory factory);
-ResourceEditorFactory EditorFactoryFor(ResourceType type);
 
 // The open editors in the order they were opened, one per resource. An
 // editor is in the list exactly while its form exists; the list owns them.
 class OpenEditorList : public EditorWindows {
 public:
-    explicit OpenEditorList(GameDatabase& database) : database_(database) {}
+    // Editors are made by the table's factories, with the context.
+    OpenEditorList(GameDatabase& database, const EditorTable& table)
+        : database_(database), table_(table) {}
+    // The context handed to factories; set once the application has built it.
+    void SetContext(EditorContext* context) { context_ = context; }
     ~OpenEditorList() override;
 
     // Opens the editor of a resource of the database, or brings its open
@@ -66,6 +78,8 @@ public:
 
     // The open editor whose form is control's form (or an ancestor of it).
     ResourceEditor* EditorOf(const Control* control) const;
+    // Whether this editor object is one of the open editors.
+    bool IsOpen(const ResourceEditor* editor) const;
     const std::list<std::unique_ptr<ResourceEditor>>& Editors() const { return editors_; }
     std::size_t Count() const { return editors_.size(); }
 
@@ -74,6 +88,8 @@ private:
     void DropClosed();
 
     GameDatabase& database_;
+    const EditorTable& table_;
+    EditorContext* context_ = nullptr;
     std::list<std::unique_ptr<ResourceEditor>> editors_;
 };
 

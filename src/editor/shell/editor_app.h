@@ -7,14 +7,18 @@
 #include <string>
 
 #include "database/game_database.h"
-#include "editor/database_commands.h"
-#include "editor/database_info_form.h"
-#include "editor/editor_dialogue.h"
-#include "editor/editor_settings.h"
-#include "editor/errors_list.h"
-#include "editor/progress_window.h"
-#include "editor/resource_browser.h"
-#include "editor/resource_editor.h"
+#include "editor/pickers/resource_browser.h"
+#include "editor/pickers/script_picker.h"
+#include "editor/shell/database_commands.h"
+#include "editor/shell/database_info_form.h"
+#include "editor/shell/editor_context.h"
+#include "editor/shell/editor_dialogue.h"
+#include "editor/shell/editor_settings.h"
+#include "editor/shell/editor_table.h"
+#include "editor/shell/errors_list.h"
+#include "editor/shell/progress_window.h"
+#include "editor/shell/resource_editor.h"
+#include "gui/controls/control.h"
 #include "gui/controls/control_ref.h"
 #include "gui/sound/toolkit_media_loader.h"
 #include "scripting/build/nasm_script_builder.h"
@@ -43,6 +47,8 @@ struct EditorRunOptions {
     // Waits the given milliseconds; by default the thread sleeps. Tests on
     // the headless back end move its virtual clock instead.
     std::function<void(uint32_t)> Sleep;
+    // Called once start-up has succeeded, before the main loop (tests).
+    std::function<void(class EditorApplication&)> Started;
 };
 
 // The editor's state for one run: the database, the shell's menus and banner,
@@ -68,6 +74,8 @@ public:
     ResourceBrowser& Browser() { return browser_; }
     ScriptPicker& Scripts() { return scripts_; }
     OpenEditorList& Editors() { return editors_; }
+    EditorTable& Table() { return table_; }
+    EditorContext& Context() { return context_; }
     DatabaseInfoForm& Info() { return info_; }
     MenuBar* Bar() const { return bar_.Get(); }
     Menu* FileMenu() const { return fileMenu_; }
@@ -78,7 +86,6 @@ public:
     // The picture map drawing takes its tiles from: the tile image the last
     // export found, while that image resource is still in the database.
     Surface* MapTileImage() const;
-    void SetMapTileImage(const ImageResource* image) { mapTileImage_ = image; }
 
     // Menu commands that need more than the database commands.
     void EditResourceCommand();
@@ -88,6 +95,11 @@ public:
 
 private:
     bool BuildMenus();
+    // Every menu command first hides the drop-down it was chosen from, so the
+    // dialogues it opens are not covered; the menu closes itself afterwards.
+    ControlHandler MenuCommand(std::function<void()> command, bool alsoParentMenu = false);
+    void PaintBanner(Control* screen);
+    void PaintDatabaseLabel();
     void Animate(bool opening);
     void WaitSince(uint32_t start, uint32_t milliseconds);
 
@@ -99,22 +111,21 @@ private:
     ProgressWindow progress_;
     ErrorsList errors_;
     EditorDialogue dialogue_;
+    EditorTable table_;
     OpenEditorList editors_;
     DatabaseCommands commands_;
     ResourceBrowser browser_;
     ScriptPicker scripts_;
     DatabaseInfoForm info_;
+    EditorSettings settings_;
+    EditorContext context_;
     Menu* fileMenu_ = nullptr;
     Menu* resourceMenu_ = nullptr;
     Menu* newResourceMenu_ = nullptr;
     Menu* barMenu_ = nullptr;
     ControlRef<MenuBar> bar_;
     Surface* banner_ = nullptr;
-    const ImageResource* mapTileImage_ = nullptr;
 };
-
-// The running editor, or none outside RunEditor.
-EditorApplication* CurrentEditor();
 
 // Runs the editor on a window back end: start-up, the main loop, shut-down.
 // Returns the exit status: 0 after Exit or a closed window, 1 after a fatal
@@ -124,13 +135,5 @@ int RunEditor(platform::PlatformWindow& window, const EditorSettings& settings,
 // The program's entry without a command: the settings file, a real window
 // ("--fullscreen" for a full-screen one), then RunEditor.
 int RunEditorProgram(int argc, char** argv);
-
-// The picker protocol and the editor windows, for the editor forms.
-bool ShowResourceBrowser(const std::string& title, int typeFilter);
-std::optional<std::string> PickResource(const std::string& title, int typeFilter);
-bool ShowScriptPicker(const std::string& title);
-std::optional<std::string> PickScript(const std::string& title);
-void OpenResourceEditor(Resource& resource);
-void CloseResourceEditor(ResourceEditor* editor);
 
 }  // namespace tarn

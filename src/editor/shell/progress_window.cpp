@@ -1,4 +1,4 @@
-#include "editor/progress_window.h"
+#include "editor/shell/progress_window.h"
 
 #include "gui/controls/control.h"
 #include "gui/controls/control_state.h"

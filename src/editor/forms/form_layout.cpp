@@ -1,0 +1,29 @@
+#include "editor/forms/form_layout.h"
+
+#include "gui/controls/button.h"
+#include "gui/controls/control_state.h"
+#include "gui/controls/form.h"
+#include "gui/controls/screen.h"
+
+namespace tarn {
+
+Form* CreateCentredForm(int width, int height, const std::string& caption) {
+    Screen* screen = GetScreen();
+    if (screen == nullptr) return nullptr;
+    Form* form = CreateForm(screen, (screen->Width - width) / 2, (screen->Height - height) / 2,
+                            width, height);
+    if (form == nullptr) return nullptr;
+    form->SetTitle(caption.c_str());
+    return form;
+}
+
+Button* CreateCaptionedButton(Control* parent, int x, int y, int width, int height,
+                              const char* caption, ControlHandler onClick) {
+    Button* button = CreateButton(parent, x, y, width, height);
+    if (button == nullptr) return nullptr;
+    button->SetText(caption);
+    button->ClickHandler = std::move(onClick);
+    return button;
+}
+
+}  // namespace tarn

@@ -1,0 +1,68 @@
+#include "editor/forms/record_editor.h"
+
+#include "editor/forms/form_layout.h"
+#include "editor/shell/editor_context.h"
+#include "gui/controls/button.h"
+#include "gui/controls/control_state.h"
+#include "gui/controls/form.h"
+#include "platform/window/window_message.h"
+
+namespace tarn {
+
+bool RecordEditor::Open() {
+    if (!CanOpen()) return false;
+    const FormSpec spec = Spec();
+    Form* form = CreateCentredForm(spec.Width, spec.Height, spec.Caption);
+    if (form == nullptr) return false;
+    SetForm(form);
+    rows_ = std::make_unique<FormRows>(*form, Context(), spec.Grid);
+    if (!BuildRows(*rows_) || !rows_->Complete()) return false;
+    int okX = 0, okY = 0, cancelX = 0, cancelY = 0;
+    PlaceButtons(okX, okY, cancelX, cancelY);
+    if (CreateCaptionedButton(form, okX, okY, 80, 24, "Ok", [this](Control*) { Ok(); }) ==
+            nullptr ||
+        CreateCaptionedButton(form, cancelX, cancelY, 80, 24, "Cancel",
+                              [this](Control*) { Cancel(); }) == nullptr)
+        return false;
+    form->KeyDownHandler = [this](Control*, int key) { return HandleKey(key); };
+    rows_->LoadAll();
+    form->BringToFront();
+    return true;
+}
+
+void RecordEditor::PlaceButtons(int& okX, int& okY, int& cancelX, int& cancelY) const {
+    const Form* form = EditorForm();
+    const int width = form ? form->Width : 0;
+    const int height = form ? form->Height : 0;
+    okX = width - 180;
+    cancelX = width - 90;
+    okY = cancelY = height - 34;
+}
+
+bool RecordEditor::HandleKey(int key) {
+    if (key == platform::kKeyEscape) {
+        Cancel();
+        return true;
+    }
+    if (key == platform::kKeyEnter) {
+        // Enter in a text area is a line break.
+        const Control* focus = GetFocus();
+        if (focus != nullptr && focus->TypeId() == kTypeTextArea) return false;
+        Ok();
+        return true;
+    }
+    return false;
+}
+
+void RecordEditor::Ok() {
+    if (!AcceptStore()) return;
+    if (rows_) rows_->StoreAll();
+    StoreExtra();
+    Context().CloseResourceEditor(this);
+}
+
+void RecordEditor::Cancel() {
+    Context().CloseResourceEditor(this);
+}
+
+}  // namespace tarn

@@ -1,0 +1,88 @@
+#include "editor/pickers/resource_browser.h"
+
+#include <array>
+#include <vector>
+
+#include "database/game_database.h"
+#include "editor/shell/database_commands.h"
+#include "editor/shell/editor_table.h"
+#include "gui/controls/edit_field.h"
+#include "gui/controls/list_box.h"
+
+namespace tarn {
+
+namespace {
+
+constexpr uintptr_t kHeaderTag = 0;
+constexpr uintptr_t kResourceTag = 1;
+
+}  // namespace
+
+ResourceBrowser::ResourceBrowser(GameDatabase& database, DatabaseCommands& commands)
+    : database_(database), commands_(commands) {}
+
+bool ResourceBrowser::Show(const std::string& title, int typeFilter) {
+    if (picker_.IsShown()) return true;
+    const std::array<ListPickerButton, 2> buttons = {{
+        {"Rename", [this] { Rename(); }},
+        {"Delete", [this] { Delete(); }},
+    }};
+    if (!picker_.Open(ListPickerLayout{}, title, buttons)) return false;
+    Fill(typeFilter);
+    return true;
+}
+
+void ResourceBrowser::Fill(int typeFilter) {
+    ListBox* list = picker_.List();
+    if (typeFilter != 0) {
+        for (const auto& resource : database_.Resources()) {
+            if (static_cast<int>(resource->GetType()) == typeFilter)
+                list->AddItem(nullptr, resource->ResourceName().c_str(), kResourceTag);
+        }
+    } else {
+        const auto types = EditableResourceTypes();
+        std::vector<ListItem*> headers;
+        for (const EditableResourceType& type : types)
+            headers.push_back(list->AddItem(nullptr, type.BrowserGroup, kHeaderTag));
+        for (const auto& resource : database_.Resources()) {
+            ListItem* parent = nullptr;
+            for (std::size_t i = 0; i < types.size(); ++i) {
+                if (types[i].Type == resource->GetType()) parent = headers[i];
+            }
+            list->AddItem(parent, resource->ResourceName().c_str(), kResourceTag);
+        }
+    }
+    list->UpdateScrollRange();
+    list->Invalidate();
+}
+
+std::optional<std::string> ResourceBrowser::Pick(const std::string& title, int typeFilter) {
+    if (!Show(title, typeFilter)) return std::nullopt;
+    return picker_.Wait();
+}
+
+void ResourceBrowser::Rename() {
+    ListItem* item = picker_.SelectedNameItem();
+    if (item == nullptr) return;
+    ControlRef<ListBox> list(picker_.List());
+    std::optional<std::string> renamed = commands_.RenameResource(item->Text);
+    // The input box ran frames: the list or its selection may have changed.
+    if (!renamed || !list || list->SelectedItem != item) return;
+    item->SetText(renamed->c_str());
+    if (EditField* name = picker_.NameField()) name->SetText(*renamed);
+    list->Invalidate();
+}
+
+void ResourceBrowser::Delete() {
+    ListItem* item = picker_.SelectedNameItem();
+    if (item == nullptr) return;
+    ControlRef<ListBox> list(picker_.List());
+    if (!commands_.DeleteResource(item->Text)) return;
+    if (list && list->SelectedItem == item) {
+        list->RemoveSelected();
+        list->UpdateScrollRange();
+        list->Invalidate();
+    }
+}
+
+}  // namespace tarn

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "editor/pickers/list_picker.h"
+
+namespace tarn {
+
+class DatabaseCommands;
+class GameDatabase;
+
+// The one form through which the designer picks a resource by name: every
+// resource grouped by type, or those of one type; it also renames and deletes.
+class ResourceBrowser {
+public:
+    ResourceBrowser(GameDatabase& database, DatabaseCommands& commands);
+    ResourceBrowser(const ResourceBrowser&) = delete;
+    ResourceBrowser& operator=(const ResourceBrowser&) = delete;
+
+    // Shows the browser (nothing when it is shown already). typeFilter 0
+    // lists every resource grouped, else only resources of that type id.
+    bool Show(const std::string& title, int typeFilter);
+    // Shows the browser and runs frames until it closes; the name chosen by
+    // Select, or none when it ended otherwise or cannot be shown.
+    std::optional<std::string> Pick(const std::string& title, int typeFilter);
+
+    bool IsShown() const { return picker_.IsShown(); }
+    const std::optional<std::string>& PickedName() const { return picker_.Picked(); }
+    Form* BrowserForm() const { return picker_.PickerForm(); }
+    ListBox* List() const { return picker_.List(); }
+    EditField* NameField() const { return picker_.NameField(); }
+
+    void Select() { picker_.Select(); }
+    void Cancel() { picker_.Cancel(); }
+    void Rename();
+    void Delete();
+
+private:
+    void Fill(int typeFilter);
+
+    GameDatabase& database_;
+    DatabaseCommands& commands_;
+    ListPicker picker_;
+};
+
+}  // namespace tarn

@@ -1,0 +1,57 @@
+#include "editor/shell/editor_context.h"
+
+#include "database/game_database.h"
+#include "database/media_resource.h"
+#include "database/resource.h"
+#include "editor/pickers/resource_browser.h"
+#include "editor/pickers/script_picker.h"
+#include "editor/shell/resource_editor.h"
+
+namespace tarn {
+
+EditorContext::EditorContext(GameDatabase& database, DesignerDialogue& dialogue,
+                             ResourceBrowser& browser, ScriptPicker& scripts,
+                             OpenEditorList& editors, const EditorSettings& settings)
+    : database_(database),
+      dialogue_(dialogue),
+      browser_(browser),
+      scripts_(scripts),
+      editors_(editors),
+      settings_(settings) {}
+
+std::optional<std::string> EditorContext::PickResource(const std::string& title,
+                                                       int typeFilter) const {
+    return browser_.Pick(title, typeFilter);
+}
+
+std::optional<std::string> EditorContext::PickScript(const std::string& title) const {
+    return scripts_.Pick(title);
+}
+
+void EditorContext::OpenResourceEditor(Resource& resource) const {
+    editors_.Open(resource);
+}
+
+void EditorContext::CloseResourceEditor(ResourceEditor* editor) const {
+    editors_.Close(editor);
+}
+
+Resource* EditorContext::FindOfType(std::string_view name, ResourceType type) const {
+    Resource* resource = database_.Find(name);
+    return resource != nullptr && resource->GetType() == type ? resource : nullptr;
+}
+
+bool EditorContext::Holds(const Resource* resource) const {
+    if (resource == nullptr) return false;
+    for (const auto& held : database_.Resources()) {
+        if (held.get() == resource) return true;
+    }
+    return false;
+}
+
+const ImageResource* EditorContext::MapTileImage() const {
+    // Compared by identity only: the image may have gone with its database.
+    return Holds(mapTileImage_) ? mapTileImage_ : nullptr;
+}
+
+}  // namespace tarn

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "database/resource_type.h"
+
+namespace tarn {
+
+class DesignerDialogue;
+class GameDatabase;
+class ImageResource;
+class OpenEditorList;
+class Resource;
+class ResourceBrowser;
+class ResourceEditor;
+class ScriptPicker;
+struct EditorSettings;
+
+// What an editor works with: the database, the designer dialogue, the
+// pickers, the open editor list, the map tile image and the settings. The
+// application owns one; every editor factory receives it.
+class EditorContext {
+public:
+    EditorContext(GameDatabase& database, DesignerDialogue& dialogue, ResourceBrowser& browser,
+                  ScriptPicker& scripts, OpenEditorList& editors, const EditorSettings& settings);
+    EditorContext(const EditorContext&) = delete;
+    EditorContext& operator=(const EditorContext&) = delete;
+
+    GameDatabase& Database() const { return database_; }
+    DesignerDialogue& Dialogue() const { return dialogue_; }
+    ResourceBrowser& Browser() const { return browser_; }
+    ScriptPicker& Scripts() const { return scripts_; }
+    OpenEditorList& Editors() const { return editors_; }
+    const EditorSettings& Settings() const { return settings_; }
+
+    // The picker protocol: the picked name, or none after Cancel or when the
+    // picker cannot be shown. typeFilter 0 lists every resource grouped.
+    std::optional<std::string> PickResource(const std::string& title, int typeFilter) const;
+    std::optional<std::string> PickResource(const std::string& title, ResourceType type) const {
+        return PickResource(title, static_cast<int>(type));
+    }
+    std::optional<std::string> PickScript(const std::string& title) const;
+    void OpenResourceEditor(Resource& resource) const;
+    void CloseResourceEditor(ResourceEditor* editor) const;
+
+    // A resource of the database with this name (ignoring case) and of the
+    // expected type; one of another type counts as missing.
+    Resource* FindOfType(std::string_view name, ResourceType type) const;
+    template <typename Record>
+    Record* Find(std::string_view name, ResourceType type) const {
+        return dynamic_cast<Record*>(FindOfType(name, type));
+    }
+    // Whether the resource is (by identity) one of the database's.
+    bool Holds(const Resource* resource) const;
+
+    // The image map drawing takes its tiles from, while it is still one of the
+    // database's resources: the tile image the last export or map editor found.
+    const ImageResource* MapTileImage() const;
+    void SetMapTileImage(const ImageResource* image) { mapTileImage_ = image; }
+
+private:
+    GameDatabase& database_;
+    DesignerDialogue& dialogue_;
+    ResourceBrowser& browser_;
+    ScriptPicker& scripts_;
+    OpenEditorList& editors_;
+    const EditorSettings& settings_;
+    const ImageResource* mapTileImage_ = nullptr;
+};
+
+}  // namespace tarn
