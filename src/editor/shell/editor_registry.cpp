@@ -1,10 +1,12 @@
+#include "editor/editors/options/options_editor.h"
 #include "editor/shell/editor_table.h"
 
 namespace tarn {
 
 // Every editor of the application, one line per resource type.
 void RegisterEditors(EditorTable& table) {
-    (void)table;
+    table.Register(ResourceType::Options,
+                   [](EditorContext& c) { return std::make_unique<OptionsEditor>(c); });
 }
 
 }  // namespace tarn
