@@ -1,4 +1,5 @@
 #include "editor/editors/options/options_editor.h"
+#include "editor/editors/show/show_editor.h"
 #include "editor/shell/editor_table.h"
 
 namespace tarn {
@@ -7,6 +8,8 @@ namespace tarn {
 void RegisterEditors(EditorTable& table) {
     table.Register(ResourceType::Options,
                    [](EditorContext& c) { return std::make_unique<OptionsEditor>(c); });
+    table.Register(ResourceType::Show,
+                   [](EditorContext& c) { return std::make_unique<ShowEditor>(c); });
 }
 
 }  // namespace tarn
