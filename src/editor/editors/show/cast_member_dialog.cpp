@@ -64,6 +64,7 @@ bool CastMemberDialog::Run(CastMember& member, bool kindFixed) {
 
 bool CastMemberDialog::Build(const CastMember& member, bool kindFixed) {
     member_ = member;
+    draft_ = member;
     // Members other than the system member are images, texts or lights.
     kind_ = member.CastKind >= kImage && member.CastKind <= kLight ? member.CastKind : kImage;
     Form* form = CreateCentredForm(kWidth, kHeight, kCaption);
@@ -122,7 +123,7 @@ void CastMemberDialog::ShowKindRows(std::uint8_t kind) {
     if (kind == kImage) {
         image_ = rows_->AddPickerRow("Image:", 255,
                                      FieldPicker::Resource("Select an Image", ResourceType::Image));
-        if (EditField* image = image_.Get()) image->SetText(member_.Image);
+        if (EditField* image = image_.Get()) image->SetText(draft_.Image);
     } else if (kind == kText) {
         const RowGrid& grid = rows_->Grid();
         Label* label = CreateLabel(panel, grid.X, 0, grid.LabelWidth, grid.RowHeight);
@@ -131,14 +132,14 @@ void CastMemberDialog::ShowKindRows(std::uint8_t kind) {
             label ? CreateTextArea(panel, grid.X + grid.LabelWidth, 0, 300, 100, true) : nullptr;
         if (text != nullptr) {
             text->Limit = 255;
-            text->SetText(member_.Text);
+            text->SetText(draft_.Text);
         }
         text_ = text;
     } else {
         intensity_ = rows_->AddSliderRow("Intensity:", 0, 255, 16);
         falloff_ = rows_->AddSliderRow("Falloff:", 0, 255, 16);
-        if (HScrollBar* slider = intensity_.Get()) slider->SetValue(member_.Intensity);
-        if (HScrollBar* slider = falloff_.Get()) slider->SetValue(member_.Falloff);
+        if (HScrollBar* slider = intensity_.Get()) slider->SetValue(draft_.Intensity);
+        if (HScrollBar* slider = falloff_.Get()) slider->SetValue(draft_.Falloff);
     }
     rows_->SetParent(nullptr);
     kind_ = kind;
@@ -150,13 +151,13 @@ void CastMemberDialog::KindChosen() {
     if (kinds == nullptr || kinds->SelectedItem == nullptr) return;
     const auto kind = static_cast<std::uint8_t>(kinds->SelectedItem->Tag);
     if (kind == kind_) return;
-    // What was typed for the last kind stays for a change back.
-    if (const EditField* image = image_.Get()) member_.Image = image->Text;
-    if (const TextArea* text = text_.Get()) member_.Text = text->Text;
+    // What was entered for the last kind comes back with a change back.
+    if (const EditField* image = image_.Get()) draft_.Image = image->Text;
+    if (const TextArea* text = text_.Get()) draft_.Text = text->Text;
     if (const HScrollBar* slider = intensity_.Get())
-        member_.Intensity = static_cast<std::uint8_t>(slider->Value);
+        draft_.Intensity = static_cast<std::uint8_t>(slider->Value);
     if (const HScrollBar* slider = falloff_.Get())
-        member_.Falloff = static_cast<std::uint8_t>(slider->Value);
+        draft_.Falloff = static_cast<std::uint8_t>(slider->Value);
     ShowKindRows(kind);
 }
 

@@ -45,7 +45,10 @@ private:
     void Close();
 
     EditorContext& context_;
+    // The member as handed in (Ok changes only the kind's own fields of it),
+    // and what was entered per kind while the kind was being chosen.
     CastMember member_;
+    CastMember draft_;
     std::uint8_t kind_ = 1;
     bool accepted_ = false;
     ControlRef<Form> form_;

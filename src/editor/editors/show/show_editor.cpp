@@ -201,7 +201,7 @@ void ShowEditor::UpdateScrollRanges() {
     if (HScrollBar* times = hScroll_.Get()) {
         const std::int64_t shown = timeline_.Scroll();
         scrollUnit_ = latest > std::numeric_limits<std::int32_t>::max() ? 2 : 1;
-        times->SetMax(static_cast<int>((latest + scrollUnit_ - 1) / scrollUnit_));
+        times->SetMax(static_cast<int>(latest / scrollUnit_));
         times->SetValue(static_cast<int>(std::min<std::int64_t>(shown / scrollUnit_, times->Max)));
         const int perTenPixels = 10000 / timeline_.Zoom();
         times->SetSmallStep(
