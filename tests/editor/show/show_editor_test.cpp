@@ -172,7 +172,7 @@ TEST_F(ShowEditorTest, RightClicksDeleteInsideABarAndOnItsExactEnd) {
     AddShow().Cast.push_back(Member("LOGO", 1, {{0, 1000, 500}, {1, 3000, 500}, {2, 6000, 500}}));
     ThenOpenShow();
     ThenPressTimeline(X(1200), RowY(1), 1);
-    // x 40 + 105 is time 4000... the end of the action from 3000 to 3500 is x 140.
+    // The exact end of the action from 3000 to 3500 (x 140) hits it.
     ThenPressTimeline(X(3500), RowY(1), 1);
     // Just past an end is no hit.
     ThenPressTimeline(X(6600), RowY(1), 1);
