@@ -1,5 +1,6 @@
 // The check and export verbs of tarnedit, run as a program.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
@@ -30,10 +31,13 @@ std::string Text(const fs::path& path) {
     return std::string(bytes.begin(), bytes.end());
 }
 
-// Runs tarnedit with arguments in directory, standard input from /dev/null.
-ProgramRun Tarnedit(const fs::path& directory, const std::string& arguments) {
-    const std::string command = "cd '" + directory.string() + "' && '" TARNEDIT_BINARY "' " +
-                                arguments + " >out.txt 2>err.txt </dev/null";
+// Runs tarnedit with arguments in directory, standard input from /dev/null;
+// behind prefix (a watchdog, say) when given.
+ProgramRun Tarnedit(const fs::path& directory, const std::string& arguments,
+                    const std::string& prefix = "") {
+    const std::string command = "cd '" + directory.string() + "' && " + prefix +
+                                "'" TARNEDIT_BINARY "' " + arguments +
+                                " >out.txt 2>err.txt </dev/null";
     const int raw = std::system(command.c_str());
     ProgramRun run;
     run.Status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -227,6 +231,95 @@ TEST(CheckCommand, ScriptErrorsAndOpenWarningsAreListed) {
     EXPECT_EQ(run.Out.rfind("SONG: Warning: Unable to load midi file \"\\song.mid\"\n", 0), 0u)
         << run.Out;
     EXPECT_NE(run.Out.find("\nGAME_SCRIPTS: "), std::string::npos) << run.Out;
+}
+
+// A media record whose file is no readable regular file: none, the media
+// directory itself (an empty name), a directory, a FIFO, a device.
+struct HostileMedia {
+    ResourceType Type;
+    std::uint8_t ImageKind;  // for images
+    const char* FileName;
+    const char* Word;  // of the open's warning
+};
+
+std::unique_ptr<MediaResource> MakeMedia(const HostileMedia& c) {
+    std::unique_ptr<MediaResource> media;
+    if (c.Type == ResourceType::Wav) media = std::make_unique<WavResource>();
+    if (c.Type == ResourceType::Midi) media = std::make_unique<MidiResource>();
+    if (c.Type == ResourceType::Image) {
+        auto image = std::make_unique<ImageResource>();
+        image->ImageKind = c.ImageKind;
+        media = std::move(image);
+    }
+    media->SetResourceName("HOSTILE");
+    media->FileName = c.FileName;
+    return media;
+}
+
+// Each case is opened by check, export and list: the file is a load failure
+// of that one resource, listed as the open's warning (and, in the export, as a
+// file that cannot be measured); nothing crashes, hangs or succeeds falsely.
+// (The watchdog only keeps a hanging reader from stopping the suite.)
+TEST(HostileMediaFiles, AreWarningsOfTheirResourceInCheckExportAndList) {
+    const HostileMedia cases[] = {
+        {ResourceType::Image, ImageResource::kBitmap, "", "image"},
+        {ResourceType::Image, ImageResource::kJpeg, "", "image"},
+        {ResourceType::Image, ImageResource::kBitmap, "folder", "image"},
+        {ResourceType::Image, ImageResource::kJpeg, "folder", "image"},
+        {ResourceType::Image, ImageResource::kBitmap, "fifo", "image"},
+        {ResourceType::Image, ImageResource::kJpeg, "fifo", "image"},
+        {ResourceType::Image, ImageResource::kBitmap, "zeros", "image"},
+        {ResourceType::Image, ImageResource::kJpeg, "zeros", "image"},
+        {ResourceType::Wav, 0, "", "wav"},
+        {ResourceType::Wav, 0, "folder", "wav"},
+        {ResourceType::Wav, 0, "fifo", "wav"},
+        {ResourceType::Wav, 0, "zeros", "wav"},
+        {ResourceType::Midi, 0, "", "midi"},
+        {ResourceType::Midi, 0, "folder", "midi"},
+        {ResourceType::Midi, 0, "fifo", "midi"},
+        {ResourceType::Midi, 0, "zeros", "midi"},
+    };
+    const std::string watchdog = "timeout -s KILL 120 ";
+    for (const HostileMedia& c : cases) {
+        SCOPED_TRACE(std::string(c.Word) + " kind " + std::to_string(c.ImageKind) + " \"" +
+                     c.FileName + "\"");
+        TempDir dir;
+        {
+            GameDatabase database;
+            ASSERT_TRUE(NewDatabase(database));
+            auto* options = dynamic_cast<OptionsResource*>(database.Find("GAME_OPTIONS"));
+            options->GameId = "Quest";
+            options->TileImage = "TILES";
+            auto tiles = std::make_unique<ImageResource>();
+            tiles->SetResourceName("TILES");
+            tiles->FileName = "Tiles.bmp";
+            ASSERT_TRUE(database.Add(std::move(tiles)));
+            ASSERT_TRUE(database.Add(MakeMedia(c)));
+            ASSERT_TRUE(database.Save((dir / "game.db").string()));
+        }
+        fs::create_directories(dir / "Quest" / "folder");
+        ASSERT_EQ(::mkfifo((dir / "Quest" / "fifo").c_str(), 0600), 0);
+        fs::create_symlink("/dev/zero", dir / "Quest" / "zeros");
+        WriteFile(dir / "Quest" / "Tiles.bmp", TileBitmap(150, 100, SquareColour));
+        const std::string warning = std::string("HOSTILE: Warning: Unable to load ") + c.Word +
+                                    " file \"Quest\\" + c.FileName + "\"\n";
+
+        const ProgramRun check = Tarnedit(dir.Path(), "check game.db", watchdog);
+        EXPECT_EQ(check.Status, 0) << check.Err;
+        EXPECT_EQ(check.Out, warning);
+
+        const ProgramRun exported = Tarnedit(dir.Path(), "export game.db --yes", watchdog);
+        EXPECT_EQ(exported.Status, 1) << exported.Err;
+        EXPECT_EQ(exported.Out, warning + "HOSTILE: Error reading file \"Quest/" + c.FileName +
+                                    "\"!\n");
+        EXPECT_EQ(exported.Err.find("successfull"), std::string::npos) << exported.Err;
+        EXPECT_FALSE(fs::exists(dir / "Quest" / "update.dat"));
+
+        const ProgramRun list = Tarnedit(dir.Path(), "list game.db", watchdog);
+        EXPECT_EQ(list.Status, 0) << list.Err;
+        EXPECT_NE(list.Out.find(std::string(" ") + c.Word + " HOSTILE\n"), std::string::npos)
+            << list.Out;
+    }
 }
 
 }  // namespace
