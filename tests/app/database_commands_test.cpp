@@ -48,8 +48,8 @@ protected:
     RunResult Tarnedit(const std::string& arguments, const std::string& prefix = "") {
         const fs::path out = dir_ / "stdout.txt";
         const fs::path err = dir_ / "stderr.txt";
-        const std::string command = prefix + "'" + TARNEDIT_EXECUTABLE + "' " + arguments +
-                                    " >'" + out.string() + "' 2>'" + err.string() + "' </dev/null";
+        const std::string command = prefix + "'" + TARNEDIT_EXECUTABLE + "' " + arguments + " >'" +
+                                    out.string() + "' 2>'" + err.string() + "' </dev/null";
         RunResult run;
         const int raw = std::system(command.c_str());
         run.Status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;

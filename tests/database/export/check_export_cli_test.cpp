@@ -310,8 +310,8 @@ TEST(HostileMediaFiles, AreWarningsOfTheirResourceInCheckExportAndList) {
 
         const ProgramRun exported = Tarnedit(dir.Path(), "export game.db --yes", watchdog);
         EXPECT_EQ(exported.Status, 1) << exported.Err;
-        EXPECT_EQ(exported.Out, warning + "HOSTILE: Error reading file \"Quest/" + c.FileName +
-                                    "\"!\n");
+        EXPECT_EQ(exported.Out,
+                  warning + "HOSTILE: Error reading file \"Quest/" + c.FileName + "\"!\n");
         EXPECT_EQ(exported.Err.find("successfull"), std::string::npos) << exported.Err;
         EXPECT_FALSE(fs::exists(dir / "Quest" / "update.dat"));
 
