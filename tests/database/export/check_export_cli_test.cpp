@@ -12,6 +12,7 @@
 #include "database/media_resource.h"
 #include "database/object_resource.h"
 #include "database/options_resource.h"
+#include "database/resource_name.h"
 #include "database/scripts_resource.h"
 #include "test_support.h"
 
@@ -319,6 +320,77 @@ TEST(HostileMediaFiles, AreWarningsOfTheirResourceInCheckExportAndList) {
         EXPECT_EQ(list.Status, 0) << list.Err;
         EXPECT_NE(list.Out.find(std::string(" ") + c.Word + " HOSTILE\n"), std::string::npos)
             << list.Out;
+    }
+}
+
+// A script text of many functions, so that a build takes a while.
+std::string ManyFunctions(int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i) {
+        const std::string name = "F" + std::to_string(i);
+        text += "FUNCTION " + name + "(A AS LONG, B AS LONG) AS LONG\rDIM I AS LONG\r";
+        text += "FOR I = 1 TO 10\rIF A > B THEN SendPlayer(A, \"Message " + name + "\", 15)\r";
+        text += "NEXT\r" + name + " = A + B * " + std::to_string(i) + "\rEND FUNCTION\r";
+    }
+    return text;
+}
+
+// A game with scripts and a tile image, its database saved as file in
+// directory with the media directory gameId beside it.
+void WriteScriptedGame(const fs::path& directory, const std::string& file,
+                       const std::string& gameId, const std::string& scriptText) {
+    GameDatabase database;
+    ASSERT_TRUE(NewDatabase(database));
+    dynamic_cast<ScriptsResource*>(database.Find("GAME_SCRIPTS"))->SourceText = scriptText;
+    auto* options = dynamic_cast<OptionsResource*>(database.Find("GAME_OPTIONS"));
+    options->GameId = gameId;
+    options->TileImage = "TILES";
+    auto tiles = std::make_unique<ImageResource>();
+    tiles->SetResourceName("TILES");
+    tiles->FileName = "Tiles.bmp";
+    ASSERT_TRUE(database.Add(std::move(tiles)));
+    ASSERT_TRUE(database.Save((directory / file).string()));
+    fs::create_directories(directory / gameId);
+    WriteFile(directory / gameId / "Tiles.bmp", TileBitmap(150, 100, SquareColour));
+}
+
+// Two exports started together in one working directory build their scripts
+// there with the same temporary file names. Each must wait for the other's
+// build, and each writes exactly the server file it writes alone.
+TEST(ExportCommand, TwoExportsInOneDirectoryEachWriteWhatALoneExportWrites) {
+    const std::string text = ManyFunctions(150);
+    const std::string games[2] = {"One", "Two"};
+    Bytes alone[2];
+    for (int i = 0; i < 2; ++i) {
+        TempDir lone;
+        WriteScriptedGame(lone.Path(), "game.db", games[i], text);
+        const ProgramRun run = Tarnedit(lone.Path(), "export game.db --yes");
+        ASSERT_EQ(run.Status, 0) << run.Out << run.Err;
+        alone[i] = ReadFile(lone / (LowerAscii(games[i]) + ".svr"));
+        ASSERT_GT(alone[i].size(), 4000u);
+    }
+    for (int round = 0; round < 4; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        TempDir dir;
+        WriteScriptedGame(dir.Path(), "one.db", games[0], text);
+        WriteScriptedGame(dir.Path(), "two.db", games[1], text);
+        const std::string exportOne = "('" TARNEDIT_BINARY
+                                      "' export one.db --yes >out1 2>err1 </dev/null; "
+                                      "echo $? >status1)";
+        const std::string exportTwo = "('" TARNEDIT_BINARY
+                                      "' export two.db --yes >out2 2>err2 </dev/null; "
+                                      "echo $? >status2)";
+        const std::string command =
+            "cd '" + dir.Path().string() + "' && (" + exportOne + " & " + exportTwo + " & wait)";
+        ASSERT_EQ(std::system(command.c_str()), 0);
+        for (int i = 0; i < 2; ++i) {
+            const std::string n = std::to_string(i + 1);
+            EXPECT_EQ(Text(dir / ("status" + n)), "0\n")
+                << Text(dir / ("out" + n)) << Text(dir / ("err" + n));
+            EXPECT_EQ(ReadFile(dir / (LowerAscii(games[i]) + ".svr")), alone[i]) << games[i];
+        }
+        for (const char* name : {"temp.bas", "temp.asm", "temp.bin", "temp.log"})
+            EXPECT_FALSE(fs::exists(dir / name)) << name;
     }
 }
 
