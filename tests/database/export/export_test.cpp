@@ -249,6 +249,26 @@ TEST_F(ExportTest, SecondCheckErrorsStopBeforeAnythingIsWritten) {
     EXPECT_THAT(Files(), ElementsAre("game.db", "game.svr", "game/tiles.bmp"));
 }
 
+TEST_F(ExportTest, FilesKeptAsSymbolicLinksAreWrittenThroughTheirLinks) {
+    GiveTileImage(150, 100);
+    fs::create_directories(dir_ / "shared");
+    WriteFile(dir_ / "shared" / "game.db", Pattern(10, 1));
+    WriteFile(dir_ / "shared" / "game.svr", Pattern(10, 2));
+    fs::create_symlink("shared/game.db", dir_ / "game.db");
+    fs::create_symlink("shared/game.svr", dir_ / "game.svr.link");
+    fs::create_symlink("game.svr.link", dir_ / "game.svr");                // through two links
+    fs::create_symlink("../shared/game.cnt", dir_ / "game" / "game.cnt");  // not there yet
+    ASSERT_TRUE(Export(database_, dialogue_)) << ::testing::PrintToString(dialogue_.Events);
+    for (const char* link : {"game.db", "game.svr", "game/game.cnt"})
+        EXPECT_TRUE(fs::is_symlink(fs::symlink_status(dir_ / link))) << link;
+    GameDatabase saved;
+    ASSERT_TRUE(saved.Load((dir_ / "shared" / "game.db").string()));
+    EXPECT_EQ(saved.Count(), database_.Count());
+    EXPECT_EQ(ReadFile(dir_ / "shared" / "game.svr"), ReadFile(dir_ / "game.svr"));
+    EXPECT_GT(ReadFile(dir_ / "shared" / "game.svr").size(), 10u);
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(dir_ / "shared" / "game.cnt")));
+}
+
 TEST_F(ExportTest, SavesToTheFileTheDatabaseWasOpenedFromWhateverItsCase) {
     GiveTileImage(150, 100);
     // Opened from "quest.dat": Path keeps the upper-cased name typed.
