@@ -42,13 +42,17 @@ public:
             if (++idle_ > kPatience) GiveUp("the program kept running after the last step");
             return false;
         }
-        ScriptStep& step = steps_.front();
+        // The step leaves the queue while it runs: a step that opens a modal
+        // wait pumps messages itself, and the later steps play inside it.
+        ScriptStep step = std::move(steps_.front());
+        steps_.pop_front();
         if (step.Run()) {
             last_ = step.Description;
-            steps_.pop_front();
             waited_ = 0;
-        } else if (++waited_ > kPatience) {
-            GiveUp("step never became possible: " + step.Description);
+        } else {
+            const std::string description = step.Description;
+            steps_.push_front(std::move(step));
+            if (++waited_ > kPatience) GiveUp("step never became possible: " + description);
         }
         return Base::PeekMessage(message);
     }
