@@ -73,6 +73,8 @@ public:
     void Skip(int rows = 1) { y_ += grid_.Pitch * rows; }
     int NextX() const { return x_; }
     int NextY() const { return y_; }
+    // The label of the last row made with one (none before the first).
+    Label* LastLabel() const { return lastLabel_.Get(); }
 
     // --- rows without a binding ---
     Label* AddLabelRow(const std::string& text);
@@ -169,6 +171,7 @@ private:
     int x_ = 0;
     int y_ = 0;
     bool complete_ = true;
+    ControlRef<Label> lastLabel_;
     std::vector<FieldBinding> bindings_;
 };
 

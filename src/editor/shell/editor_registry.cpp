@@ -1,10 +1,21 @@
+#include "editor/editors/records/class_editor.h"
+#include "editor/editors/records/npc_editor.h"
+#include "editor/editors/records/object_editor.h"
+#include "editor/editors/records/skill_editor.h"
 #include "editor/shell/editor_table.h"
 
 namespace tarn {
 
 // Every editor of the application, one line per resource type.
 void RegisterEditors(EditorTable& table) {
-    (void)table;
+    table.Register(ResourceType::Class,
+                   [](EditorContext& c) { return std::make_unique<ClassEditor>(c); });
+    table.Register(ResourceType::Npc,
+                   [](EditorContext& c) { return std::make_unique<NpcEditor>(c); });
+    table.Register(ResourceType::Object,
+                   [](EditorContext& c) { return std::make_unique<ObjectEditor>(c); });
+    table.Register(ResourceType::Skill,
+                   [](EditorContext& c) { return std::make_unique<SkillEditor>(c); });
 }
 
 }  // namespace tarn
