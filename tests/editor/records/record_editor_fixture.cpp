@@ -179,6 +179,28 @@ Control* RecordEditorTest::ButtonNamed(const Form* form, const std::string& capt
     return nullptr;
 }
 
+Control* RecordEditorTest::ButtonBeside(const Form* form, const std::string& label,
+                                        const std::string& caption) {
+    const Control* field = Beside(form, label);
+    if (field == nullptr) return nullptr;
+    for (const auto& child : form->Children) {
+        if (child->TypeId() == kTypeButton && child->Y == field->Y &&
+            static_cast<const Button*>(child.get())->Text == caption)
+            return child.get();
+    }
+    return nullptr;
+}
+
+void RecordEditorTest::ThenPressBeside(const std::string& form, const std::string& label,
+                                       const std::string& button) {
+    Then("press " + button + " beside " + label, [this, form, label, button] {
+        Control* pressed = ButtonBeside(FormTitled(form), label, button);
+        if (pressed == nullptr) return false;
+        designer.ClickOn(pressed);
+        return true;
+    });
+}
+
 std::uint32_t RecordEditorTest::ShownAt(const Form* form, int x, int y) const {
     return window.PresentedRgb(form->AbsoluteX() + x, form->AbsoluteY() + y);
 }

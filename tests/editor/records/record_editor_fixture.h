@@ -64,6 +64,11 @@ protected:
     // The check box or radio button with this caption.
     static Control* CheckNamed(const Form* form, const std::string& text);
     static Control* ButtonNamed(const Form* form, const std::string& caption);
+    // The button with this caption on the row of the label.
+    static Control* ButtonBeside(const Form* form, const std::string& label,
+                                 const std::string& caption);
+    void ThenPressBeside(const std::string& form, const std::string& label,
+                         const std::string& button);
     // What the presented frame shows at a point of a form, as 0x00RRGGBB.
     std::uint32_t ShownAt(const Form* form, int x, int y) const;
 };
