@@ -1,3 +1,5 @@
+#include "editor/editors/media/image_editor.h"
+#include "editor/editors/media/sound_editors.h"
 #include "editor/editors/records/class_editor.h"
 #include "editor/editors/records/npc_editor.h"
 #include "editor/editors/records/object_editor.h"
@@ -16,6 +18,12 @@ void RegisterEditors(EditorTable& table) {
                    [](EditorContext& c) { return std::make_unique<ObjectEditor>(c); });
     table.Register(ResourceType::Skill,
                    [](EditorContext& c) { return std::make_unique<SkillEditor>(c); });
+    table.Register(ResourceType::Image,
+                   [](EditorContext& c) { return std::make_unique<ImageEditor>(c); });
+    table.Register(ResourceType::Midi,
+                   [](EditorContext& c) { return std::make_unique<MidiEditor>(c); });
+    table.Register(ResourceType::Wav,
+                   [](EditorContext& c) { return std::make_unique<WavEditor>(c); });
 }
 
 }  // namespace tarn
