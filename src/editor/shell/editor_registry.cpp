@@ -4,6 +4,7 @@
 #include "editor/editors/records/npc_editor.h"
 #include "editor/editors/records/object_editor.h"
 #include "editor/editors/records/skill_editor.h"
+#include "editor/editors/scripts/scripts_editor.h"
 #include "editor/shell/editor_table.h"
 
 namespace tarn {
@@ -24,6 +25,8 @@ void RegisterEditors(EditorTable& table) {
                    [](EditorContext& c) { return std::make_unique<MidiEditor>(c); });
     table.Register(ResourceType::Wav,
                    [](EditorContext& c) { return std::make_unique<WavEditor>(c); });
+    table.Register(ResourceType::Scripts,
+                   [](EditorContext& c) { return std::make_unique<ScriptsEditor>(c); });
 }
 
 }  // namespace tarn
