@@ -91,7 +91,11 @@ TEST_F(DatabaseMenuTest, OpenAMissingFileGivesANewDatabase) {
     Start();
     ThenChoose({"Resource", "New Resource", "Skill"});
     ThenAnswer("Enter a name for the new skill resource:", "Ok", "fireball");
-    ThenAnswer("Unable to load resource.  Possible cause: out of memory.", "OK");
+    // A skill's editor needs the skill image, which a new database lacks.
+    ThenAnswer(
+        "The resource \"FIREBALL\" cannot be editted until a valid skill image is selected in "
+        "the options resource!",
+        "OK");
     ThenChoose({"File", "Open Database"});
     ThenAnswer("Please enter a filename:", "Ok", "missing.dat");
     ThenAnswer("Error loading game database \"MISSING.DAT\"!", "OK");
@@ -105,7 +109,8 @@ TEST_F(DatabaseMenuTest, NewDatabaseAsksFirst) {
     Start();
     ThenChoose({"Resource", "New Resource", "Wav"});
     ThenAnswer("Enter a name for the new wav resource:", "Ok", "hit");
-    ThenAnswer("Unable to load resource.  Possible cause: out of memory.", "OK");
+    Then("its editor opens",
+         [&] { return designer.FormTitled("Editing Wav Resource \"HIT\"") != nullptr; });
     ThenChoose({"File", "New Database"});
     ThenAnswer(
         "All unsaved data will be lost-- are you sure you want to create a new game database?",
@@ -125,7 +130,8 @@ TEST_F(DatabaseMenuTest, NewResourcesAreUpperCasedAndNamesDifferingInCaseRefused
     Start();
     ThenChoose({"Resource", "New Resource", "NPC"});
     ThenAnswer("Enter a name for the new NPC resource:", "Ok", "goblin");
-    ThenAnswer("Unable to load resource.  Possible cause: out of memory.", "OK");
+    Then("its editor opens",
+         [&] { return designer.FormTitled("Editing NPC Resource \"GOBLIN\"") != nullptr; });
     ThenChoose({"Resource", "New Resource", "Object"});
     ThenAnswer("Enter a name for the new object resource:", "Ok", "Goblin");
     ThenAnswer("Unable to create new resource:  Name in use, or no free memory.", "OK");
@@ -213,8 +219,8 @@ TEST_F(DatabaseMenuTest, OpeningWithAMissingMediaFileListsAWarningThatLeadsToThe
                     ElementsAre("HIT: Warning: Unable to load wav file \"quest\\hit.wav\""));
         return designer.ClickRow(editor->Errors().List(), editor->Errors().Lines().front(), true);
     });
-    // Wavs have no editor in this version.
-    ThenAnswer("Unable to load resource.  Possible cause: out of memory.", "OK");
+    Then("the wav's editor opens",
+         [&] { return designer.FormTitled("Editing Wav Resource \"HIT\"") != nullptr; });
     Play();
     EXPECT_NE(Database().Find("HIT"), nullptr);
 }

@@ -143,7 +143,11 @@ TEST_F(BrowserTest, GroupsExpandAndAClickedNameIsOpened) {
         EXPECT_EQ(GetScreen()->Children.back().get(), designer.FormTitled("Editing CAVE"));
         return true;
     });
-    // A wav has no editor yet.
+    // A type without an editor.
+    Then("wavs without an editor", [&] {
+        editor->Table().Register(ResourceType::Wav, nullptr);
+        return true;
+    });
     ThenBrowse();
     ThenClickRow("*WAVS*", true);
     ThenClickRow("HIT", true);

@@ -34,6 +34,7 @@ Label* FormRows::RowLabel(const std::string& text) {
         return nullptr;
     }
     label->SetText(text);
+    lastLabel_ = label;
     return label;
 }
 

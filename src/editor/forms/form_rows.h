@@ -77,6 +77,8 @@ public:
     Control& Parent() const { return *parent_; }
     int NextX() const { return x_; }
     int NextY() const { return y_; }
+    // The label of the last row made with one (none before the first).
+    Label* LastLabel() const { return lastLabel_.Get(); }
 
     // --- rows without a binding ---
     Label* AddLabelRow(const std::string& text);
@@ -174,6 +176,7 @@ private:
     int x_ = 0;
     int y_ = 0;
     bool complete_ = true;
+    ControlRef<Label> lastLabel_;
     std::vector<FieldBinding> bindings_;
 };
 

@@ -57,8 +57,13 @@ bool RecordEditor::HandleKey(int key) {
 void RecordEditor::Ok() {
     if (!AcceptStore()) return;
     if (rows_) rows_->StoreAll();
+    // StoreExtra may wait (a progress frame, a warning), and the editor may
+    // be closed meanwhile.
+    const std::weak_ptr<const int> alive = LifeToken();
+    EditorContext& context = Context();
     StoreExtra();
-    Context().CloseResourceEditor(this);
+    if (alive.expired()) return;
+    context.CloseResourceEditor(this);
 }
 
 void RecordEditor::Cancel() {

@@ -42,7 +42,8 @@ protected:
     virtual void PlaceButtons(int& okX, int& okY, int& cancelX, int& cancelY) const;
     // Before storing at "Ok": false keeps the form open (the editor said why).
     virtual bool AcceptStore() { return true; }
-    // After the bindings stored: what no binding covers.
+    // After the bindings stored: what no binding covers. It may wait (take an
+    // EditorWait); when the editor is gone afterwards, "Ok" ends there.
     virtual void StoreExtra() {}
 
 private:

@@ -35,6 +35,83 @@ struct MaskChannel {
     }
 };
 
+// Compression codes of the run-length formats: 8-bit and 4-bit palette pixels.
+constexpr uint32_t kRunLength8 = 1;
+constexpr uint32_t kRunLength4 = 2;
+
+bool IsRunLength(uint32_t compression, uint32_t bitCount) {
+    return (compression == kRunLength8 && bitCount == 8) ||
+           (compression == kRunLength4 && bitCount == 4);
+}
+
+// Decodes a run-length pixel stream into one palette index per pixel, rows top
+// to bottom (the stream itself starts at the bottom row). Codes come in byte
+// pairs: a count above 0 repeats a value (at 4 bits its two nibbles take
+// turns); a count of 0 is an escape: 0 ends the line, 1 ends the bitmap, 2 moves
+// right and up by the next two bytes, and 3..255 is a run of that many literal
+// pixels padded to a 16-bit boundary. Pixels no code writes, such as those a
+// move skips, are entry 0; pixels beyond the right or top edge are dropped. A
+// stream that stops inside a code is damaged; one that stops between codes
+// without its end-of-bitmap code ends there.
+bool DecodeRunLengthPixels(const uint8_t* data, size_t size, int width, int height,
+                           uint32_t bitCount, std::vector<uint8_t>& indexes) {
+    indexes.assign(static_cast<size_t>(width) * height, 0);
+    int64_t x = 0, line = 0;
+    auto put = [&](uint8_t index) {
+        if (x < width && line < height)
+            indexes[static_cast<size_t>(height - 1 - line) * width + static_cast<size_t>(x)] =
+                index;
+        ++x;
+    };
+    size_t at = 0;
+    while (at < size) {
+        if (size - at < 2) return false;
+        const uint8_t count = data[at], value = data[at + 1];
+        at += 2;
+        if (count > 0) {
+            for (int i = 0; i < count; ++i)
+                put(bitCount == 8 ? value
+                                  : static_cast<uint8_t>(i % 2 == 0 ? value >> 4 : value & 15));
+        } else if (value == 0) {
+            x = 0;
+            ++line;
+        } else if (value == 1) {
+            return true;
+        } else if (value == 2) {
+            if (size - at < 2) return false;
+            x += data[at];
+            line += data[at + 1];
+            at += 2;
+        } else {
+            const size_t bytes = bitCount == 8 ? value : (value + 1u) / 2;
+            if (size - at < bytes) return false;
+            for (int i = 0; i < value; ++i) {
+                const uint8_t byte = data[at + (bitCount == 8 ? i : i / 2)];
+                put(bitCount == 8 ? byte
+                                  : static_cast<uint8_t>(i % 2 == 0 ? byte >> 4 : byte & 15));
+            }
+            at += bytes + (bytes % 2);  // the padding byte may be missing at the very end
+        }
+        if (line >= height) return true;  // nothing further can be drawn
+    }
+    return true;
+}
+
+// A run-length picture through its colour table (red, green, blue per entry).
+std::optional<DecodedImage> DecodeRunLengthImage(const uint8_t* data, size_t size, int width,
+                                                 int height, uint32_t bitCount,
+                                                 const std::vector<uint8_t>& table) {
+    std::vector<uint8_t> indexes;
+    if (!DecodeRunLengthPixels(data, size, width, height, bitCount, indexes)) return std::nullopt;
+    DecodedImage image;
+    image.Width = width;
+    image.Height = height;
+    image.Rgb.resize(indexes.size() * 3);
+    for (size_t i = 0; i < indexes.size(); ++i)
+        for (size_t c = 0; c < 3; ++c) image.Rgb[i * 3 + c] = table[indexes[i] * 3 + c];
+    return image;
+}
+
 }  // namespace
 
 std::optional<DecodedImage> DecodeBmp(const uint8_t* data, size_t size) {
@@ -78,9 +155,11 @@ std::optional<DecodedImage> DecodeBmp(const uint8_t* data, size_t size) {
         size_t at = 14 + 40;
         if (at + 12 > size) return std::nullopt;
         for (int i = 0; i < 3; ++i) masks[i] = Le32(data + at + 4 * i);
-    } else if (compression != 0) {
-        return std::nullopt;  // run-length and embedded formats are not read
+    } else if (compression != 0 && !IsRunLength(compression, bitCount)) {
+        return std::nullopt;  // embedded formats are not read
     }
+    const bool runLength = compression != 0 && compression != 3;
+    if (runLength && topDown) return std::nullopt;  // run-length rows always start at the bottom
 
     // Colour table of the palette depths.
     std::vector<uint8_t> table;  // red, green, blue per entry
@@ -98,6 +177,12 @@ std::optional<DecodedImage> DecodeBmp(const uint8_t* data, size_t size) {
         }
     } else if (bitCount != 16 && bitCount != 24 && bitCount != 32) {
         return std::nullopt;
+    }
+
+    if (runLength) {
+        if (pixelOffset < 14 + infoSize || pixelOffset > size) return std::nullopt;
+        return DecodeRunLengthImage(data + pixelOffset, size - pixelOffset, static_cast<int>(width),
+                                    static_cast<int>(height), bitCount, table);
     }
 
     const size_t stride = ((static_cast<size_t>(width) * bitCount + 31) / 32) * 4;

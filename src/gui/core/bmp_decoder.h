@@ -1,6 +1,6 @@
 // Reader of Windows bitmap files: 1, 4, 8, 16, 24 and 32 bits per pixel,
-// uncompressed or with bit-field masks, bottom-up or top-down. Anything else,
-// or a damaged file, is refused.
+// uncompressed or with bit-field masks, bottom-up or top-down, and run-length
+// encoded 8-bit and 4-bit bitmaps. Anything else, or a damaged file, is refused.
 #pragma once
 
 #include <cstddef>

@@ -68,6 +68,18 @@ std::vector<uint8_t> MakeBmp(int width, int height, int bitCount, bool topDown,
     return b;
 }
 
+std::vector<uint8_t> MakeRunLengthBmp(int width, int height, int bitCount,
+                                      const std::vector<uint8_t>& stream) {
+    std::vector<uint8_t> b = MakeBmp(width, height, bitCount, false, [](int, int) { return 0u; });
+    const uint32_t offset = 14 + 40 + 4u * (1u << bitCount);
+    b.resize(offset);
+    b.insert(b.end(), stream.begin(), stream.end());
+    Put32(b, 2, static_cast<uint32_t>(b.size()));
+    Put32(b, 30, bitCount == 8 ? 1 : 2);
+    Put32(b, 34, static_cast<uint32_t>(stream.size()));
+    return b;
+}
+
 std::vector<uint8_t> MakeJpeg(int width, int height, bool greyscale,
                               uint32_t (*colour)(int x, int y)) {
     jpeg_compress_struct info;

@@ -1,0 +1,95 @@
+#include "editor/editors/media/media_editor.h"
+
+#include "database/export/designer_dialogue.h"
+#include "database/game_database.h"
+#include "database/media_resource.h"
+#include "editor/editors/records/user_value_fields.h"
+#include "editor/forms/form_layout.h"
+#include "editor/shell/editor_context.h"
+#include "editor/shell/editor_wait.h"
+#include "gui/controls/button.h"
+#include "gui/controls/control_state.h"
+#include "gui/controls/form.h"
+#include "gui/sound/toolkit_media_loader.h"
+
+namespace tarn {
+
+RecordEditor::FormSpec MediaEditor::Spec() const {
+    FormSpec spec;
+    spec.Width = 300;
+    spec.Height = FormHeight();
+    spec.Caption = std::string("Editing ") + KindName() + " Resource \"" +
+                   EditedResource->ResourceName() + "\"";
+    spec.Grid.LabelWidth = 70;
+    spec.Grid.FieldWidth = 210;
+    return spec;
+}
+
+MediaResource& MediaEditor::Media() const {
+    return static_cast<MediaResource&>(*EditedResource);
+}
+
+bool MediaEditor::Stores() const {
+    return FindGameOptions(Context()) != nullptr;
+}
+
+bool MediaEditor::BuildRows(FormRows& rows) {
+    MediaResource& media = Media();
+    EditField* file = rows.AddEditRow("Filename: ", 255);
+    if (file == nullptr) return false;
+    ControlRef<EditField> fileRef(file);
+    rows.Bind({[fileRef, &media] {
+                   if (EditField* field = fileRef.Get())
+                       field->SetText(media.FileName.value_or(""));
+               },
+               [this, fileRef, &media] {
+                   const EditField* field = fileRef.Get();
+                   if (field != nullptr && Stores()) media.FileName = field->Text;
+               }});
+    if (!BuildKindRows(rows)) return false;
+    Form& form = rows.TheForm();
+    if (CreateCaptionedButton(&form, 10, form.Height - 34, 80, 24, ActionCaption(),
+                              [this](Control*) { StoreLoadAndAct(); }) == nullptr)
+        return false;
+    SetFocus(file);
+    return rows.Complete();
+}
+
+void MediaEditor::StoreExtra() {
+    Load();
+}
+
+void MediaEditor::StoreLoadAndAct() {
+    if (FormRows* rows = Rows()) rows->StoreAll();
+    if (Load()) Act();
+}
+
+bool MediaEditor::Load() {
+    EditorContext& context = Context();
+    const OptionsResource* options = FindGameOptions(context);
+    if (options == nullptr) return true;
+    const std::string directory = options->GameId;
+    MediaResource& media = Media();
+    context.Database().MarkChanged();
+    DesignerDialogue& dialogue = context.Dialogue();
+    EditorWait shown(*this);
+    dialogue.ShowProgress(ProgressText());
+    if (!shown.StillValid()) {
+        dialogue.HideProgress();
+        return false;
+    }
+    if (!media.LoadMedia(ToolkitMediaLoader{}, directory)) {
+        const std::string warning = "Warning: Unable to load file \"" + directory + "\\" +
+                                    media.FileName.value_or("") + "\"";
+        EditorWait warned(*this);
+        dialogue.ShowMessage(warning);
+        if (!warned.StillValid()) {
+            dialogue.HideProgress();
+            return false;
+        }
+    }
+    dialogue.HideProgress();
+    return true;
+}
+
+}  // namespace tarn

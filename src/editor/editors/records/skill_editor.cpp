@@ -1,0 +1,35 @@
+#include "editor/editors/records/skill_editor.h"
+
+#include "database/skill_resource.h"
+#include "editor/editors/records/user_value_fields.h"
+#include "editor/shell/editor_context.h"
+#include "gui/controls/control_state.h"
+
+namespace tarn {
+
+RecordEditor::FormSpec SkillEditor::Spec() const {
+    return {415, 305, "Editing Skill Resource \"" + EditedResource->ResourceName() + "\"", Grid()};
+}
+
+std::string SkillEditor::MissingSheetMessage() const {
+    return "The resource \"" + EditedResource->ResourceName() +
+           "\" cannot be editted until a valid skill image is selected in the options "
+           "resource!";
+}
+
+bool SkillEditor::BuildRows(FormRows& rows) {
+    auto& skill = static_cast<SkillResource&>(*EditedResource);
+    using Pick = FieldPicker;
+    EditField* name = rows.Text("Name:", 255, skill.Name);
+    EditField* picture = AddPictureRow(rows, *this, skill.Picture, Sheet());
+    rows.Text("Look Script:", 255, skill.LookScript, Pick::ScriptFunction("Select a Look Script"));
+    rows.Text("Activate Script:", 255, skill.ActivateScript,
+              Pick::ScriptFunction("Select an Activate Script"));
+    rows.Flag("Targetable", skill.Flags, SkillResource::kTargetable);
+    AddUserValueFields(rows, FindGameOptions(Context())->SkillUserLabels, skill.UserData);
+    if (!rows.Complete() || name == nullptr || picture == nullptr) return false;
+    SetFocus(name);
+    return true;
+}
+
+}  // namespace tarn

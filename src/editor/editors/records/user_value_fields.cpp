@@ -1,0 +1,36 @@
+#include "editor/editors/records/user_value_fields.h"
+
+#include "database/game_database.h"
+#include "editor/forms/form_rows.h"
+#include "editor/shell/editor_context.h"
+#include "gui/controls/label.h"
+#include "gui/core/display.h"
+
+namespace tarn {
+
+void AddUserValueFields(FormRows& rows, const OptionsResource::UserLabels& captions,
+                        std::array<std::int32_t, 6>& values) {
+    const RowGrid whole = rows.Grid();
+    const int left = rows.NextX();
+    const int top = rows.NextY();
+    // Two columns share the width of a row.
+    RowGrid column = whole;
+    column.LabelWidth = 90;
+    column.FieldWidth = 100;
+    rows.SetGrid(column);
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        const int row = static_cast<int>(i / 2);
+        const int x = left + static_cast<int>(i % 2) * (column.LabelWidth + column.FieldWidth + 10);
+        rows.MoveTo(x, top + row * column.Pitch);
+        if (rows.Number(captions[i] + ":", values[i]) == nullptr) break;
+        if (Label* label = rows.LastLabel()) label->SetTextColour(ConvertColour(0x00FFFFFF));
+    }
+    rows.SetGrid(whole);
+    rows.MoveTo(left, top + 3 * column.Pitch);
+}
+
+const OptionsResource* FindGameOptions(const EditorContext& context) {
+    return context.Find<OptionsResource>(GameDatabase::kOptionsName, ResourceType::Options);
+}
+
+}  // namespace tarn

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "database/options_resource.h"
+
+namespace tarn {
+
+class EditorContext;
+class FormRows;
+
+// The six user values every record ends with: number fields in two columns
+// and three rows (value 0 top left, 1 top right, 2 middle left, ...), each
+// labelled "<caption>:" in white from the options' list for its kind. The
+// rows continue below the block.
+void AddUserValueFields(FormRows& rows, const OptionsResource::UserLabels& captions,
+                        std::array<std::int32_t, 6>& values);
+
+// The options resource of the edited database, or none.
+const OptionsResource* FindGameOptions(const EditorContext& context);
+
+}  // namespace tarn
