@@ -109,6 +109,7 @@ bool GameDatabase::Add(std::unique_ptr<Resource> resource) {
         return false;
     }
     added->database_ = this;
+    changed_ = true;
     return true;
 }
 
@@ -123,10 +124,12 @@ bool GameDatabase::Remove(std::string_view name) {
             break;
         }
     }
+    changed_ = true;
     return true;
 }
 
 void GameDatabase::Clear() {
+    if (!resources_.empty()) changed_ = true;
     for (auto& resource : resources_) resource->database_ = nullptr;
     resources_.clear();
     byName_.clear();
@@ -145,6 +148,7 @@ bool GameDatabase::Rename(Resource& resource, std::string newName) {
         byName_.emplace(newName, &resource);
     }
     resource.resourceName_ = std::move(newName);
+    changed_ = true;
     return true;
 }
 
@@ -199,6 +203,7 @@ void GameDatabase::Notify(const std::string& message) const {
 
 bool GameDatabase::Load(const std::string& path) {
     Clear();
+    changed_ = false;
     lastError_.clear();
     std::vector<std::uint8_t> file;
     if (!ReadWholeFile(path, file)) {
@@ -209,6 +214,13 @@ bool GameDatabase::Load(const std::string& path) {
 }
 
 bool GameDatabase::LoadBytes(const std::vector<std::uint8_t>& file) {
+    const bool loaded = ReadRecords(file);
+    // What is held now is the file's content (or nothing after a failure).
+    changed_ = false;
+    return loaded;
+}
+
+bool GameDatabase::ReadRecords(const std::vector<std::uint8_t>& file) {
     Clear();
     lastError_.clear();
     std::size_t position = 0;
@@ -332,7 +344,9 @@ bool GameDatabase::WriteFile(const std::string& path, StoredForm form) const {
 }
 
 bool GameDatabase::Save(const std::string& path) const {
-    return WriteFile(path, StoredForm::Database);
+    if (!WriteFile(path, StoredForm::Database)) return false;
+    changed_ = false;
+    return true;
 }
 
 bool GameDatabase::SaveClientFile(const std::string& path) const {
@@ -351,7 +365,10 @@ bool NewDatabase(GameDatabase& database) {
     if (!database.Add(std::move(scripts))) return false;
     auto options = std::make_unique<OptionsResource>();
     options->SetResourceName(std::string(GameDatabase::kOptionsName));
-    return database.Add(std::move(options));
+    if (!database.Add(std::move(options))) return false;
+    // A new database holds nothing the designer made yet.
+    database.MarkSaved();
+    return true;
 }
 
 }  // namespace tarn

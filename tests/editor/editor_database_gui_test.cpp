@@ -93,6 +93,7 @@ TEST_F(DatabaseMenuTest, OpenAMissingFileGivesANewDatabase) {
     ThenAnswer("Enter a name for the new skill resource:", "Ok", "fireball");
     ThenAnswer("Unable to load resource.  Possible cause: out of memory.", "OK");
     ThenChoose({"File", "Open Database"});
+    ThenAnswer("The game database has unsaved changes.  Save them first?", "No");
     ThenAnswer("Please enter a filename:", "Ok", "missing.dat");
     ThenAnswer("Error loading game database \"MISSING.DAT\"!", "OK");
     ThenLabelReads("<New Database>");
@@ -106,6 +107,10 @@ TEST_F(DatabaseMenuTest, NewDatabaseAsksFirst) {
     ThenChoose({"Resource", "New Resource", "Wav"});
     ThenAnswer("Enter a name for the new wav resource:", "Ok", "hit");
     ThenAnswer("Unable to load resource.  Possible cause: out of memory.", "OK");
+    // Saved, so that New Database asks only its own question.
+    ThenChoose({"File", "Save Database"});
+    ThenAnswer("Please enter a filename:", "Ok", "sounds.dat");
+    ThenAnswer("Game database \"SOUNDS.DAT\" saved.", "OK");
     ThenChoose({"File", "New Database"});
     ThenAnswer(
         "All unsaved data will be lost-- are you sure you want to create a new game database?",

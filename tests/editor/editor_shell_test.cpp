@@ -113,7 +113,7 @@ TEST_F(EditorGuiTest, CommandsHideTheirMenusBeforeTheirDialogues) {
     Play();
 }
 
-TEST_F(EditorGuiTest, ExitEndsTheProgramWithoutAQuestion) {
+TEST_F(EditorGuiTest, ExitDiscardingTheChangesPlaysTheClosingAnimation) {
     Start();
     ThenChoose({"Resource", "New Resource", "Map"});
     ThenAnswer("Enter a name for the new map resource:", "Ok", "town");
@@ -134,6 +134,7 @@ TEST_F(EditorGuiTest, ExitEndsTheProgramWithoutAQuestion) {
         barTops.push_back(editor->Bar()->Y);
     };
     ThenChoose({"File", "Exit"});
+    ThenAnswer("The game database has unsaved changes.  Save them first?", "No");
     RunMainLoop();
     window.OnPresent = nullptr;
     ASSERT_EQ(bannerTops.size(), 32u);

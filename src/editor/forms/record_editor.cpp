@@ -1,5 +1,6 @@
 #include "editor/forms/record_editor.h"
 
+#include "database/game_database.h"
 #include "editor/forms/form_layout.h"
 #include "editor/shell/editor_context.h"
 #include "gui/controls/button.h"
@@ -58,6 +59,7 @@ void RecordEditor::Ok() {
     if (!AcceptStore()) return;
     if (rows_) rows_->StoreAll();
     StoreExtra();
+    Context().Database().MarkChanged();
     Context().CloseResourceEditor(this);
 }
 

@@ -91,7 +91,10 @@ void EditorApplication::PaintDatabaseLabel() {
 }
 
 std::string EditorApplication::DatabaseLabel() const {
-    return database_.Path.empty() ? std::string(kNewDatabaseLabel) : "[" + database_.Path + "]";
+    std::string label =
+        database_.Path.empty() ? std::string(kNewDatabaseLabel) : "[" + database_.Path + "]";
+    if (database_.HasUnsavedChanges()) label += " *";
+    return label;
 }
 
 bool EditorApplication::StartUp(const EditorSettings& settings) {
@@ -127,6 +130,7 @@ bool EditorApplication::StartUp(const EditorSettings& settings) {
 
     Animate(true);
     SetPostFrameHandler([this] { PaintDatabaseLabel(); });
+    SetCloseRequestHandler([this] { CloseWindow(); });
     return true;
 }
 
@@ -208,9 +212,17 @@ void EditorApplication::Animate(bool opening) {
 }
 
 void EditorApplication::Exit() {
+    if (!commands_.SaveChangesFirst()) return;
     editors_.CloseAll();
     database_.Clear();
     Animate(false);
+    ShutdownDisplay();
+}
+
+void EditorApplication::CloseWindow() {
+    // A close of the window ends the program as it always did, after the
+    // question when there are unsaved changes.
+    if (!commands_.SaveChangesFirst()) return;
     ShutdownDisplay();
 }
 

@@ -120,6 +120,8 @@ void ShutdownDisplay() {
     d.SystemFont = nullptr;
     d.PostFrame = nullptr;
     d.Hook = nullptr;
+    d.CloseRequest = nullptr;
+    d.ClosePending = false;
     d.WindowTitle.clear();
     d.StandardShadeMaps.fill(nullptr);
     d.TimerCounter = 0;
@@ -165,9 +167,11 @@ bool PumpFrame() {
     Display& d = GetDisplay();
     if (!d.Initialised || d.Window == nullptr) return false;
     WindowMessage message;
-    while (d.Window != nullptr && d.Window->PeekMessage(message)) {
+    while (!d.ClosePending && d.Window != nullptr && d.Window->PeekMessage(message)) {
         if (message.Message == kMessageQuit) {
-            d.Window->PostMessage(message);  // for the main loop
+            // Kept for the main loop, which runs the close once every wait
+            // has ended; the messages behind it wait for the main loop too.
+            d.ClosePending = true;
             break;
         }
         WindowProcedure(d.Window, message);
@@ -177,22 +181,49 @@ bool PumpFrame() {
         RequestFatalExit(kDrawErrorMessage);
         return false;
     }
-    return true;
+    return !d.ClosePending;
 }
+
+bool ClosePending() {
+    return GetDisplay().ClosePending;
+}
+
+namespace {
+
+// The close the window was asked for, at the main loop's level: the
+// application's handler decides (it may ask first); without one the program ends.
+void RunCloseRequest() {
+    Display& d = GetDisplay();
+    d.ClosePending = false;
+    if (!d.CloseRequest) {
+        ShutdownDisplay();
+        return;
+    }
+    const CloseRequestHandler handler = d.CloseRequest;
+    handler();
+}
+
+}  // namespace
 
 void RunMainLoop() {
     Display& d = GetDisplay();
     while (d.Initialised) {
         if (d.FatalPending) break;
+        if (d.ClosePending) {
+            RunCloseRequest();
+            continue;
+        }
         WindowMessage message;
         while (d.Window != nullptr && d.Window->PeekMessage(message)) {
             if (message.Message == kMessageQuit) {
-                ShutdownDisplay();
+                d.ClosePending = true;
                 break;
             }
             WindowProcedure(d.Window, message);
-            if (!d.Initialised) break;
+            // A handler's wait may have taken a close request too.
+            if (!d.Initialised || d.ClosePending) break;
         }
+        if (!d.Initialised || d.ClosePending) continue;
         if (!ComposeFrame()) RequestFatalExit(kDrawErrorMessage);
     }
     ShutdownDisplay();
@@ -215,6 +246,11 @@ void SetPostFrameHandler(PostFrameHandler handler) {
 void SetMessageHook(MessageHook hook) {
     Display& d = GetDisplay();
     if (d.Initialised) d.Hook = std::move(hook);
+}
+
+void SetCloseRequestHandler(CloseRequestHandler handler) {
+    Display& d = GetDisplay();
+    if (d.Initialised) d.CloseRequest = std::move(handler);
 }
 
 void ShowCursor() {
