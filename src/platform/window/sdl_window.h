@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/window/double_click.h"
 #include "platform/window/platform_window.h"
 
 struct SDL_Window;
@@ -73,6 +74,7 @@ private:
     bool haveConfinement_ = false;
     PointerRect confinement_;
     bool buttons_[3] = {false, false, false};
+    DoubleClickRule doubleClick_{SystemDoubleClickTime()};
     std::set<uint32_t> keysDown_;
     std::deque<WindowMessage> queue_;
     std::map<uint32_t, RunningTimer> timers_;
