@@ -60,7 +60,7 @@ bool CountingStandIn::Open() {
 
 void CountingStandIn::Step(int amount) {
     count += amount;
-    history_.Push(std::make_unique<AddCommand>(count, amount));
+    history_.Push(std::make_unique<AddCommand>(count, amount, true, Token));
 }
 
 bool AddCommand::MergeWith(EditCommand& next) {

@@ -55,6 +55,9 @@ public:
     void Step(int amount);
     int count = 0;
     int redraws = 0;
+    // Held by the editor and by every command of its history: expires when
+    // both are gone.
+    std::shared_ptr<const int> Token = std::make_shared<const int>(0);
 
 private:
     UndoStack history_;
@@ -63,8 +66,9 @@ private:
 // A command that adds an amount to a counter; consecutive ones merge.
 class AddCommand : public EditCommand {
 public:
-    AddCommand(int& counter, int amount, bool merges = true)
-        : counter_(counter), amount_(amount), merges_(merges) {}
+    AddCommand(int& counter, int amount, bool merges = true,
+               std::shared_ptr<const int> token = nullptr)
+        : counter_(counter), amount_(amount), merges_(merges), token_(std::move(token)) {}
     void Undo() override { counter_ -= amount_; }
     void Redo() override { counter_ += amount_; }
     bool MergeWith(EditCommand& next) override;
@@ -74,6 +78,7 @@ private:
     int& counter_;
     int amount_;
     bool merges_;
+    std::shared_ptr<const int> token_;
 };
 
 }  // namespace tarn::test
