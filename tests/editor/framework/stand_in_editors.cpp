@@ -2,6 +2,8 @@
 
 #include "database/skill_resource.h"
 #include "editor/forms/form_layout.h"
+#include "editor/shell/editor_context.h"
+#include "editor/shell/editor_wait.h"
 #include "gui/controls/form.h"
 #include "gui/controls/text_area.h"
 
@@ -61,6 +63,27 @@ bool CountingStandIn::Open() {
 void CountingStandIn::Step(int amount) {
     count += amount;
     history_.Push(std::make_unique<AddCommand>(count, amount, true, Token));
+}
+
+bool NpcPickerStandIn::Open() {
+    Form* form = CreateCentredForm(380, 120, "Npc " + EditedResource->ResourceName());
+    if (form == nullptr) return false;
+    SetForm(form);
+    rows_ = std::make_unique<FormRows>(*form, Context());
+    friend_ = rows_->AddPickerRow("Friend", 30,
+                                  FieldPicker::Resource("Select an NPC", ResourceType::Npc));
+    std::string& outcome = outcome_;
+    return rows_->Complete() &&
+           CreateCaptionedButton(form, 10, 80, 80, 24, "Pick", [this, &outcome](Control*) {
+               EditorWait guard(*this);
+               std::optional<std::string> picked =
+                   Context().PickResource("Select an NPC", ResourceType::Npc);
+               if (!guard.StillValid()) {
+                   outcome = "gone";
+                   return;
+               }
+               outcome = picked.value_or("none");
+           });
 }
 
 bool AddCommand::MergeWith(EditCommand& next) {

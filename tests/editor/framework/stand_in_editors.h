@@ -63,6 +63,23 @@ private:
     UndoStack history_;
 };
 
+// An NPC editor with a "Friend" row whose "Select" picks an NPC, and a "Pick"
+// button that picks one itself behind an EditorWait and writes what came of
+// it into a string of the test: the name, "none", or "gone" when the editor
+// or its NPC went away during the pick.
+class NpcPickerStandIn : public ResourceEditor {
+public:
+    NpcPickerStandIn(EditorContext& context, std::string& outcome)
+        : ResourceEditor(context), outcome_(outcome) {}
+    bool Open() override;
+    EditField* FriendField() const { return friend_.Get(); }
+
+private:
+    std::string& outcome_;
+    std::unique_ptr<FormRows> rows_;
+    ControlRef<EditField> friend_;
+};
+
 // A command that adds an amount to a counter; consecutive ones merge.
 class AddCommand : public EditCommand {
 public:
