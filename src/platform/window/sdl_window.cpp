@@ -139,6 +139,8 @@ void SdlWindow::Close() {
     videoStarted_ = false;
     queue_.clear();
     timers_.clear();
+    sockets_.Clear();
+    socketsPolled_ = false;
     keysDown_.clear();
     buttons_[0] = buttons_[1] = buttons_[2] = false;
     doubleClick_.OtherPress();
@@ -259,9 +261,27 @@ bool SdlWindow::PeekMessage(WindowMessage& message) {
             }
         }
     }
-    if (queue_.empty()) return false;
+    if (queue_.empty() && !socketsPolled_) {
+        // Socket notices after input and timers, one poll per pass.
+        socketsPolled_ = true;
+        sockets_.Poll(SDL_GetTicks64(), queue_);
+    }
+    if (queue_.empty()) {
+        socketsPolled_ = false;  // the pass is over; the next one polls again
+        return false;
+    }
     message = queue_.front();
     queue_.pop_front();
+    return true;
+}
+
+bool SdlWindow::SelectSocket(int socket, uint32_t message, uint32_t events) {
+    if (events == 0) {
+        sockets_.Forget(socket, queue_);
+        return true;
+    }
+    if (window_ == nullptr) return false;
+    sockets_.Select(socket, message, events, SDL_GetTicks64());
     return true;
 }
 
