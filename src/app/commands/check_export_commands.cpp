@@ -8,7 +8,7 @@
 #include "app/command_registry.h"
 #include "app/terminal_output.h"
 #include "database/export/check_all.h"
-#include "database/export/command_line_dialogue.h"
+#include "app/command_line_dialogue.h"
 #include "database/export/database_opening.h"
 #include "database/export/export.h"
 #include "database/export/tile_picture.h"
