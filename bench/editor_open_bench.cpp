@@ -69,9 +69,21 @@ std::string Wave() {
 }
 
 std::string Midi() {
-    std::string track = {0, static_cast<char>(0xC0), 0, 0, static_cast<char>(0x90), 60, 100,
-                         0x60, static_cast<char>(0x80), 60, 0, 0,
-                         static_cast<char>(0xFF), 0x2F, 0};
+    std::string track = {0,
+                         static_cast<char>(0xC0),
+                         0,
+                         0,
+                         static_cast<char>(0x90),
+                         60,
+                         100,
+                         0x60,
+                         static_cast<char>(0x80),
+                         60,
+                         0,
+                         0,
+                         static_cast<char>(0xFF),
+                         0x2F,
+                         0};
     std::string b = "MThd";
     b += std::string{0, 0, 0, 6, 0, 0, 0, 1, 1, static_cast<char>(0xE0)};
     b += "MTrk";

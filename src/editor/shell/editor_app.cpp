@@ -99,9 +99,17 @@ std::string EditorApplication::DatabaseLabel() const {
 
 bool EditorApplication::StartUp(const EditorSettings& settings) {
     settings_ = settings;
-    Surface* screenSurface =
-        InitDisplay(&window_, kEditorTitle, settings.PalBitmap, 800, 600, settings.BitDepth, true,
-                    "shade.dat", "alpha.dat", true, true, false);
+    Surface* screenSurface = InitDisplay(&window_, DisplayOptions{.Title = kEditorTitle,
+                                                                  .PalBitmap = settings.PalBitmap,
+                                                                  .Width = 800,
+                                                                  .Height = 600,
+                                                                  .BitDepth = settings.BitDepth,
+                                                                  .SystemMemory = true,
+                                                                  .ShadeFile = "shade.dat",
+                                                                  .AlphaFile = "alpha.dat",
+                                                                  .Music = true,
+                                                                  .Sound = true,
+                                                                  .Capture = false});
     Screen* screen = GetScreen();
     if (screenSurface == nullptr || screen == nullptr) {
         ShutdownDisplay();
@@ -112,7 +120,7 @@ bool EditorApplication::StartUp(const EditorSettings& settings) {
 
     Display& display = GetDisplay();
     Style& style = GetStyle();
-    if (Font* arial = CreateFontByName("Arial", 10, false, false, false, 1, 0)) {
+    if (Font* arial = CreateFontByName("Arial", 10, FontOptions{.Style = 1})) {
         screen->Font = arial;
         style.DefaultFont = arial;
         style.TitleFont = arial;

@@ -22,8 +22,8 @@
 #include "editor/shell/resource_editor.h"
 #include "gui/controls/control.h"
 #include "gui/controls/control_ref.h"
-#include "gui/sound/toolkit_media_loader.h"
 #include "link/database_link.h"
+#include "media_bridge/toolkit_media_loader.h"
 #include "scripting/build/nasm_script_builder.h"
 
 namespace tarn {

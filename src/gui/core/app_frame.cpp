@@ -41,22 +41,21 @@ void DispatchTimer(uint32_t id) {
 
 }  // namespace
 
-Surface* InitDisplay(PlatformWindow* instance, const std::string& title,
-                     const std::string& palBitmapName, int width, int height, int bitDepth,
-                     bool systemMemory, const std::string& shadeFileName,
-                     const std::string& alphaFileName, bool musicEnabled, bool soundEnabled,
-                     bool captureEnabled) {
+Surface* InitDisplay(PlatformWindow* instance, const DisplayOptions& options) {
+    const std::string& title = options.Title;
+    const int width = options.Width;
+    const int height = options.Height;
     Display& d = GetDisplay();
     d.Instance = instance;
-    d.CaptureEnabled = captureEnabled;
-    d.SoundEnabled = soundEnabled;
-    d.MusicEnabled = musicEnabled;
+    d.CaptureEnabled = options.Capture;
+    d.SoundEnabled = options.Sound;
+    d.MusicEnabled = options.Music;
     ShutdownDisplay();
     d.WindowTitle = title;
     d.Width = width;
     d.Height = height;
-    d.RequestedDepth = bitDepth;
-    d.SystemMemory = systemMemory;
+    d.RequestedDepth = options.BitDepth;
+    d.SystemMemory = options.SystemMemory;
     d.FatalPending = false;
     d.FatalMessage.clear();
     if (instance == nullptr || width <= 0 || height <= 0) return nullptr;
@@ -70,7 +69,7 @@ Surface* InitDisplay(PlatformWindow* instance, const std::string& title,
     instance->HidePlatformPointer();
 
     int code = 0;
-    if (!InitGraphics(palBitmapName, shadeFileName, alphaFileName, code)) {
+    if (!InitGraphics(options.PalBitmap, options.ShadeFile, options.AlphaFile, code)) {
         if (code != 0) {
             ShutdownDisplay();
             char text[64];

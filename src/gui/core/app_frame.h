@@ -11,14 +11,25 @@
 
 namespace tarn {
 
+// What the display is made with.
+struct DisplayOptions {
+    std::string Title{};      // the window title, also the message boxes' caption
+    std::string PalBitmap{};  // the palette bitmap of 8-bit displays; empty for none
+    int Width = 800;
+    int Height = 600;
+    int BitDepth = 16;  // requested; the window may give another
+    bool SystemMemory = true;
+    std::string ShadeFile{};  // the 8-bit shade and blend table files
+    std::string AlphaFile{};
+    bool Music = false;
+    bool Sound = false;
+    bool Capture = false;
+};
+
 // Opens the window on the given back end (instance) and builds the display.
 // Returns the Screen (the back buffer when no control tree is installed), or
 // none on failure, leaving the partial state for ShutdownDisplay.
-Surface* InitDisplay(platform::PlatformWindow* instance, const std::string& title,
-                     const std::string& palBitmapName, int width, int height, int bitDepth,
-                     bool systemMemory, const std::string& shadeFileName,
-                     const std::string& alphaFileName, bool musicEnabled, bool soundEnabled,
-                     bool captureEnabled);
+Surface* InitDisplay(platform::PlatformWindow* instance, const DisplayOptions& options);
 // Releases everything and resets every member; safe to call twice.
 void ShutdownDisplay();
 // Pumps and draws until shut down or a fatal error was requested; then shuts

@@ -17,8 +17,8 @@ TEST(SdlWindowSmoke, StartsPumpsFramesAndShutsDownInEveryDepth) {
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     for (int depth : {8, 15, 16, 24, 32}) {
         platform::SdlWindow window(false);
-        Surface* screen = InitDisplay(&window, "Toolkit Smoke", "", 800, 600, depth, true, "", "",
-                                      false, false, false);
+        Surface* screen =
+            InitDisplay(&window, DisplayOptions{.Title = "Toolkit Smoke", .BitDepth = depth});
         ASSERT_NE(screen, nullptr) << depth;
         EXPECT_TRUE(window.IsOpen());
         Timer* timer = CreateTimer(1, [](Timer* t) { t->Tag++; });
