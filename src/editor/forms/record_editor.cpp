@@ -3,6 +3,7 @@
 #include "database/game_database.h"
 #include "editor/forms/form_layout.h"
 #include "editor/shell/editor_context.h"
+#include "editor/shell/editor_wait.h"
 #include "gui/controls/button.h"
 #include "gui/controls/control_state.h"
 #include "gui/controls/form.h"
@@ -56,7 +57,10 @@ bool RecordEditor::HandleKey(int key) {
 }
 
 void RecordEditor::Ok() {
-    if (!AcceptStore()) return;
+    // AcceptStore may ask the designer (a wait): the editor or its record
+    // may be gone when it returns.
+    EditorWait guard(*this);
+    if (!AcceptStore() || !guard.StillValid()) return;
     if (rows_) rows_->StoreAll();
     StoreExtra();
     Context().Database().MarkChanged();
