@@ -10,6 +10,36 @@
 
 namespace tarn {
 
+namespace {
+
+// The file a path finally names once every symbolic link in its last
+// component is followed, so that a link kept in place of the file (to a
+// shared folder, say) is written through instead of being replaced. A link
+// target that is relative counts from the link's own directory. A dangling
+// link names the file it would create; a loop gives the path itself, which
+// the rename then replaces as before.
+std::string FinalPath(const std::string& path) {
+    constexpr int kMaxLinks = 40;  // as the kernel allows in one lookup
+    std::string current = path;
+    for (int i = 0; i < kMaxLinks; ++i) {
+        struct stat info {};
+        if (::lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return current;
+        std::vector<char> target(static_cast<std::size_t>(info.st_size > 0 ? info.st_size : 255) +
+                                 1);
+        const ssize_t length = ::readlink(current.c_str(), target.data(), target.size());
+        if (length <= 0 || static_cast<std::size_t>(length) >= target.size()) return path;
+        std::string next(target.data(), static_cast<std::size_t>(length));
+        if (next[0] != '/') {
+            const std::size_t slash = current.rfind('/');
+            if (slash != std::string::npos) next = current.substr(0, slash + 1) + next;
+        }
+        current = next;
+    }
+    return path;
+}
+
+}  // namespace
+
 AtomicFile::~AtomicFile() {
     Discard();
 }
@@ -23,10 +53,10 @@ bool AtomicFile::Open(const std::string& target) {
     Discard();
     failed_ = false;
     error_.clear();
-    target_ = target;
+    target_ = FinalPath(target);
     // The temporary file lies in the target's directory so that the final
     // rename stays on one file system and is atomic.
-    std::vector<char> name(target.begin(), target.end());
+    std::vector<char> name(target_.begin(), target_.end());
     const char suffix[] = ".tmp-XXXXXX";
     name.insert(name.end(), suffix, suffix + sizeof(suffix));
     fd_ = ::mkstemp(name.data());

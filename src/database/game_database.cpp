@@ -1,13 +1,12 @@
 #include "database/game_database.h"
 
-#include <sys/stat.h>
-
 #include <cstdio>
 #include <new>
 #include <tuple>
 
 #include "database/atomic_file.h"
 #include "database/database_notifier.h"
+#include "database/media/regular_file.h"
 #include "database/options_resource.h"
 #include "database/resource_factory.h"
 #include "database/resource_name.h"
@@ -39,39 +38,6 @@ std::uint16_t LittleU16(const std::uint8_t* p) {
 std::uint32_t LittleU32(const std::uint8_t* p) {
     return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
            (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
-}
-
-// Reads a whole file; false when it cannot be opened or read.
-bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) return false;
-    bytes.clear();
-    // Read straight into a buffer of the file's size, growing it only if the
-    // file turns out longer (or its size cannot be told).
-    struct stat info {};
-    std::size_t capacity = 1 << 16;
-    if (::fstat(::fileno(file), &info) == 0 && info.st_size > 0) {
-        capacity = static_cast<std::size_t>(info.st_size) + 1;
-    }
-    bool ok = true;
-    try {
-        std::size_t length = 0;
-        for (;;) {
-            bytes.resize(capacity);
-            const std::size_t got = std::fread(bytes.data() + length, 1, capacity - length, file);
-            length += got;
-            if (length < capacity) {
-                ok = std::ferror(file) == 0;
-                break;
-            }
-            capacity *= 2;
-        }
-        bytes.resize(length);
-    } catch (const std::bad_alloc&) {
-        ok = false;
-    }
-    std::fclose(file);
-    return ok;
 }
 
 }  // namespace
@@ -206,8 +172,9 @@ bool GameDatabase::Load(const std::string& path) {
     changed_ = false;
     lastError_.clear();
     std::vector<std::uint8_t> file;
-    if (!ReadWholeFile(path, file)) {
-        lastError_ = "cannot read \"" + path + "\"";
+    std::string problem;
+    if (!ReadRegularFile(path, file, &problem)) {
+        lastError_ = "cannot read \"" + path + "\": " + problem;
         return false;
     }
     return LoadBytes(file);

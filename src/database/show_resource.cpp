@@ -12,6 +12,12 @@ ShowResource::ShowResource() {
 }
 
 bool ShowResource::ActionsInOrder(const std::vector<CastAction>& actions) {
+    // Every action is at least the shortest length and ends within the 32-bit
+    // range of times, so the editor's sums never wrap.
+    for (const CastAction& action : actions) {
+        if (action.Length < kMinimumActionLength) return false;
+        if (std::uint64_t{action.Time} + action.Length > kLastTime) return false;
+    }
     for (std::size_t i = 1; i < actions.size(); ++i) {
         const CastAction& previous = actions[i - 1];
         const CastAction& next = actions[i];
@@ -43,6 +49,9 @@ bool ShowResource::Deserialize(ByteReader& reader) {
             reader.ReadU8(action.ActionType).ReadU32(action.Time).ReadU32(action.Length);
         }
         if (!ActionsInOrder(member.Actions)) return false;
+        // Only the first member is the system member.
+        if (!cast.empty() && member.CastKind == static_cast<std::uint8_t>(tarn::CastKind::System))
+            return false;
         cast.push_back(std::move(member));
     }
     // The system member always comes first.

@@ -48,6 +48,9 @@ struct CastMember {
 class ShowResource : public Resource {
 public:
     static constexpr const char* kSystemMemberName = "SYSTEM";
+    // The shortest action, and the latest time an action may end at.
+    static constexpr std::uint32_t kMinimumActionLength = 10;
+    static constexpr std::uint64_t kLastTime = 0xFFFFFFFFu;
 
     ShowResource();
 
@@ -59,7 +62,8 @@ public:
     void SerializeServer(ByteBuffer& buffer) const override;
     ResourceType GetType() const override { return ResourceType::Show; }
 
-    // True when the actions are sorted by Time and none overlaps another.
+    // True when the actions are sorted by Time, none overlaps another, each
+    // is at least kMinimumActionLength long and ends by kLastTime.
     static bool ActionsInOrder(const std::vector<CastAction>& actions);
 
     std::vector<CastMember> Cast;

@@ -1,6 +1,7 @@
 // The command-line verbs on database files, run as the designers' build
 // scripts run them.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -43,11 +44,12 @@ protected:
     }
     void TearDown() override { fs::remove_all(dir_); }
 
-    RunResult Tarnedit(const std::string& arguments) {
+    // Runs tarnedit with arguments, behind prefix (a watchdog, say) when given.
+    RunResult Tarnedit(const std::string& arguments, const std::string& prefix = "") {
         const fs::path out = dir_ / "stdout.txt";
         const fs::path err = dir_ / "stderr.txt";
-        const std::string command = std::string("'") + TARNEDIT_EXECUTABLE + "' " + arguments +
-                                    " >'" + out.string() + "' 2>'" + err.string() + "'";
+        const std::string command = prefix + "'" + TARNEDIT_EXECUTABLE + "' " + arguments + " >'" +
+                                    out.string() + "' 2>'" + err.string() + "' </dev/null";
         RunResult run;
         const int raw = std::system(command.c_str());
         run.Status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -166,6 +168,46 @@ TEST_F(Commands, BadFilesGiveOneLineAndStatus1) {
     }
     const RunResult damaged = Tarnedit("list '" + PathOf("damaged.dat") + "'");
     EXPECT_NE(damaged.Err.find("[7 10]"), std::string::npos) << damaged.Err;
+}
+
+// A database path naming a FIFO, a device or a directory fails at once with
+// the verb's normal failure: no verb waits for a writer or reads without end.
+// (The watchdog only keeps a hanging reader from stopping the suite.)
+TEST_F(Commands, SpecialFilesAsTheDatabaseFailAtOnce) {
+    ASSERT_EQ(::mkfifo(PathOf("fifo.dat").c_str(), 0600), 0);
+    fs::create_symlink("/dev/zero", PathOf("zeros.dat"));
+    fs::create_directories(PathOf("folder.dat"));
+    struct Verb {
+        const char* Arguments;
+        int Status;
+    };
+    const Verb verbs[] = {{"list", 1}, {"info", 1}, {"dump", 1}, {"check", 2}, {"export --yes", 2}};
+    for (const std::string& file : {PathOf("fifo.dat"), PathOf("zeros.dat"), PathOf("folder.dat"),
+                                    std::string("/dev/zero"), std::string("/dev/full")}) {
+        for (const Verb& verb : verbs) {
+            SCOPED_TRACE(std::string(verb.Arguments) + " " + file);
+            const RunResult run =
+                Tarnedit(std::string(verb.Arguments) + " '" + file + "'", "timeout -s KILL 120 ");
+            EXPECT_EQ(run.Status, verb.Status);
+            EXPECT_TRUE(run.Out.empty()) << run.Out;
+            EXPECT_NE(run.Err.find("Error loading game database \"" + file + "\"!"),
+                      std::string::npos)
+                << run.Err;
+        }
+    }
+}
+
+TEST_F(Commands, NewThroughASymbolicLinkCreatesItsTargetAndKeepsTheLink) {
+    fs::create_directories(dir_ / "shared");
+    fs::create_symlink("shared/game.dat", PathOf("game.dat"));
+    const RunResult run = Tarnedit("new '" + PathOf("game.dat") + "'");
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(PathOf("game.dat"))));
+    EXPECT_EQ(fs::read_symlink(PathOf("game.dat")), "shared/game.dat");
+    tarn::GameDatabase database;
+    ASSERT_TRUE(database.Load((dir_ / "shared" / "game.dat").string()));
+    EXPECT_NE(database.Find("GAME_SCRIPTS"), nullptr);
+    EXPECT_NE(database.Find("GAME_OPTIONS"), nullptr);
 }
 
 }  // namespace

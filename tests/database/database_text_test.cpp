@@ -198,7 +198,7 @@ void AddEveryKind(GameDatabase& database) {
     text.Text = "Welcome\rto Tarn";
     text.Intensity = 9;
     text.Falloff = 8;
-    text.Actions = {{0, 10, 4000}, {1, 4010, 20}, {2, 4294967295u, 0}};
+    text.Actions = {{0, 10, 4000}, {1, 4010, 20}, {2, 4294967285u, 10}};
     show->Cast.push_back(text);
     database.Add(std::move(show));
 }

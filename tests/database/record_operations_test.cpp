@@ -116,6 +116,14 @@ test::Bytes ShowWith(std::uint8_t firstKind, std::vector<CastAction> actions) {
     return b.Get();
 }
 
+// A show with the system member and one more member of the given kind.
+test::Bytes ShowWithSecondMember(std::uint8_t secondKind) {
+    ByteBuilder b;
+    b.Str("S").U16(2).Str("SYSTEM").U8(0).Str("").Str("").U8(0).U8(0).U16(0);
+    b.Str("LOGO").U8(secondKind).Str("").Str("").U8(0).U8(0).U16(0);
+    return b.Get();
+}
+
 class ShowReaderRefuses : public ::testing::TestWithParam<BadShow> {};
 
 TEST_P(ShowReaderRefuses, DamagedCast) {
@@ -125,24 +133,35 @@ TEST_P(ShowReaderRefuses, DamagedCast) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ShowReaderRefuses,
-    ::testing::Values(BadShow{"first_member_not_system", ShowWith(1, {})},
-                      BadShow{"no_members", ByteBuilder().Str("S").U16(0).Get()},
-                      BadShow{"unsorted", ShowWith(0, {{3, 500, 10}, {3, 100, 10}})},
-                      BadShow{"overlapping", ShowWith(0, {{3, 100, 50}, {3, 149, 10}})},
-                      BadShow{"wrapping_end",
-                              ShowWith(0, {{3, 0xFFFFFFF0u, 0x20}, {3, 0xFFFFFFFFu, 0}})},
-                      BadShow{"action_count_beyond_payload", ByteBuilder()
-                                                                 .Str("S")
-                                                                 .U16(1)
-                                                                 .Str("SYSTEM")
-                                                                 .U8(0)
-                                                                 .Str("")
-                                                                 .Str("")
-                                                                 .U8(0)
-                                                                 .U8(0)
-                                                                 .U16(60000)
-                                                                 .Get()}),
+    ::testing::Values(
+        BadShow{"first_member_not_system", ShowWith(1, {})},
+        BadShow{"no_members", ByteBuilder().Str("S").U16(0).Get()},
+        BadShow{"unsorted", ShowWith(0, {{3, 500, 10}, {3, 100, 10}})},
+        BadShow{"overlapping", ShowWith(0, {{3, 100, 50}, {3, 149, 10}})},
+        BadShow{"wrapping_end", ShowWith(0, {{3, 0xFFFFFFF0u, 0x20}, {3, 0xFFFFFFFFu, 0}})},
+        BadShow{"second_system_member", ShowWithSecondMember(0)},
+        BadShow{"shorter_than_ten", ShowWith(0, {{3, 100, 9}})},
+        BadShow{"ending_past_the_last_time", ShowWith(0, {{3, 0xFFFFFFF0u, 0x10}})},
+        BadShow{"action_count_beyond_payload", ByteBuilder()
+                                                   .Str("S")
+                                                   .U16(1)
+                                                   .Str("SYSTEM")
+                                                   .U8(0)
+                                                   .Str("")
+                                                   .Str("")
+                                                   .U8(0)
+                                                   .U8(0)
+                                                   .U16(60000)
+                                                   .Get()}),
     [](const auto& info) { return std::string(info.param.Name); });
+
+TEST(ShowReader, AcceptsWhatTheEditorMakes) {
+    ShowResource show;
+    EXPECT_TRUE(test::Deserialized(show, ShowWith(0, {{3, 0, 10}, {4, 0xFFFFFFFFu - 10, 10}})));
+    EXPECT_TRUE(test::Deserialized(show, ShowWithSecondMember(3)));
+    ASSERT_EQ(show.Cast.size(), 2u);
+    EXPECT_EQ(show.Cast[1].CastKind, 3);
+}
 
 TEST(ShowReader, TouchingActionsAreFine) {
     ShowResource show;

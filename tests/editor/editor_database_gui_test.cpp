@@ -226,3 +226,46 @@ TEST_F(DatabaseMenuTest, OpeningWithAMissingMediaFileListsAWarningThatLeadsToThe
 
 }  // namespace
 }  // namespace tarn
+
+namespace tarn {
+namespace {
+
+// A new image resource has no file; saved and opened again its empty name
+// names the media directory itself, which is no picture: the open lists the
+// warning and the editor goes on.
+TEST_F(DatabaseMenuTest, ANewImageSavedAndReopenedGivesItsWarningAndTheEditorGoesOn) {
+    Start();
+    ThenChoose({"Resource", "New Resource", "Image"});
+    ThenAnswer("Enter a name for the new image resource:", "Ok", "picture");
+    ThenAnswer("Unable to load resource.  Possible cause: out of memory.", "OK");
+    ThenChoose({"File", "Save Database"});
+    ThenAnswer("Please enter a filename:", "Ok", "game.dat");
+    ThenAnswer("Game database \"GAME.DAT\" saved.", "OK");
+    ThenChoose({"File", "Open Database"});
+    ThenAnswer("Please enter a filename:", "Ok", "game.dat");
+    ThenAnswer("Game database \"GAME.DAT\" loaded.", "OK");
+    Then("read the warning", [&] {
+        if (!editor->Errors().IsShown()) return false;
+        EXPECT_THAT(editor->Errors().Lines(),
+                    ElementsAre("PICTURE: Warning: Unable to load image file \"\\\""));
+        return true;
+    });
+    // Still running: the menu answers and the database is the one opened.
+    ThenChoose({"File", "Database Info"});
+    Then("read the info", [&] {
+        Form* info = designer.FormTitled("Database Info");
+        if (info == nullptr) return false;
+        EXPECT_THAT(test::Designer::Labels(info), ElementsAre("Name", "GAME.DAT", "Free Indexes",
+                                                              "65535", "Resource Count", "3"));
+        return designer.Press(info, "Close");
+    });
+    Then("closed", [&] { return designer.FormTitled("Database Info") == nullptr; });
+    Play();
+    auto* picture = dynamic_cast<ImageResource*>(Database().Find("PICTURE"));
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->FileName, std::optional<std::string>(""));
+    EXPECT_EQ(picture->Media(), nullptr);
+}
+
+}  // namespace
+}  // namespace tarn

@@ -98,7 +98,10 @@ bool Export(GameDatabase& database, DesignerDialogue& dialogue, const TilePictur
     const bool assigned = AssignIndexes(database, dialogue);
     database.MarkChanged();
     if (!assigned) return false;
-    CheckAll(database, dialogue);
+    // The second check resolves the new indexes; what it finds (a script
+    // build that failed this time, say) stops the export as the first does,
+    // before any file is written.
+    if (!CheckAll(database, dialogue)) return false;
     // Looked up after the checks: the designer may change the database while
     // the editor's progress frames run.
     auto* options = dynamic_cast<OptionsResource*>(database.Find(GameDatabase::kOptionsName));

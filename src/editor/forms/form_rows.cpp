@@ -10,12 +10,16 @@
 namespace tarn {
 
 FormRows::FormRows(Form& form, EditorContext& context, RowGrid grid)
-    : form_(form), context_(context), grid_(grid), x_(grid.X), y_(grid.Y) {}
+    : form_(form), parent_(&form), context_(context), grid_(grid), x_(grid.X), y_(grid.Y) {}
 
 void FormRows::SetGrid(const RowGrid& grid) {
     grid_ = grid;
     x_ = grid.X;
     y_ = grid.Y;
+}
+
+void FormRows::SetParent(Control* parent) {
+    parent_ = parent != nullptr ? parent : static_cast<Control*>(&form_);
 }
 
 void FormRows::MoveTo(int x, int y) {
@@ -24,7 +28,7 @@ void FormRows::MoveTo(int x, int y) {
 }
 
 Label* FormRows::RowLabel(const std::string& text) {
-    Label* label = CreateLabel(&form_, x_, y_, grid_.LabelWidth, grid_.RowHeight);
+    Label* label = CreateLabel(parent_, x_, y_, grid_.LabelWidth, grid_.RowHeight);
     if (label == nullptr) {
         complete_ = false;
         return nullptr;
@@ -35,7 +39,7 @@ Label* FormRows::RowLabel(const std::string& text) {
 
 Label* FormRows::AddLabelRow(const std::string& text) {
     Label* label =
-        CreateLabel(&form_, x_, y_, grid_.LabelWidth + grid_.FieldWidth, grid_.RowHeight);
+        CreateLabel(parent_, x_, y_, grid_.LabelWidth + grid_.FieldWidth, grid_.RowHeight);
     if (label == nullptr) {
         complete_ = false;
         return nullptr;
@@ -48,7 +52,7 @@ Label* FormRows::AddLabelRow(const std::string& text) {
 EditField* FormRows::AddEditRow(const std::string& label, int limit) {
     if (RowLabel(label) == nullptr) return nullptr;
     EditField* edit =
-        CreateEditField(&form_, x_ + grid_.LabelWidth, y_, grid_.FieldWidth, grid_.RowHeight);
+        CreateEditField(parent_, x_ + grid_.LabelWidth, y_, grid_.FieldWidth, grid_.RowHeight);
     if (edit == nullptr) {
         complete_ = false;
         return nullptr;
@@ -65,8 +69,8 @@ EditField* FormRows::AddPickerRow(const std::string& label, int limit, FieldPick
     ControlRef<EditField> ref(edit);
     EditorContext* context = &context_;
     Button* button = CreateCaptionedButton(
-        &form_, x_ + grid_.LabelWidth + grid_.FieldWidth + 5, y, grid_.ButtonWidth, grid_.RowHeight,
-        grid_.PickerCaption, [ref, context, picker](Control*) {
+        parent_, x_ + grid_.LabelWidth + grid_.FieldWidth + 5, y, grid_.ButtonWidth,
+        grid_.RowHeight, grid_.PickerCaption, [ref, context, picker](Control*) {
             std::optional<std::string> picked =
                 picker.Script ? context->PickScript(picker.Title)
                               : context->PickResource(picker.Title, picker.TypeFilter);
@@ -84,7 +88,7 @@ EditField* FormRows::AddPickerRow(const std::string& label, int limit, FieldPick
 
 CheckBox* FormRows::AddCheckRow(const std::string& caption) {
     CheckBox* box =
-        CreateCheckBox(&form_, x_, y_, grid_.LabelWidth + grid_.FieldWidth, grid_.RowHeight);
+        CreateCheckBox(parent_, x_, y_, grid_.LabelWidth + grid_.FieldWidth, grid_.RowHeight);
     if (box == nullptr) {
         complete_ = false;
         return nullptr;
@@ -97,10 +101,10 @@ CheckBox* FormRows::AddCheckRow(const std::string& caption) {
 HScrollBar* FormRows::AddSliderRow(const std::string& label, int min, int max, int page) {
     if (RowLabel(label) == nullptr) return nullptr;
     const int valueWidth = 40;
-    HScrollBar* slider = CreateHScrollBar(&form_, x_ + grid_.LabelWidth, y_,
+    HScrollBar* slider = CreateHScrollBar(parent_, x_ + grid_.LabelWidth, y_,
                                           grid_.FieldWidth - valueWidth - 5, grid_.RowHeight);
     Label* value = slider
-                       ? CreateLabel(&form_, x_ + grid_.LabelWidth + grid_.FieldWidth - valueWidth,
+                       ? CreateLabel(parent_, x_ + grid_.LabelWidth + grid_.FieldWidth - valueWidth,
                                      y_, valueWidth, grid_.RowHeight)
                        : nullptr;
     if (value == nullptr) {

@@ -71,6 +71,10 @@ public:
     void MoveTo(int x, int y);
     // Leaves a row empty.
     void Skip(int rows = 1) { y_ += grid_.Pitch * rows; }
+    // Puts the next rows into a container of the form (a page of a tabbed
+    // form) at the grid's coordinates inside it; none puts them on the form.
+    void SetParent(Control* parent);
+    Control& Parent() const { return *parent_; }
     int NextX() const { return x_; }
     int NextY() const { return y_; }
 
@@ -164,6 +168,7 @@ private:
     void Advance() { y_ += grid_.Pitch; }
 
     Form& form_;
+    Control* parent_;
     EditorContext& context_;
     RowGrid grid_;
     int x_ = 0;

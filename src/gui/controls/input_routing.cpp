@@ -154,7 +154,7 @@ void RouteCharacter(uint32_t character) {
     if (swallowed >= 0 && static_cast<uint32_t>(swallowed) == character) return;
     Control* focus = GetFocus();
     if (!focus || character > 128) return;
-    if (character == 9) {
+    if (character == 9 && !(focus->Flags & kControlKeepsTab)) {
         Control* next = nullptr;
         if (focus->Flags & kControlTabGroup) {
             for (const auto& child : focus->Children) {

@@ -1,9 +1,9 @@
 #include "gui/core/bmp_decoder.h"
 
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <vector>
+
+#include "database/media/regular_file.h"
 
 namespace tarn {
 
@@ -147,10 +147,8 @@ std::optional<DecodedImage> DecodeBmp(const uint8_t* data, size_t size) {
 }
 
 std::optional<DecodedImage> DecodeBmpFile(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return std::nullopt;
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)),
-                               std::istreambuf_iterator<char>());
+    std::vector<uint8_t> bytes;
+    if (!ReadRegularFile(path, bytes)) return std::nullopt;
     return DecodeBmp(bytes.data(), bytes.size());
 }
 

@@ -1,11 +1,14 @@
 #include "gui/core/jpeg_decoder.h"
 
 #include <csetjmp>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
 // libjpeg's header needs size_t and FILE declared first.
 #include <jpeglib.h>
+
+#include "database/media/regular_file.h"
 
 namespace tarn {
 
@@ -82,7 +85,12 @@ std::optional<DecodedImage> DecodeJpeg(FILE* file) {
 }
 
 std::optional<DecodedImage> DecodeJpegFile(const std::string& path) {
-    std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
+    // The file is taken whole, as a regular file of the size it reports, and
+    // decoded from memory: a FIFO or a device never reaches the library.
+    std::vector<std::uint8_t> bytes;
+    if (!ReadRegularFile(path, bytes) || bytes.empty()) return std::nullopt;
+    std::unique_ptr<FILE, int (*)(FILE*)> file(fmemopen(bytes.data(), bytes.size(), "rb"),
+                                               &std::fclose);
     if (!file) return std::nullopt;
     return DecodeJpeg(file.get());
 }

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "database/media/regular_file.h"
 #include "gui/core/bitmap_resources.h"
 
 namespace tarn {
@@ -42,10 +43,15 @@ Palette MakePaletteFromBitmap(const std::string& name) {
         // The program's own bitmaps are true-colour: they carry no colour table.
         return palette;
     }
-    std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(name.c_str(), "rb"), &std::fclose);
-    if (!file) return palette;
+    RegularFile file;
+    if (!file.Open(name)) return palette;
     uint8_t header[14 + 40 + 1024] = {};
-    size_t got = std::fread(header, 1, sizeof header, file.get());
+    size_t got = 0;
+    while (got < sizeof header) {
+        const ssize_t read = file.Read(header + got, sizeof header - got);
+        if (read <= 0) break;
+        got += static_cast<size_t>(read);
+    }
     if (got < 54) return palette;
     const uint8_t* info = header + 14;
     uint32_t infoSize = ReadLe32(info);

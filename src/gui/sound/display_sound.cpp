@@ -2,31 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
-#include <fstream>
 
+#include "database/media/regular_file.h"
 #include "gui/sound/wave_file.h"
 #include "platform/audio/audio_conversion.h"
 
 namespace tarn {
-
-namespace {
-
-bool ReadWholeFile(const std::string& fileName, std::vector<std::uint8_t>& bytes) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(fileName, ec)) return false;
-    auto size = std::filesystem::file_size(fileName, ec);
-    if (ec) return false;
-    std::ifstream in(fileName, std::ios::binary);
-    if (!in) return false;
-    bytes.resize(static_cast<std::size_t>(size));
-    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    // A file that shrank while being read is read as far as it goes.
-    bytes.resize(static_cast<std::size_t>(in.gcount()));
-    return !in.bad();
-}
-
-}  // namespace
 
 DisplaySound& Sound() {
     static DisplaySound system;
@@ -113,7 +94,7 @@ WaveSound* DisplaySound::LoadWave(const std::string& fileName) {
         std::vector<std::uint8_t> file;
         WaveData wave;
         std::string error;
-        if (!ReadWholeFile(fileName, file) || !ReadWave(file, wave, error)) return nullptr;
+        if (!ReadRegularFile(fileName, file) || !ReadWave(file, wave, error)) return nullptr;
         auto format = PlayableFormat(wave.Format);
         if (!format || wave.Samples.size() < static_cast<std::size_t>(format->BytesPerFrame()))
             return nullptr;
@@ -164,7 +145,7 @@ MidiMusic* DisplaySound::LoadMidi(const std::string& fileName) {
     music->FileName = fileName;
     auto song = std::make_shared<MidiSong>();
     std::string error;
-    if (!ReadWholeFile(fileName, song->Bytes) || !song->Timeline.Read(song->Bytes, error))
+    if (!ReadRegularFile(fileName, song->Bytes) || !song->Timeline.Read(song->Bytes, error))
         return nullptr;
     music->Song = std::move(song);
     music->DeviceId = NextDeviceId++;

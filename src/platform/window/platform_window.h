@@ -96,6 +96,18 @@ public:
     // the queue empty). events 0 stops watching and drops the socket's
     // notices still queued. False when the window is not open.
     virtual bool SelectSocket(int socket, uint32_t message, uint32_t events) = 0;
+
+    // The desktop's clipboard, for back ends that have one (the headless one
+    // has none, so text areas keep their own). Set returns false when the
+    // text could not be placed; Get returns false when there is no text.
+    virtual bool SetClipboardText(const std::string& text) {
+        (void)text;
+        return false;
+    }
+    virtual bool GetClipboardText(std::string& text) const {
+        (void)text;
+        return false;
+    }
 };
 
 }  // namespace tarn::platform

@@ -413,4 +413,19 @@ void SdlWindow::ShowMessageBox(const std::string& caption, const std::string& te
         std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
 }
 
+bool SdlWindow::SetClipboardText(const std::string& text) {
+    // Only while the video subsystem runs: the clipboard belongs to it.
+    if (!videoStarted_) return false;
+    return SDL_SetClipboardText(text.c_str()) == 0;
+}
+
+bool SdlWindow::GetClipboardText(std::string& text) const {
+    if (!videoStarted_ || SDL_HasClipboardText() != SDL_TRUE) return false;
+    char* held = SDL_GetClipboardText();
+    if (held == nullptr) return false;
+    text.assign(held);
+    SDL_free(held);
+    return !text.empty();
+}
+
 }  // namespace tarn::platform

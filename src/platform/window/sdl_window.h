@@ -48,6 +48,8 @@ public:
     bool RestoreSurfaces() override;
     void ShowMessageBox(const std::string& caption, const std::string& text) override;
     bool SelectSocket(int socket, uint32_t message, uint32_t events) override;
+    bool SetClipboardText(const std::string& text) override;
+    bool GetClipboardText(std::string& text) const override;
 
 private:
     struct RunningTimer {

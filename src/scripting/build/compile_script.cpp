@@ -78,6 +78,7 @@ CompileScriptResult CompileScript(const ScriptPaths& paths, const CompilerCallba
         if (label != assembly.Labels.end()) function.Offset = label->second;
     }
     result.Assembled = true;
+    result.ImageSize = assembly.ImageSize;
     progress(kProgressAssembled);
     return result;
 }

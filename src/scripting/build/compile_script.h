@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -28,6 +29,9 @@ struct CompileScriptResult {
     // The exported functions, with offsets after a successful assembly;
     // empty when the compilation failed.
     std::vector<CompiledFunction> Functions;
+    // The size of the image the assembler reported writing, after a
+    // successful assembly whose map told it.
+    std::optional<std::uint64_t> ImageSize;
 };
 
 // The text shown for a progress code ("Pass 1...", ...); empty for codes

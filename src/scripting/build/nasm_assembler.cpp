@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <fstream>
 #include <iterator>
@@ -130,6 +131,44 @@ std::unordered_map<std::string, std::uint32_t> NasmAssembler::ParseMapFile(
     return labels;
 }
 
+std::optional<std::uint64_t> NasmAssembler::ParseImageSize(const std::string& text) {
+    // "-- Program origin --" is followed by the origin in hex; the summary's
+    // lines read "<vstart> <start> <stop> <length> <class> <name>".
+    std::istringstream lines(text);
+    std::string line;
+    enum class Part { Other, Origin, Summary } part = Part::Other;
+    std::optional<std::uint64_t> origin;
+    bool haveSummary = false;
+    std::uint64_t end = 0;
+    auto hex = [](const std::string& word) { return std::stoull(word, nullptr, 16); };
+    while (std::getline(lines, line)) {
+        if (line.rfind("--", 0) == 0) {
+            part = line.rfind("-- Program origin", 0) == 0       ? Part::Origin
+                   : line.rfind("-- Sections (summary)", 0) == 0 ? Part::Summary
+                                                                 : Part::Other;
+            if (part == Part::Summary) haveSummary = true;
+            continue;
+        }
+        std::istringstream words(line);
+        if (part == Part::Origin) {
+            std::string value;
+            if (words >> value && IsHex(value) && value.size() <= 16) origin = hex(value);
+            if (origin) part = Part::Other;
+            continue;
+        }
+        if (part != Part::Summary) continue;
+        std::string vstart, start, stop, length, kind, name;
+        if (!(words >> vstart >> start >> stop >> length >> kind >> name)) continue;
+        if (!IsHex(start) || !IsHex(length) || start.size() > 16 || length.size() > 16) continue;
+        if (kind != "progbits") continue;
+        end = std::max<std::uint64_t>(end, hex(start) + hex(length));
+    }
+    if (!origin || !haveSummary) return std::nullopt;
+    if (end == 0) return 0;  // nothing assembled: an empty image
+    if (end < *origin) return std::nullopt;
+    return end - *origin;
+}
+
 AssemblyResult NasmAssembler::Assemble(const std::filesystem::path& assemblerFile,
                                        const std::filesystem::path& binaryFile,
                                        const std::filesystem::path& logFile) const {
@@ -153,7 +192,7 @@ AssemblyResult NasmAssembler::Assemble(const std::filesystem::path& assemblerFil
     if (!ReadText(assemblerFile, text)) return result;
     {
         std::ofstream out(scratch.Path() / wrapperName, std::ios::binary | std::ios::trunc);
-        out << "[BITS 32]\n[map symbols " << mapName << "]\n" << text;
+        out << "[BITS 32]\n[map symbols sections " << mapName << "]\n" << text;
         out.close();
         if (out.fail()) return result;
     }
@@ -173,6 +212,7 @@ AssemblyResult NasmAssembler::Assemble(const std::filesystem::path& assemblerFil
         return result;
     }
     result.Labels = ParseMapFile(map);
+    result.ImageSize = ParseImageSize(map);
     result.Succeeded = true;
     return result;
 }

@@ -3,12 +3,13 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
-#include <new>
 #include <system_error>
 #include <vector>
 
 #include "database/game_database.h"
+#include "database/media/regular_file.h"
 #include "database/scripts_resource.h"
+#include "scripting/build/build_directory_lock.h"
 #include "scripting/build/compile_script.h"
 #include "scripting/build/prelude_writer.h"
 
@@ -65,6 +66,9 @@ bool NasmScriptBuilder::Build(ScriptsResource& scripts, const GameDatabase& data
 
     scripts.Compiled.SetFunctions({});
     assembly_.clear();
+    // Held until the last of the files below is gone (declared first, so
+    // released last).
+    BuildDirectoryLock lock(temporaryDirectory);
     BuildFiles files(temporaryDirectory);
     const ScriptPaths& paths = files.Paths();
     // Only this build's assembler may leave a binary to read back: a "temp.bin"
@@ -121,23 +125,31 @@ bool NasmScriptBuilder::Build(ScriptsResource& scripts, const GameDatabase& data
     BuildFiles::Remove(paths.Log);
     BuildFiles::Remove(paths.Source);
 
-    std::ifstream binary(paths.Binary, std::ios::binary);
-    if (!binary) {
+    // The image is taken only when it is exactly what this build's assembler
+    // reported writing: its size, and every function's entry inside it.
+    // Anything else (no binary, one cut short or written by something else)
+    // is not this build's code.
+    const auto unreadable = [&] {
         reportError("Unable to read \"temp.bin\"!");
         return false;
+    };
+    if (!result.Assembled || !result.ImageSize) return unreadable();
+    RegularFile binary;
+    if (!binary.Open(paths.Binary.string())) return unreadable();
+    if (binary.Size() != *result.ImageSize) return unreadable();
+    for (const ScriptFunctionEntry& entry : scripts.Compiled.Functions()) {
+        if (entry.Offset >= *result.ImageSize) return unreadable();
     }
     std::vector<std::uint8_t> code;
-    try {
-        code.assign(std::istreambuf_iterator<char>(binary), std::istreambuf_iterator<char>());
-    } catch (const std::bad_alloc&) {
-        reportError("Out of memory!");
-        return false;
+    if (!binary.ReadAll(code)) {
+        if (binary.NoMemory()) {
+            reportError("Out of memory!");
+            return false;
+        }
+        return unreadable();
     }
-    if (binary.bad()) {
-        reportError("Unable to read \"temp.bin\"!");
-        return false;
-    }
-    binary.close();
+    if (code.size() != *result.ImageSize) return unreadable();
+    binary.Close();
     scripts.Compiled.SetCode(std::move(code));
     return !reported;
 }

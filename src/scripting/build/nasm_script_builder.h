@@ -11,7 +11,9 @@ namespace tarn {
 // The build of the scripts resource (its Check): writes the prelude and the
 // designer's text to "temp.bas", compiles and assembles it, and keeps the
 // code image and the function table. Every temporary file is gone afterwards,
-// whatever the outcome.
+// whatever the outcome. Builds sharing a directory take turns
+// (BuildDirectoryLock), and only the image the assembler reported writing is
+// taken as the code.
 class NasmScriptBuilder : public ScriptBuilder {
 public:
     explicit NasmScriptBuilder(NasmAssembler assembler = NasmAssembler());

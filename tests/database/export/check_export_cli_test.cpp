@@ -1,5 +1,6 @@
 // The check and export verbs of tarnedit, run as a program.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
@@ -11,6 +12,7 @@
 #include "database/media_resource.h"
 #include "database/object_resource.h"
 #include "database/options_resource.h"
+#include "database/resource_name.h"
 #include "database/scripts_resource.h"
 #include "test_support.h"
 
@@ -30,10 +32,13 @@ std::string Text(const fs::path& path) {
     return std::string(bytes.begin(), bytes.end());
 }
 
-// Runs tarnedit with arguments in directory, standard input from /dev/null.
-ProgramRun Tarnedit(const fs::path& directory, const std::string& arguments) {
-    const std::string command = "cd '" + directory.string() + "' && '" TARNEDIT_BINARY "' " +
-                                arguments + " >out.txt 2>err.txt </dev/null";
+// Runs tarnedit with arguments in directory, standard input from /dev/null;
+// behind prefix (a watchdog, say) when given.
+ProgramRun Tarnedit(const fs::path& directory, const std::string& arguments,
+                    const std::string& prefix = "") {
+    const std::string command = "cd '" + directory.string() + "' && " + prefix +
+                                "'" TARNEDIT_BINARY "' " + arguments +
+                                " >out.txt 2>err.txt </dev/null";
     const int raw = std::system(command.c_str());
     ProgramRun run;
     run.Status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -227,6 +232,166 @@ TEST(CheckCommand, ScriptErrorsAndOpenWarningsAreListed) {
     EXPECT_EQ(run.Out.rfind("SONG: Warning: Unable to load midi file \"\\song.mid\"\n", 0), 0u)
         << run.Out;
     EXPECT_NE(run.Out.find("\nGAME_SCRIPTS: "), std::string::npos) << run.Out;
+}
+
+// A media record whose file is no readable regular file: none, the media
+// directory itself (an empty name), a directory, a FIFO, a device.
+struct HostileMedia {
+    ResourceType Type;
+    std::uint8_t ImageKind;  // for images
+    const char* FileName;
+    const char* Word;  // of the open's warning
+};
+
+std::unique_ptr<MediaResource> MakeMedia(const HostileMedia& c) {
+    std::unique_ptr<MediaResource> media;
+    if (c.Type == ResourceType::Wav) media = std::make_unique<WavResource>();
+    if (c.Type == ResourceType::Midi) media = std::make_unique<MidiResource>();
+    if (c.Type == ResourceType::Image) {
+        auto image = std::make_unique<ImageResource>();
+        image->ImageKind = c.ImageKind;
+        media = std::move(image);
+    }
+    media->SetResourceName("HOSTILE");
+    media->FileName = c.FileName;
+    return media;
+}
+
+// Each case is opened by check, export and list: the file is a load failure
+// of that one resource, listed as the open's warning (and, in the export, as a
+// file that cannot be measured); nothing crashes, hangs or succeeds falsely.
+// (The watchdog only keeps a hanging reader from stopping the suite.)
+TEST(HostileMediaFiles, AreWarningsOfTheirResourceInCheckExportAndList) {
+    const HostileMedia cases[] = {
+        {ResourceType::Image, ImageResource::kBitmap, "", "image"},
+        {ResourceType::Image, ImageResource::kJpeg, "", "image"},
+        {ResourceType::Image, ImageResource::kBitmap, "folder", "image"},
+        {ResourceType::Image, ImageResource::kJpeg, "folder", "image"},
+        {ResourceType::Image, ImageResource::kBitmap, "fifo", "image"},
+        {ResourceType::Image, ImageResource::kJpeg, "fifo", "image"},
+        {ResourceType::Image, ImageResource::kBitmap, "zeros", "image"},
+        {ResourceType::Image, ImageResource::kJpeg, "zeros", "image"},
+        {ResourceType::Wav, 0, "", "wav"},
+        {ResourceType::Wav, 0, "folder", "wav"},
+        {ResourceType::Wav, 0, "fifo", "wav"},
+        {ResourceType::Wav, 0, "zeros", "wav"},
+        {ResourceType::Midi, 0, "", "midi"},
+        {ResourceType::Midi, 0, "folder", "midi"},
+        {ResourceType::Midi, 0, "fifo", "midi"},
+        {ResourceType::Midi, 0, "zeros", "midi"},
+    };
+    const std::string watchdog = "timeout -s KILL 120 ";
+    for (const HostileMedia& c : cases) {
+        SCOPED_TRACE(std::string(c.Word) + " kind " + std::to_string(c.ImageKind) + " \"" +
+                     c.FileName + "\"");
+        TempDir dir;
+        {
+            GameDatabase database;
+            ASSERT_TRUE(NewDatabase(database));
+            auto* options = dynamic_cast<OptionsResource*>(database.Find("GAME_OPTIONS"));
+            options->GameId = "Quest";
+            options->TileImage = "TILES";
+            auto tiles = std::make_unique<ImageResource>();
+            tiles->SetResourceName("TILES");
+            tiles->FileName = "Tiles.bmp";
+            ASSERT_TRUE(database.Add(std::move(tiles)));
+            ASSERT_TRUE(database.Add(MakeMedia(c)));
+            ASSERT_TRUE(database.Save((dir / "game.db").string()));
+        }
+        fs::create_directories(dir / "Quest" / "folder");
+        ASSERT_EQ(::mkfifo((dir / "Quest" / "fifo").c_str(), 0600), 0);
+        fs::create_symlink("/dev/zero", dir / "Quest" / "zeros");
+        WriteFile(dir / "Quest" / "Tiles.bmp", TileBitmap(150, 100, SquareColour));
+        const std::string warning = std::string("HOSTILE: Warning: Unable to load ") + c.Word +
+                                    " file \"Quest\\" + c.FileName + "\"\n";
+
+        const ProgramRun check = Tarnedit(dir.Path(), "check game.db", watchdog);
+        EXPECT_EQ(check.Status, 0) << check.Err;
+        EXPECT_EQ(check.Out, warning);
+
+        const ProgramRun exported = Tarnedit(dir.Path(), "export game.db --yes", watchdog);
+        EXPECT_EQ(exported.Status, 1) << exported.Err;
+        EXPECT_EQ(exported.Out,
+                  warning + "HOSTILE: Error reading file \"Quest/" + c.FileName + "\"!\n");
+        EXPECT_EQ(exported.Err.find("successfull"), std::string::npos) << exported.Err;
+        EXPECT_FALSE(fs::exists(dir / "Quest" / "update.dat"));
+
+        const ProgramRun list = Tarnedit(dir.Path(), "list game.db", watchdog);
+        EXPECT_EQ(list.Status, 0) << list.Err;
+        EXPECT_NE(list.Out.find(std::string(" ") + c.Word + " HOSTILE\n"), std::string::npos)
+            << list.Out;
+    }
+}
+
+// A script text of many functions, so that a build takes a while.
+std::string ManyFunctions(int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i) {
+        const std::string name = "F" + std::to_string(i);
+        text += "FUNCTION " + name + "(A AS LONG, B AS LONG) AS LONG\rDIM I AS LONG\r";
+        text += "FOR I = 1 TO 10\rIF A > B THEN SendPlayer(A, \"Message " + name + "\", 15)\r";
+        text += "NEXT\r" + name + " = A + B * " + std::to_string(i) + "\rEND FUNCTION\r";
+    }
+    return text;
+}
+
+// A game with scripts and a tile image, its database saved as file in
+// directory with the media directory gameId beside it.
+void WriteScriptedGame(const fs::path& directory, const std::string& file,
+                       const std::string& gameId, const std::string& scriptText) {
+    GameDatabase database;
+    ASSERT_TRUE(NewDatabase(database));
+    dynamic_cast<ScriptsResource*>(database.Find("GAME_SCRIPTS"))->SourceText = scriptText;
+    auto* options = dynamic_cast<OptionsResource*>(database.Find("GAME_OPTIONS"));
+    options->GameId = gameId;
+    options->TileImage = "TILES";
+    auto tiles = std::make_unique<ImageResource>();
+    tiles->SetResourceName("TILES");
+    tiles->FileName = "Tiles.bmp";
+    ASSERT_TRUE(database.Add(std::move(tiles)));
+    ASSERT_TRUE(database.Save((directory / file).string()));
+    fs::create_directories(directory / gameId);
+    WriteFile(directory / gameId / "Tiles.bmp", TileBitmap(150, 100, SquareColour));
+}
+
+// Two exports started together in one working directory build their scripts
+// there with the same temporary file names. Each must wait for the other's
+// build, and each writes exactly the server file it writes alone.
+TEST(ExportCommand, TwoExportsInOneDirectoryEachWriteWhatALoneExportWrites) {
+    const std::string text = ManyFunctions(150);
+    const std::string games[2] = {"One", "Two"};
+    Bytes alone[2];
+    for (int i = 0; i < 2; ++i) {
+        TempDir lone;
+        WriteScriptedGame(lone.Path(), "game.db", games[i], text);
+        const ProgramRun run = Tarnedit(lone.Path(), "export game.db --yes");
+        ASSERT_EQ(run.Status, 0) << run.Out << run.Err;
+        alone[i] = ReadFile(lone / (LowerAscii(games[i]) + ".svr"));
+        ASSERT_GT(alone[i].size(), 4000u);
+    }
+    for (int round = 0; round < 4; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        TempDir dir;
+        WriteScriptedGame(dir.Path(), "one.db", games[0], text);
+        WriteScriptedGame(dir.Path(), "two.db", games[1], text);
+        const std::string exportOne = "('" TARNEDIT_BINARY
+                                      "' export one.db --yes >out1 2>err1 </dev/null; "
+                                      "echo $? >status1)";
+        const std::string exportTwo = "('" TARNEDIT_BINARY
+                                      "' export two.db --yes >out2 2>err2 </dev/null; "
+                                      "echo $? >status2)";
+        const std::string command =
+            "cd '" + dir.Path().string() + "' && (" + exportOne + " & " + exportTwo + " & wait)";
+        ASSERT_EQ(std::system(command.c_str()), 0);
+        for (int i = 0; i < 2; ++i) {
+            const std::string n = std::to_string(i + 1);
+            EXPECT_EQ(Text(dir / ("status" + n)), "0\n")
+                << Text(dir / ("out" + n)) << Text(dir / ("err" + n));
+            EXPECT_EQ(ReadFile(dir / (LowerAscii(games[i]) + ".svr")), alone[i]) << games[i];
+        }
+        for (const char* name : {"temp.bas", "temp.asm", "temp.bin", "temp.log"})
+            EXPECT_FALSE(fs::exists(dir / name)) << name;
+    }
 }
 
 }  // namespace

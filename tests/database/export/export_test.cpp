@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <memory>
@@ -218,6 +219,56 @@ TEST_F(ExportTest, SecondExportGivesNoNewIndexesAndIdenticalFiles) {
     EXPECT_EQ(ReadFile(dir_ / "game" / "update.dat"), update);
 }
 
+// A build that succeeds once and fails every time after, as one that met
+// another build's files in the working directory would.
+class FailingAfterFirstBuild : public FakeScriptBuilder {
+public:
+    bool Build(ScriptsResource& scripts, const GameDatabase& database,
+               const ProgressCallback& progress, const ErrorCallback& error,
+               const std::filesystem::path& temporaryDirectory) override {
+        if (Builds == 1) Problems = {"Unable to read \"temp.bin\"!"};
+        return FakeScriptBuilder::Build(scripts, database, progress, error, temporaryDirectory);
+    }
+};
+
+TEST_F(ExportTest, SecondCheckErrorsStopBeforeAnythingIsWritten) {
+    GiveTileImage(150, 100);
+    FailingAfterFirstBuild builder;
+    database_.SetScriptBuilder(&builder);
+    dynamic_cast<ScriptsResource*>(database_.Find("GAME_SCRIPTS"))->SourceText = "";
+    WriteFile(dir_ / "game.db", Pattern(20, 3));
+    WriteFile(dir_ / "game.svr", Pattern(30, 4));
+    EXPECT_FALSE(Export(database_, dialogue_));
+    EXPECT_EQ(builder.Builds, 2);
+    EXPECT_THAT(dialogue_.Errors, ElementsAre("GAME_SCRIPTS: Unable to read \"temp.bin\"!"));
+    EXPECT_EQ(dialogue_.Events.back(), "message: One or more errors were found.");
+    EXPECT_THAT(dialogue_.Events, ::testing::Not(Contains("progress: Calculating Tile Colors...")));
+    // The files of an earlier export stay as they were; no new one appears.
+    EXPECT_EQ(ReadFile(dir_ / "game.db"), Pattern(20, 3));
+    EXPECT_EQ(ReadFile(dir_ / "game.svr"), Pattern(30, 4));
+    EXPECT_THAT(Files(), ElementsAre("game.db", "game.svr", "game/tiles.bmp"));
+}
+
+TEST_F(ExportTest, FilesKeptAsSymbolicLinksAreWrittenThroughTheirLinks) {
+    GiveTileImage(150, 100);
+    fs::create_directories(dir_ / "shared");
+    WriteFile(dir_ / "shared" / "game.db", Pattern(10, 1));
+    WriteFile(dir_ / "shared" / "game.svr", Pattern(10, 2));
+    fs::create_symlink("shared/game.db", dir_ / "game.db");
+    fs::create_symlink("shared/game.svr", dir_ / "game.svr.link");
+    fs::create_symlink("game.svr.link", dir_ / "game.svr");                // through two links
+    fs::create_symlink("../shared/game.cnt", dir_ / "game" / "game.cnt");  // not there yet
+    ASSERT_TRUE(Export(database_, dialogue_)) << ::testing::PrintToString(dialogue_.Events);
+    for (const char* link : {"game.db", "game.svr", "game/game.cnt"})
+        EXPECT_TRUE(fs::is_symlink(fs::symlink_status(dir_ / link))) << link;
+    GameDatabase saved;
+    ASSERT_TRUE(saved.Load((dir_ / "shared" / "game.db").string()));
+    EXPECT_EQ(saved.Count(), database_.Count());
+    EXPECT_EQ(ReadFile(dir_ / "shared" / "game.svr"), ReadFile(dir_ / "game.svr"));
+    EXPECT_GT(ReadFile(dir_ / "shared" / "game.svr").size(), 10u);
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(dir_ / "shared" / "game.cnt")));
+}
+
 TEST_F(ExportTest, SavesToTheFileTheDatabaseWasOpenedFromWhateverItsCase) {
     GiveTileImage(150, 100);
     // Opened from "quest.dat": Path keeps the upper-cased name typed.
@@ -356,6 +407,27 @@ TEST(FileMeasure, SizeIsLengthPlusOneAndSumIsByteSumMinusOneModulo2To32) {
     }
     EXPECT_FALSE(MeasureFile((dir / "missing").string()).has_value());
     EXPECT_FALSE(MeasureFile(dir.Path().string()).has_value());  // a directory is no file
+}
+
+TEST(FileMeasure, OnlyRegularFilesAreMeasured) {
+    // Each of these is refused at once, instead of blocking on a FIFO or
+    // reading a device without end.
+    TempDir dir;
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+    fs::create_symlink("/dev/zero", dir / "zeros");
+    fs::create_directories(dir / "folder");
+    for (const char* name : {"fifo", "zeros", "folder"}) {
+        EXPECT_FALSE(MeasureFile((dir / name).string()).has_value()) << name;
+    }
+    for (const char* device : {"/dev/zero", "/dev/full", "/dev/null"}) {
+        EXPECT_FALSE(MeasureFile(device).has_value()) << device;
+    }
+    WriteFile(dir / "file", Bytes(3, 2));
+    fs::create_symlink("file", dir / "link");  // a link to a file is measured as the file
+    const std::optional<FileMeasure> measure = MeasureFile((dir / "link").string());
+    ASSERT_TRUE(measure.has_value());
+    EXPECT_EQ(measure->Size, 4u);
+    EXPECT_EQ(measure->Sum, 5u);
 }
 
 // What each failure leaves written.

@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -118,6 +119,45 @@ TEST(NasmAssembler, MapFileParsing) {
     EXPECT_EQ(labels.at("f_ADDTWO"), 0u);
     EXPECT_EQ(labels.at("f_MAIN"), 0x1Au);
     EXPECT_EQ(labels.count("xf_SENDPLAYER"), 0u);
+}
+
+TEST(NasmAssembler, ImageSizeIsTheEndOfTheLastSectionWithContents) {
+    const std::string head =
+        "\n- NASM Map file ---\n\nSource file:  temp.nasm\nOutput file:  temp.bin\n\n"
+        "-- Program origin ---\n\n00000000\n\n-- Sections (summary) ---\n\n"
+        "Vstart            Start             Stop              Length    Class     Name\n";
+    struct Case {
+        const char* Sections;
+        std::optional<std::uint64_t> Size;
+    };
+    const Case cases[] = {
+        {"               0                 0                 0  00000000  progbits  .text\n", 0},
+        {"               0                 0              7FE8  00007FE8  progbits  .text\n",
+         0x7FE8},
+        // Space after the code (".bss") is not in the file.
+        {"               0                 0                 9  00000009  progbits  .text\n"
+         "               C                 C                10  00000004  progbits  .data\n"
+         "              10                10                20  00000010  nobits    .bss\n",
+         0x10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Sections);
+        EXPECT_EQ(NasmAssembler::ParseImageSize(head + c.Sections + "\n-- Symbols ---\n"), c.Size);
+    }
+    // A map that does not tell the size gives none.
+    EXPECT_EQ(NasmAssembler::ParseImageSize("\n- NASM Map file ---\n\n-- Symbols ---\n"),
+              std::nullopt);
+}
+
+TEST(NasmAssembler, ReportsTheSizeOfTheImageItWrote) {
+    PrivateDirectory dir;
+    WriteText(dir.Path() / "temp.asm", "f_A:\nENTER 4,0\nLEAVE\nRET\nf_B:\nRET 4\nDB 'Hi',0\n");
+    const AssemblyResult result = NasmAssembler().Assemble(
+        dir.Path() / "temp.asm", dir.Path() / "temp.bin", dir.Path() / "temp.log");
+    ASSERT_TRUE(result.Succeeded);
+    ASSERT_TRUE(result.ImageSize.has_value());
+    EXPECT_EQ(*result.ImageSize, ReadBytes(dir.Path() / "temp.bin").size());
+    EXPECT_EQ(*result.ImageSize, 12u);
 }
 
 }  // namespace

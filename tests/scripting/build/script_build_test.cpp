@@ -235,6 +235,51 @@ TEST_F(ScriptBuild, MissingAssemblerIsReportedClearly) {
     EXPECT_TRUE(Leftovers().empty());
 }
 
+// An assembler that runs NASM and then changes what it wrote, as a second
+// build or any other program writing the same files would.
+std::filesystem::path AlteringAssembler(const std::filesystem::path& directory,
+                                        const std::string& alteration) {
+    const std::filesystem::path script = directory / "altering-nasm.sh";
+    std::ofstream out(script, std::ios::binary);
+    out << "#!/bin/sh\n'" << NasmAssembler::DefaultExecutable().string() << "' \"$@\" || exit $?\n"
+        << "prev=\nfor a in \"$@\"; do [ \"$prev\" = -o ] && bin=$a; prev=$a; done\n"
+        << alteration << "\n";
+    out.close();
+    std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+    return script;
+}
+
+TEST_F(ScriptBuild, OnlyTheImageTheAssemblerReportedIsTaken) {
+    struct Case {
+        const char* Name;
+        const char* Alteration;
+    };
+    const Case cases[] = {
+        {"cut short", "truncate -s 16 \"$bin\""},
+        {"emptied", ": > \"$bin\""},
+        {"grown", "printf 'more' >> \"$bin\""},
+        {"an entry beyond the image",
+         "sed -i -E 's/^ *[0-9A-F]+( +[0-9A-F]+ +f_MAIN)$/FFFF\\1/' *.map"},
+    };
+    PrivateDirectory tools;
+    ASSERT_TRUE(Check(kWorkedExample));
+    const std::vector<std::uint8_t> previous = Scripts().Compiled.Code();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        UseBuilder(std::make_unique<NasmScriptBuilder>(
+            NasmAssembler(AlteringAssembler(tools.Path(), c.Alteration))));
+        EXPECT_FALSE(Check(kWorkedExample));
+        EXPECT_EQ(errors_, (std::vector<std::string>{"Unable to read \"temp.bin\"!"}));
+        EXPECT_EQ(Scripts().Compiled.Code(), previous);
+        EXPECT_TRUE(Leftovers().empty());
+    }
+    // Unaltered, the same build is taken.
+    UseBuilder(std::make_unique<NasmScriptBuilder>(
+        NasmAssembler(AlteringAssembler(tools.Path(), "true"))));
+    EXPECT_TRUE(Check(kWorkedExample));
+    EXPECT_EQ(Scripts().Compiled.Code(), previous);
+}
+
 TEST_F(ScriptBuild, UnwritableDirectoryIsReported) {
     database_.SetTemporaryDirectory(dir_.Path() / "missing");
     EXPECT_FALSE(Check(kWorkedExample));

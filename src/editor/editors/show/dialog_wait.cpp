@@ -1,0 +1,32 @@
+#include "editor/editors/show/dialog_wait.h"
+
+#include "gui/controls/combo_box.h"
+#include "gui/controls/edit_field.h"
+#include "gui/controls/form.h"
+#include "gui/core/app_frame.h"
+#include "gui/core/display.h"
+
+namespace tarn {
+
+void WaitWhileShown(const ControlRef<Form>& form) {
+    while (form) {
+        const Display& display = GetDisplay();
+        if (!display.Initialised || display.FatalPending) break;
+        if (!PumpFrame()) break;
+    }
+}
+
+bool ChooseComboItem(ComboBox& combo, std::uintptr_t tag) {
+    ListBox* list = combo.List();
+    if (list == nullptr) return false;
+    for (const auto& item : list->Items) {
+        if (item->Tag != tag) continue;
+        combo.SelectedItem = item.get();
+        list->SelectedItem = item.get();
+        if (combo.EditPart != nullptr) combo.EditPart->SetText(item->Text.c_str());
+        return true;
+    }
+    return false;
+}
+
+}  // namespace tarn
