@@ -56,11 +56,17 @@ void StartAt(int depth) {
     if (d.Initialised && d.Format.BitDepth == depth) return;
     ShutdownDisplay();
     if (depth == 8)
-        InitDisplay(&Window(), "Bench", "bench-missing.bmp", kWidth, kHeight, 8, true,
-                    "bench-shade.dat", "bench-alpha.dat", false, false, false);
+        InitDisplay(&Window(), DisplayOptions{.Title = "Bench",
+                                              .PalBitmap = "bench-missing.bmp",
+                                              .Width = kWidth,
+                                              .Height = kHeight,
+                                              .BitDepth = 8,
+                                              .ShadeFile = "bench-shade.dat",
+                                              .AlphaFile = "bench-alpha.dat"});
     else
-        InitDisplay(&Window(), "Bench", "", kWidth, kHeight, depth, true, "", "", false, false,
-                    false);
+        InitDisplay(&Window(),
+                    DisplayOptions{
+                        .Title = "Bench", .Width = kWidth, .Height = kHeight, .BitDepth = depth});
 }
 
 enum Primitive { kFill, kShade, kBlit, kKeyed, kStencil, kShadeMap, kAlpha, kAverage };
@@ -177,7 +183,9 @@ void BM_FullFrame(benchmark::State& state) {
     static BenchTree tree;
     ShutdownDisplay();
     InstallControlTree(&tree);
-    InitDisplay(&Window(), "Bench", "", kWidth, kHeight, depth, true, "", "", false, false, false);
+    InitDisplay(
+        &Window(),
+        DisplayOptions{.Title = "Bench", .Width = kWidth, .Height = kHeight, .BitDepth = depth});
     tree.background = LoadImageResource(102);
     Surface* grey = LoadImageResource(103);
     const int sizes[2][2] = {{420, 300}, {380, 320}};

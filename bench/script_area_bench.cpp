@@ -22,10 +22,14 @@ namespace {
 
 std::string Script(int lines) {
     static const char* const kBody[] = {
-        "FUNCTION FACT(N AS LONG) AS LONG", "IF N <= 1 THEN ' the end of it",
-        "FACT = 1",                         "ELSE",
-        "FACT = N * FACT(N - 1)",           "END IF",
-        "END FUNCTION",                     "SendPlayer(P, \"Hello there\", 15)",
+        "FUNCTION FACT(N AS LONG) AS LONG",
+        "IF N <= 1 THEN ' the end of it",
+        "FACT = 1",
+        "ELSE",
+        "FACT = N * FACT(N - 1)",
+        "END IF",
+        "END FUNCTION",
+        "SendPlayer(P, \"Hello there\", 15)",
     };
     std::string text;
     for (int i = 0; i < lines; ++i) {
@@ -38,8 +42,7 @@ std::string Script(int lines) {
 void BM_TypeAndDraw(benchmark::State& state) {
     static platform::HeadlessWindow window;
     InstallStandardControls();
-    if (InitDisplay(&window, "Bench", "", 800, 600, 16, true, "", "", false, false, false) ==
-        nullptr) {
+    if (InitDisplay(&window, DisplayOptions{.Title = "Bench"}) == nullptr) {
         state.SkipWithError("no display");
         return;
     }

@@ -75,6 +75,7 @@ bool GameDatabase::Add(std::unique_ptr<Resource> resource) {
         return false;
     }
     added->database_ = this;
+    changed_ = true;
     return true;
 }
 
@@ -89,10 +90,12 @@ bool GameDatabase::Remove(std::string_view name) {
             break;
         }
     }
+    changed_ = true;
     return true;
 }
 
 void GameDatabase::Clear() {
+    if (!resources_.empty()) changed_ = true;
     for (auto& resource : resources_) resource->database_ = nullptr;
     resources_.clear();
     byName_.clear();
@@ -111,6 +114,7 @@ bool GameDatabase::Rename(Resource& resource, std::string newName) {
         byName_.emplace(newName, &resource);
     }
     resource.resourceName_ = std::move(newName);
+    changed_ = true;
     return true;
 }
 
@@ -165,6 +169,7 @@ void GameDatabase::Notify(const std::string& message) const {
 
 bool GameDatabase::Load(const std::string& path) {
     Clear();
+    changed_ = false;
     lastError_.clear();
     std::vector<std::uint8_t> file;
     std::string problem;
@@ -176,6 +181,13 @@ bool GameDatabase::Load(const std::string& path) {
 }
 
 bool GameDatabase::LoadBytes(const std::vector<std::uint8_t>& file) {
+    const bool loaded = ReadRecords(file);
+    // What is held now is the file's content (or nothing after a failure).
+    changed_ = false;
+    return loaded;
+}
+
+bool GameDatabase::ReadRecords(const std::vector<std::uint8_t>& file) {
     Clear();
     lastError_.clear();
     std::size_t position = 0;
@@ -299,7 +311,9 @@ bool GameDatabase::WriteFile(const std::string& path, StoredForm form) const {
 }
 
 bool GameDatabase::Save(const std::string& path) const {
-    return WriteFile(path, StoredForm::Database);
+    if (!WriteFile(path, StoredForm::Database)) return false;
+    changed_ = false;
+    return true;
 }
 
 bool GameDatabase::SaveClientFile(const std::string& path) const {
@@ -318,7 +332,10 @@ bool NewDatabase(GameDatabase& database) {
     if (!database.Add(std::move(scripts))) return false;
     auto options = std::make_unique<OptionsResource>();
     options->SetResourceName(std::string(GameDatabase::kOptionsName));
-    return database.Add(std::move(options));
+    if (!database.Add(std::move(options))) return false;
+    // A new database holds nothing the designer made yet.
+    database.MarkSaved();
+    return true;
 }
 
 }  // namespace tarn

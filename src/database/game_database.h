@@ -55,8 +55,9 @@ public:
     bool Rename(Resource& resource, std::string newName);
 
     // Whether the database changed since it was created, opened or saved.
-    // The database's own changing operations mark it; editors that change a
-    // resource in place mark it themselves.
+    // Add, Remove, Rename and Clear mark it; Load, a successful Save and
+    // NewDatabase clear it. Editors that change a resource in place (and
+    // every editor's "Ok") mark it themselves.
     bool HasUnsavedChanges() const { return changed_; }
     void MarkChanged() { changed_ = true; }
     void MarkSaved() { changed_ = false; }
@@ -106,6 +107,7 @@ public:
 
 private:
     bool WriteFile(const std::string& path, StoredForm form) const;
+    bool ReadRecords(const std::vector<std::uint8_t>& file);
     void Notify(const std::string& message) const;
 
     std::vector<std::unique_ptr<Resource>> resources_;
@@ -114,7 +116,9 @@ private:
     ScriptBuilder* scriptBuilder_ = nullptr;
     std::filesystem::path temporaryDirectory_ = ".";
     mutable std::string lastError_;
-    bool changed_ = false;
+    // The mark says whether the file holds what is in memory, so a save (a
+    // const operation on the content) clears it.
+    mutable bool changed_ = false;
     // The one record buffer, made at the first save and reused by every save.
     mutable std::unique_ptr<ByteBuffer> recordBuffer_;
 };

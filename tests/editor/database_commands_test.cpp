@@ -26,11 +26,14 @@ protected:
     void Answer(std::initializer_list<std::optional<std::string>> answers) {
         dialogue.Answers.insert(dialogue.Answers.end(), answers);
     }
+    // Adds a resource as if it had been in the opened file: the database
+    // has no unsaved changes afterwards.
     Resource& AddResource(ResourceType type, const std::string& name) {
         std::unique_ptr<Resource> resource = CreateResource(type);
         resource->SetResourceName(name);
         Resource* raw = resource.get();
         EXPECT_TRUE(database.Add(std::move(resource)));
+        database.MarkSaved();
         return *raw;
     }
     std::vector<std::string> Names() const {

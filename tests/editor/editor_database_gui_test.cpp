@@ -97,6 +97,7 @@ TEST_F(DatabaseMenuTest, OpenAMissingFileGivesANewDatabase) {
         "the options resource!",
         "OK");
     ThenChoose({"File", "Open Database"});
+    ThenAnswer("The game database has unsaved changes.  Save them first?", "No");
     ThenAnswer("Please enter a filename:", "Ok", "missing.dat");
     ThenAnswer("Error loading game database \"MISSING.DAT\"!", "OK");
     ThenLabelReads("<New Database>");
@@ -111,6 +112,10 @@ TEST_F(DatabaseMenuTest, NewDatabaseAsksFirst) {
     ThenAnswer("Enter a name for the new wav resource:", "Ok", "hit");
     Then("its editor opens",
          [&] { return designer.FormTitled("Editing Wav Resource \"HIT\"") != nullptr; });
+    // Saved, so that New Database asks only its own question.
+    ThenChoose({"File", "Save Database"});
+    ThenAnswer("Please enter a filename:", "Ok", "sounds.dat");
+    ThenAnswer("Game database \"SOUNDS.DAT\" saved.", "OK");
     ThenChoose({"File", "New Database"});
     ThenAnswer(
         "All unsaved data will be lost-- are you sure you want to create a new game database?",
@@ -238,7 +243,10 @@ TEST_F(DatabaseMenuTest, ANewImageSavedAndReopenedGivesItsWarningAndTheEditorGoe
     Start();
     ThenChoose({"Resource", "New Resource", "Image"});
     ThenAnswer("Enter a name for the new image resource:", "Ok", "picture");
-    ThenAnswer("Unable to load resource.  Possible cause: out of memory.", "OK");
+    Then("close its editor without storing", [&] {
+        return designer.Press(designer.FormTitled("Editing Image Resource \"PICTURE\""),
+                              "Cancel");
+    });
     ThenChoose({"File", "Save Database"});
     ThenAnswer("Please enter a filename:", "Ok", "game.dat");
     ThenAnswer("Game database \"GAME.DAT\" saved.", "OK");

@@ -119,12 +119,15 @@ TEST_F(EditorGuiTest, CommandsHideTheirMenusBeforeTheirDialogues) {
     Play();
 }
 
-TEST_F(EditorGuiTest, ExitEndsTheProgramWithoutAQuestion) {
+TEST_F(EditorGuiTest, ExitDiscardingTheChangesPlaysTheClosingAnimation) {
     Start();
-    ThenChoose({"Resource", "New Resource", "Map"});
-    ThenAnswer("Enter a name for the new map resource:", "Ok", "town");
-    ThenAnswer("Unable to load resource.  Possible cause: out of memory.", "OK");
-    Then("the map exists", [&] { return Database().Find("TOWN") != nullptr; });
+    ThenChoose({"Resource", "New Resource", "Skill"});
+    ThenAnswer("Enter a name for the new skill resource:", "Ok", "bash");
+    ThenAnswer(
+        "The resource \"BASH\" cannot be editted until a valid skill image is selected in the "
+        "options resource!",
+        "OK");
+    Then("the skill exists", [&] { return Database().Find("BASH") != nullptr; });
     // The closing animation: the banner sinks step by step, the bar rises off the top.
     std::vector<int> bannerTops;
     std::vector<int> barTops;
@@ -140,6 +143,7 @@ TEST_F(EditorGuiTest, ExitEndsTheProgramWithoutAQuestion) {
         barTops.push_back(editor->Bar()->Y);
     };
     ThenChoose({"File", "Exit"});
+    ThenAnswer("The game database has unsaved changes.  Save them first?", "No");
     RunMainLoop();
     window.OnPresent = nullptr;
     ASSERT_EQ(bannerTops.size(), 32u);

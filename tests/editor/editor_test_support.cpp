@@ -68,6 +68,16 @@ bool ScriptedDialogue::AskYesNo(const std::string& question) {
     return answer && *answer == "yes";
 }
 
+DesignerAnswer ScriptedDialogue::AskYesNoCancel(const std::string& question) {
+    Transcript.push_back("ask3: " + question);
+    if (Answers.empty()) return DesignerAnswer::Cancel;
+    std::optional<std::string> answer = Answers.front();
+    Answers.pop_front();
+    if (answer && *answer == "yes") return DesignerAnswer::Yes;
+    if (answer && *answer == "no") return DesignerAnswer::No;
+    return DesignerAnswer::Cancel;
+}
+
 void ScriptedDialogue::ShowMessage(const std::string& text) {
     Transcript.push_back("message: " + text);
 }

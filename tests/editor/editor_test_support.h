@@ -47,6 +47,8 @@ public:
     void AddError(const std::string& line, Resource* resource) override;
     bool ErrorsShowing() const override { return !Errors.empty(); }
     bool AskYesNo(const std::string& question) override;
+    // "yes", "no", anything else (or none left) Cancel; recorded as "ask3: ...".
+    DesignerAnswer AskYesNoCancel(const std::string& question) override;
     void ShowMessage(const std::string& text) override;
     std::optional<std::string> AskLine(const std::string& prompt) override;
 

@@ -2,6 +2,7 @@
 // start-up with the opening animation, then File > Exit.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 
 #include "designer.h"
@@ -40,6 +41,43 @@ TEST(EditorOnSdl, StartsWithTheOpeningAnimationAndExits) {
     EXPECT_TRUE(window.Finished());
     EXPECT_FALSE(window.IsOpen());
     EXPECT_FALSE(GetDisplay().Initialised);
+}
+
+TEST(EditorOnSdl, AQuitSignalDuringADialogueAsksAboutTheChangesThenEnds) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    test::WorkingDirectory dir;
+    test::ScriptedWindow<platform::SdlWindow> window(false);
+    test::Designer designer(window);
+    const char* ask = "The game database has unsaved changes.  Save them first?";
+    window.Then("open Resource", [&] { return designer.OpenMenu("Resource"); });
+    window.Then("choose New Resource", [&] { return designer.Choose("New Resource"); });
+    window.Then("choose Skill", [&] { return designer.Choose("Skill"); });
+    window.Then("name it", [&] {
+        return designer.Answer("Enter a name for the new skill resource:", "Ok", "fireball");
+    });
+    window.Then("no editor without a skill image", [&] {
+        return designer.Answer(
+            "The resource \"FIREBALL\" cannot be editted until a valid skill image is selected "
+            "in the options resource!",
+            "OK");
+    });
+    window.Then("open File", [&] { return designer.OpenMenu("File"); });
+    window.Then("choose Save Database As", [&] { return designer.Choose("Save Database As"); });
+    window.Then("the logout's signal while the input box is open", [&] {
+        if (designer.DialogueText() != "Please enter a filename:") return false;
+        // SDL turns the signal into its quit event, as a desktop logout sends it.
+        struct sigaction current {};
+        sigaction(SIGTERM, nullptr, &current);
+        EXPECT_NE(current.sa_handler, SIG_DFL) << "SDL handles SIGTERM";
+        if (current.sa_handler == SIG_DFL) return false;
+        raise(SIGTERM);
+        return true;
+    });
+    window.Then("asked", [&] { return designer.Answer(ask, "No"); });
+    EXPECT_EQ(RunEditor(window, EditorSettings{}), 0);
+    EXPECT_TRUE(window.Finished());
+    EXPECT_FALSE(window.IsOpen());
 }
 
 }  // namespace

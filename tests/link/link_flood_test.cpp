@@ -35,9 +35,7 @@ int g_timerCalls = 0;
 class Flood : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_NE(
-            InitDisplay(&window, "Link Test", "", 800, 600, 16, true, "", "", false, false, false),
-            nullptr);
+        ASSERT_NE(InitDisplay(&window, DisplayOptions{.Title = "Link Test"}), nullptr);
         g_link = &link;
         SetMessageHook(LinkHook);
         ASSERT_TRUE(server.Listen());

@@ -5,18 +5,18 @@
 #include <memory>
 #include <string>
 
+#include "app/command_line_dialogue.h"
 #include "app/command_registry.h"
 #include "app/terminal_output.h"
 #include "database/export/check_all.h"
-#include "database/export/command_line_dialogue.h"
 #include "database/export/database_opening.h"
 #include "database/export/export.h"
 #include "database/export/tile_picture.h"
 #include "database/game_database.h"
 #include "database/media_resource.h"
 #include "gui/core/app_frame.h"
-#include "gui/sound/toolkit_media_loader.h"
 #include "gui/sound/toolkit_sound.h"
+#include "media_bridge/toolkit_media_loader.h"
 #include "platform/window/headless_window.h"
 #include "scripting/build/nasm_script_builder.h"
 
@@ -30,8 +30,10 @@ class ToolkitMedia {
 public:
     ToolkitMedia() {
         tarn::InstallToolkitSound();
-        started_ = tarn::InitDisplay(&window_, "tarnedit", "", 800, 600, 32, true, "", "", true,
-                                     true, false) != nullptr;
+        started_ = tarn::InitDisplay(&window_, tarn::DisplayOptions{.Title = "tarnedit",
+                                                                    .BitDepth = 32,
+                                                                    .Music = true,
+                                                                    .Sound = true}) != nullptr;
     }
     ~ToolkitMedia() { tarn::ShutdownDisplay(); }
     ToolkitMedia(const ToolkitMedia&) = delete;

@@ -7,6 +7,9 @@ namespace tarn {
 
 class Resource;
 
+// The answers of a Yes/No/Cancel question.
+enum class DesignerAnswer { Yes, No, Cancel };
+
 // How the long database operations (check, export, opening with media) talk
 // to the designer. The editor implements it with its progress window, errors
 // list and modal boxes; the command line prints; tests record.
@@ -29,6 +32,11 @@ public:
 
     // A Yes/No question; true for Yes.
     virtual bool AskYesNo(const std::string& question) = 0;
+    // A Yes/No/Cancel question. A dialogue that offers no Cancel answers it
+    // as a Yes/No question.
+    virtual DesignerAnswer AskYesNoCancel(const std::string& question) {
+        return AskYesNo(question) ? DesignerAnswer::Yes : DesignerAnswer::No;
+    }
     // A message the designer acknowledges (OK).
     virtual void ShowMessage(const std::string& text) = 0;
     // Asks for one line of text; none when the designer cancels.

@@ -94,7 +94,10 @@ bool Export(GameDatabase& database, DesignerDialogue& dialogue, const TilePictur
     }
     if (dialogue.ErrorsShowing()) return false;  // the check has told the designer
 
-    if (!AssignIndexes(database, dialogue)) return false;
+    // New indexes are a change of the database until it is saved below.
+    const bool assigned = AssignIndexes(database, dialogue);
+    database.MarkChanged();
+    if (!assigned) return false;
     // The second check resolves the new indexes; what it finds (a script
     // build that failed this time, say) stops the export as the first does,
     // before any file is written.

@@ -1,7 +1,9 @@
 #include "editor/forms/record_editor.h"
 
+#include "database/game_database.h"
 #include "editor/forms/form_layout.h"
 #include "editor/shell/editor_context.h"
+#include "editor/shell/editor_wait.h"
 #include "gui/controls/button.h"
 #include "gui/controls/control_state.h"
 #include "gui/controls/form.h"
@@ -55,7 +57,10 @@ bool RecordEditor::HandleKey(int key) {
 }
 
 void RecordEditor::Ok() {
-    if (!AcceptStore()) return;
+    // AcceptStore may ask the designer (a wait): the editor or its record
+    // may be gone when it returns.
+    EditorWait guard(*this);
+    if (!AcceptStore() || !guard.StillValid()) return;
     if (rows_) rows_->StoreAll();
     // StoreExtra may wait (a progress frame, a warning), and the editor may
     // be closed meanwhile.
@@ -63,6 +68,7 @@ void RecordEditor::Ok() {
     EditorContext& context = Context();
     StoreExtra();
     if (alive.expired()) return;
+    context.Database().MarkChanged();
     context.CloseResourceEditor(this);
 }
 

@@ -41,6 +41,8 @@ protected:
     // Where "Ok" and "Cancel" go (80 by 24 each); by default bottom right.
     virtual void PlaceButtons(int& okX, int& okY, int& cancelX, int& cancelY) const;
     // Before storing at "Ok": false keeps the form open (the editor said why).
+    // It may ask the designer; when the editor has gone meanwhile, nothing
+    // is stored.
     virtual bool AcceptStore() { return true; }
     // After the bindings stored: what no binding covers. It may wait (take an
     // EditorWait); when the editor is gone afterwards, "Ok" ends there.

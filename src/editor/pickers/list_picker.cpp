@@ -11,6 +11,7 @@
 #include "gui/controls/screen.h"
 #include "gui/core/app_frame.h"
 #include "gui/core/display.h"
+#include "platform/window/window_message.h"
 
 namespace tarn {
 
@@ -18,7 +19,7 @@ namespace {
 
 bool StillRunning() {
     const Display& display = GetDisplay();
-    return display.Initialised && !display.FatalPending;
+    return display.Initialised && !display.FatalPending && !display.ClosePending;
 }
 
 }  // namespace
@@ -58,6 +59,18 @@ bool ListPicker::Open(const ListPickerLayout& layout, const std::string& title,
     name->Limit = 255;
     list->ClickHandler = [this](Control*) { ListClicked(); };
     list->DoubleClickHandler = [this](Control*) { ListDoubleClicked(); };
+    // Enter selects (a name typed and Enter picks it), Escape cancels.
+    form->KeyDownHandler = [this](Control*, int key) {
+        if (key == platform::kKeyEnter) {
+            Select();
+            return true;
+        }
+        if (key == platform::kKeyEscape) {
+            Cancel();
+            return true;
+        }
+        return false;
+    };
     form_ = form;
     name_ = name;
     list_ = list;

@@ -33,8 +33,8 @@ struct ListPickerButton {
 // The list-and-name form both pickers are: a name field over a list and a
 // column of buttons beginning with "Select" and "Cancel". A click on a list
 // item with a non-zero tag copies its text into the name field; a double click
-// on one selects. Only Select gives a pick: a wait that ends any other way
-// (Cancel, the form destroyed, shut-down) returns none.
+// on one selects; Enter presses "Select" and Escape "Cancel". Only Select gives a pick: a wait that
+// ends any other way (Cancel, the form destroyed, shut-down) returns none.
 class ListPicker {
 public:
     ListPicker() = default;

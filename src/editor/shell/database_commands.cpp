@@ -61,14 +61,33 @@ DatabaseCommands::DatabaseCommands(GameDatabase& database, DesignerDialogue& dia
                                    EditorWindows& editors, const MediaLoader* media)
     : database_(database), dialogue_(dialogue), editors_(editors), media_(media) {}
 
+bool DatabaseCommands::SaveChangesFirst() {
+    if (!database_.HasUnsavedChanges()) return true;
+    switch (dialogue_.AskYesNoCancel(command_text::kAskSaveChanges)) {
+        case DesignerAnswer::Yes:
+            return SaveDatabase();
+        case DesignerAnswer::No:
+            return true;
+        default:
+            return false;
+    }
+}
+
 void DatabaseCommands::NewDatabaseCommand() {
-    if (!dialogue_.AskYesNo(command_text::kAskNewDatabase)) return;
+    // With changes their question replaces the fixed one, which would only
+    // repeat it.
+    if (database_.HasUnsavedChanges()) {
+        if (!SaveChangesFirst()) return;
+    } else if (!dialogue_.AskYesNo(command_text::kAskNewDatabase)) {
+        return;
+    }
     editors_.CloseAll();
     dialogue_.ShowMessage(command_text::kNewDatabaseCreated);
     NewDatabase(database_);
 }
 
 void DatabaseCommands::OpenDatabase() {
+    if (!SaveChangesFirst()) return;
     std::optional<std::string> entered = dialogue_.AskLine(command_text::kAskFileName);
     if (!entered) return;
     database_.Path = UpperAscii(*entered);
@@ -89,11 +108,11 @@ void DatabaseCommands::LoadAllMedia() {
     if (media_ != nullptr) LoadDatabaseMedia(database_, *media_, dialogue_);
 }
 
-void DatabaseCommands::SaveDatabase() {
+bool DatabaseCommands::SaveDatabase() {
     // An empty name entered for Save As asks again; Cancel ends it.
     while (database_.Path.empty()) {
         std::optional<std::string> entered = dialogue_.AskLine(command_text::kAskFileName);
-        if (!entered) return;
+        if (!entered) return false;
         database_.Path = UpperAscii(*entered);
     }
     dialogue_.ShowProgress(command_text::kSaving);
@@ -101,13 +120,14 @@ void DatabaseCommands::SaveDatabase() {
     dialogue_.HideProgress();
     dialogue_.ShowMessage(saved ? command_text::Saved(database_.Path)
                                 : command_text::SaveFailed(database_.Path));
+    return saved;
 }
 
-void DatabaseCommands::SaveDatabaseAs() {
+bool DatabaseCommands::SaveDatabaseAs() {
     std::optional<std::string> entered = dialogue_.AskLine(command_text::kAskFileName);
-    if (!entered) return;
+    if (!entered) return false;
     database_.Path = UpperAscii(*entered);
-    SaveDatabase();
+    return SaveDatabase();
 }
 
 void DatabaseCommands::NewResource(ResourceType type) {

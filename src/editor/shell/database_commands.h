@@ -23,11 +23,16 @@ public:
     DatabaseCommands(GameDatabase& database, DesignerDialogue& dialogue, EditorWindows& editors,
                      const MediaLoader* media);
 
-    // File menu.
+    // File menu. New and Open ask first when the database has unsaved
+    // changes (SaveChangesFirst). The saves return whether the file was written.
     void NewDatabaseCommand();
     void OpenDatabase();
-    void SaveDatabase();
-    void SaveDatabaseAs();
+    bool SaveDatabase();
+    bool SaveDatabaseAs();
+    // Before a command that drops the database (New, Open, Exit, closing the
+    // window): with unsaved changes asks whether to save them first. True
+    // when the command may go on: no changes, No, or Yes and the save worked.
+    bool SaveChangesFirst();
     // New Resource menu: asks for the name and opens the new resource's editor.
     void NewResource(ResourceType type);
     // Edit Resource, after the browser returned name.
@@ -54,6 +59,8 @@ private:
 namespace command_text {
 inline constexpr const char* kAskNewDatabase =
     "All unsaved data will be lost-- are you sure you want to create a new game database?";
+inline constexpr const char* kAskSaveChanges =
+    "The game database has unsaved changes.  Save them first?";
 inline constexpr const char* kNewDatabaseCreated = "A new game database has been created!";
 inline constexpr const char* kAskFileName = "Please enter a filename:";
 inline constexpr const char* kOpening = "Opening Database...";

@@ -5,11 +5,11 @@
 #include <utility>
 
 #include "database/game_database.h"
+#include "editor/forms/form_layout.h"
 #include "gui/controls/button.h"
 #include "gui/controls/control_state.h"
 #include "gui/controls/form.h"
 #include "gui/controls/label.h"
-#include "gui/controls/screen.h"
 
 namespace tarn {
 
@@ -24,12 +24,8 @@ DatabaseInfoForm::~DatabaseInfoForm() {
 
 bool DatabaseInfoForm::Show(const GameDatabase& database) {
     if (form_) return true;
-    Screen* screen = GetScreen();
-    if (screen == nullptr) return false;
-    Form* form = CreateForm(screen, (screen->Width - kWidth) / 2, (screen->Height - kHeight) / 2,
-                            kWidth, kHeight);
+    Form* form = CreateCentredForm(kWidth, kHeight, "Database Info");
     if (form == nullptr) return false;
-    form->SetTitle("Database Info");
     const std::array<std::pair<const char*, std::string>, 3> rows = {{
         {"Name", database.Path},
         {"Free Indexes", std::to_string(65535 - static_cast<int>(database.IndexCounter))},
@@ -46,14 +42,12 @@ bool DatabaseInfoForm::Show(const GameDatabase& database) {
         caption->SetText(rows[i].first);
         value->SetText(rows[i].second);
     }
-    Button* close = CreateButton(form, (kWidth - 80) / 2, kHeight - 33, 80, 24);
+    Button* close = CreateCaptionedButton(form, (kWidth - 80) / 2, kHeight - 33, 80, 24, "Close",
+                                          &DatabaseInfoForm::CloseClicked);
     if (close == nullptr) {
         form->Destroy();
         return false;
     }
-    close->SetText("Close");
-    close->ClickHandler = &DatabaseInfoForm::CloseClicked;
-    close->Tag = 0;
     form->SetModal(true);
     form->BringToFront();
     SetFocus(close);

@@ -91,14 +91,25 @@ void EditorApplication::PaintDatabaseLabel() {
 }
 
 std::string EditorApplication::DatabaseLabel() const {
-    return database_.Path.empty() ? std::string(kNewDatabaseLabel) : "[" + database_.Path + "]";
+    std::string label =
+        database_.Path.empty() ? std::string(kNewDatabaseLabel) : "[" + database_.Path + "]";
+    if (database_.HasUnsavedChanges()) label += " *";
+    return label;
 }
 
 bool EditorApplication::StartUp(const EditorSettings& settings) {
     settings_ = settings;
-    Surface* screenSurface =
-        InitDisplay(&window_, kEditorTitle, settings.PalBitmap, 800, 600, settings.BitDepth, true,
-                    "shade.dat", "alpha.dat", true, true, false);
+    Surface* screenSurface = InitDisplay(&window_, DisplayOptions{.Title = kEditorTitle,
+                                                                  .PalBitmap = settings.PalBitmap,
+                                                                  .Width = 800,
+                                                                  .Height = 600,
+                                                                  .BitDepth = settings.BitDepth,
+                                                                  .SystemMemory = true,
+                                                                  .ShadeFile = "shade.dat",
+                                                                  .AlphaFile = "alpha.dat",
+                                                                  .Music = true,
+                                                                  .Sound = true,
+                                                                  .Capture = false});
     Screen* screen = GetScreen();
     if (screenSurface == nullptr || screen == nullptr) {
         ShutdownDisplay();
@@ -109,7 +120,7 @@ bool EditorApplication::StartUp(const EditorSettings& settings) {
 
     Display& display = GetDisplay();
     Style& style = GetStyle();
-    if (Font* arial = CreateFontByName("Arial", 10, false, false, false, 1, 0)) {
+    if (Font* arial = CreateFontByName("Arial", 10, FontOptions{.Style = 1})) {
         screen->Font = arial;
         style.DefaultFont = arial;
         style.TitleFont = arial;
@@ -129,6 +140,7 @@ bool EditorApplication::StartUp(const EditorSettings& settings) {
 
     Animate(true);
     SetPostFrameHandler([this] { PaintDatabaseLabel(); });
+    SetCloseRequestHandler([this] { CloseWindow(); });
     return true;
 }
 
@@ -209,11 +221,19 @@ void EditorApplication::Animate(bool opening) {
 }
 
 void EditorApplication::Exit() {
+    if (!commands_.SaveChangesFirst()) return;
     editors_.CloseAll();
     database_.Clear();
     Animate(false);
     // The socket goes with the window.
     link_.Close();
+    ShutdownDisplay();
+}
+
+void EditorApplication::CloseWindow() {
+    // A close of the window ends the program as it always did, after the
+    // question when there are unsaved changes.
+    if (!commands_.SaveChangesFirst()) return;
     ShutdownDisplay();
 }
 

@@ -22,8 +22,8 @@
 #include "editor/shell/resource_editor.h"
 #include "gui/controls/control.h"
 #include "gui/controls/control_ref.h"
-#include "gui/sound/toolkit_media_loader.h"
 #include "link/database_link.h"
+#include "media_bridge/toolkit_media_loader.h"
 #include "scripting/build/nasm_script_builder.h"
 
 namespace tarn {
@@ -66,8 +66,12 @@ public:
     // Start-up up to the main loop; false sends the caller down the fatal path.
     bool StartUp(const EditorSettings& settings);
     // Closes every editor, clears the database, plays the closing animation
-    // and shuts the display down.
+    // and shuts the display down; with unsaved changes asks first, and the
+    // designer's Cancel (or a failed save) keeps the editor running.
     void Exit();
+    // A close of the window (or a quit signal): the program ends, after the
+    // same question as Exit when there are unsaved changes.
+    void CloseWindow();
 
     GameDatabase& Database() { return database_; }
     DatabaseCommands& Commands() { return commands_; }
@@ -86,7 +90,8 @@ public:
     Menu* FileMenu() const { return fileMenu_; }
     Menu* ResourceMenu() const { return resourceMenu_; }
     Menu* NewResourceMenu() const { return newResourceMenu_; }
-    // What the label at the top right says.
+    // What the label at the top right says: the path in brackets or
+    // "<New Database>", followed by " *" while there are unsaved changes.
     std::string DatabaseLabel() const;
     // The picture map drawing takes its tiles from: the tile image the last
     // export found, while that image resource is still in the database.

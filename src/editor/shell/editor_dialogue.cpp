@@ -9,12 +9,38 @@
 
 namespace tarn {
 
+namespace {
+
+// Progress frames come at most this often: 30 a second.
+constexpr uint64_t kProgressFramesPerSecond = 30;
+
+}  // namespace
+
 void EditorDialogue::ShowProgress(const std::string& text) {
-    if (progress_.Show(text)) PumpFrame();
+    if (!progress_.Show(text)) return;
+    const uint32_t now = TickCount();
+    if (progressDrawn_ && uint64_t{now - lastProgressFrame_} * kProgressFramesPerSecond < 1000) {
+        progressPending_ = true;
+        return;
+    }
+    PumpFrame();
+    progressDrawn_ = true;
+    progressPending_ = false;
+    lastProgressFrame_ = TickCount();
+}
+
+void EditorDialogue::DrawPendingProgress() {
+    if (!progressPending_) return;
+    progressPending_ = false;
+    if (!progress_.IsShown()) return;
+    PumpFrame();
+    lastProgressFrame_ = TickCount();
 }
 
 void EditorDialogue::HideProgress() {
+    DrawPendingProgress();
     progress_.Hide();
+    progressDrawn_ = false;
 }
 
 void EditorDialogue::ClearErrors() {
@@ -33,14 +59,29 @@ bool EditorDialogue::ErrorsShowing() const {
 }
 
 bool EditorDialogue::AskYesNo(const std::string& question) {
+    DrawPendingProgress();
     return tarn::ShowMessage(question.c_str(), kMessageYesNo) == kResultYes;
 }
 
+DesignerAnswer EditorDialogue::AskYesNoCancel(const std::string& question) {
+    DrawPendingProgress();
+    switch (tarn::ShowMessage(question.c_str(), kMessageYesNoCancel)) {
+        case kResultYes:
+            return DesignerAnswer::Yes;
+        case kResultNo:
+            return DesignerAnswer::No;
+        default:
+            return DesignerAnswer::Cancel;
+    }
+}
+
 void EditorDialogue::ShowMessage(const std::string& text) {
+    DrawPendingProgress();
     tarn::ShowMessage(text.c_str(), kMessageOk);
 }
 
 std::optional<std::string> EditorDialogue::AskLine(const std::string& prompt) {
+    DrawPendingProgress();
     std::string entered;
     if (InputBox(prompt.c_str(), entered) != kResultOk) return std::nullopt;
     return entered;

@@ -1,10 +1,10 @@
 #include "editor/shell/errors_list.h"
 
+#include "editor/forms/form_layout.h"
 #include "gui/controls/button.h"
 #include "gui/controls/control_state.h"
 #include "gui/controls/form.h"
 #include "gui/controls/list_box.h"
-#include "gui/controls/screen.h"
 
 namespace tarn {
 
@@ -27,21 +27,17 @@ void ErrorsList::Clear() {
 
 void ErrorsList::AddLine(const std::string& text, Resource* resource) {
     if (!form_) {
-        Screen* screen = GetScreen();
-        if (screen == nullptr) return;
-        Form* form = CreateForm(screen, (screen->Width - kWidth) / 2,
-                                (screen->Height - kHeight) / 2, kWidth, kHeight);
+        Form* form = CreateCentredForm(kWidth, kHeight, "Errors Found");
         if (form == nullptr) return;
-        form->SetTitle("Errors Found");
         ListBox* list = CreateListBox(form, 5, 30, 640, 380);
-        Button* close = list ? CreateButton(form, kWidth - 90, kHeight - 32, 80, 25) : nullptr;
+        Button* close = list ? CreateCaptionedButton(form, kWidth - 90, kHeight - 32, 80, 25,
+                                                     "Close", [this](Control*) { Clear(); })
+                             : nullptr;
         if (close == nullptr) {
             form->Destroy();
             return;
         }
         list->DoubleClickHandler = [this](Control*) { LineDoubleClicked(); };
-        close->SetText("Close");
-        close->ClickHandler = [this](Control*) { Clear(); };
         form_ = form;
         list_ = list;
     }

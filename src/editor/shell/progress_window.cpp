@@ -1,10 +1,10 @@
 #include "editor/shell/progress_window.h"
 
+#include "editor/forms/form_layout.h"
 #include "gui/controls/control.h"
 #include "gui/controls/control_state.h"
 #include "gui/controls/form.h"
 #include "gui/controls/label.h"
-#include "gui/controls/screen.h"
 
 namespace tarn {
 
@@ -19,13 +19,9 @@ ProgressWindow::~ProgressWindow() {
 
 bool ProgressWindow::Show(const std::string& text) {
     if (!form_) {
-        Screen* screen = GetScreen();
-        if (screen == nullptr) return false;
-        Form* form = CreateForm(screen, (screen->Width - kWidth) / 2,
-                                (screen->Height - kHeight) / 2, kWidth, kHeight);
+        Form* form = CreateCentredForm(kWidth, kHeight, "Please Wait ...");
         if (form == nullptr) return false;
         form->SetModal(true);
-        form->SetTitle("Please Wait ...");
         Label* label = CreateLabel(form, (kWidth - 390) / 2, 30, 390, 35);
         if (label == nullptr) {
             form->Destroy();

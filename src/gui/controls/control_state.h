@@ -27,6 +27,10 @@ struct ControlState {
     ControlRef<Control> Pressed;
     std::string Clipboard;
     std::list<std::unique_ptr<Menu>> Menus;
+    // The character the platform sends after a key press that a key handler
+    // took (13 after Enter): it belongs to that press and is dropped, so it
+    // never reaches the control that has the focus once a form has closed.
+    int SwallowedCharacter = -1;
 };
 
 ControlState& GetControlState();

@@ -4,6 +4,7 @@
 #include "gui/controls/control_state.h"
 #include "gui/controls/form.h"
 #include "gui/core/display.h"
+#include "platform/window/window_message.h"
 
 namespace tarn {
 
@@ -107,7 +108,26 @@ void DoubleClick(Control* c) {
     if (self) CallHandler(c->DoubleClickHandler, c);
 }
 
+namespace {
+
+// The character message a key press is followed by, or -1 for none.
+int CharacterOfKey(int key) {
+    switch (key) {
+        case platform::kKeyEnter:
+        case platform::kKeyEscape:
+        case platform::kKeyTab:
+        case platform::kKeyBackspace:
+            return key;
+        default:
+            return -1;
+    }
+}
+
+}  // namespace
+
 void RouteKeyDown(uint32_t virtualKey) {
+    ControlState& state = GetControlState();
+    state.SwallowedCharacter = -1;
     Control* focus = GetFocus();
     if (focus == nullptr) return;
     const int key = static_cast<int>(virtualKey);
@@ -116,7 +136,9 @@ void RouteKeyDown(uint32_t virtualKey) {
         if (!c->KeyDownHandler) continue;
         const KeyHandler handler = c->KeyDownHandler;
         // A handler may close the form: the walk stops with it.
-        if (handler(c, key) || !target) return;
+        const bool taken = handler(c, key);
+        if (taken) GetControlState().SwallowedCharacter = CharacterOfKey(key);
+        if (taken || !target) return;
     }
     focus->OnKeyDown(key);
 }
@@ -126,6 +148,10 @@ void RouteKeyUp(uint32_t virtualKey) {
 }
 
 void RouteCharacter(uint32_t character) {
+    ControlState& state = GetControlState();
+    const int swallowed = state.SwallowedCharacter;
+    state.SwallowedCharacter = -1;
+    if (swallowed >= 0 && static_cast<uint32_t>(swallowed) == character) return;
     Control* focus = GetFocus();
     if (!focus || character > 128) return;
     if (character == 9 && !(focus->Flags & kControlKeepsTab)) {

@@ -14,6 +14,7 @@
 #include "gui/core/display.h"
 #include "gui/core/font.h"
 #include "gui/core/style.h"
+#include "platform/window/window_message.h"
 
 namespace tarn {
 
@@ -70,9 +71,24 @@ Button* AddButtons(Form* form, int y, std::initializer_list<DialogButton> button
     return first;
 }
 
+// Enter gives the first button's result, Escape the cancelling one.
+void InstallDialogKeys(Form* form, int enterResult, int escapeResult) {
+    form->KeyDownHandler = [enterResult, escapeResult](Control* control, int key) {
+        if (key != platform::kKeyEnter && key != platform::kKeyEscape) return false;
+        Control* dialog = control;
+        while (dialog != nullptr && !dialog->IsForm()) dialog = dialog->Parent;
+        if (dialog == nullptr) return false;
+        dialog->Tag =
+            static_cast<uint32_t>(key == platform::kKeyEnter ? enterResult : escapeResult);
+        return true;
+    };
+}
+
 // Runs frames until a button sets the form's result; then reads the field's
-// text (when given) and destroys the form.
-int RunDialog(Form* form, EditField* field = nullptr, std::string* entered = nullptr) {
+// text (when given) and destroys the form. A wait ended by a close of the
+// window (or a failed frame) gives the cancelling result.
+int RunDialog(Form* form, int cancelResult, EditField* field = nullptr,
+              std::string* entered = nullptr) {
     Display& display = GetDisplay();
     form->Tag = kWaiting;
     const int savedFade = display.FadeLevel;
@@ -81,14 +97,19 @@ int RunDialog(Form* form, EditField* field = nullptr, std::string* entered = nul
 
     ControlRef<Control> dialog(form);
     ControlRef<EditField> fieldRef(field);
-    while (dialog && dialog->Tag == kWaiting && display.Initialised && !display.FatalPending) {
+    while (dialog && dialog->Tag == kWaiting && display.Initialised && !display.FatalPending &&
+           !display.ClosePending) {
         if (!PumpFrame()) break;
     }
 
     if (fadeChanged && display.Initialised) SetFadeLevel(savedFade);
     int result = kResultNotShown;
     if (Control* f = dialog.Get()) {
-        if (f->Tag != kWaiting) result = static_cast<int>(f->Tag);
+        if (f->Tag != kWaiting) {
+            result = static_cast<int>(f->Tag);
+        } else if (display.ClosePending) {
+            result = cancelResult;
+        }
         if (EditField* e = fieldRef.Get(); e && entered) *entered = e->Text.substr(0, 255);
         f->Destroy();
     }
@@ -119,22 +140,37 @@ int ShowMessage(const char* text, int kind) {
 
     Button* first = nullptr;
     const int y = h + 56;
+    int enterResult = kResultOk;
+    int escapeResult = kResultOk;
     switch (kind) {
         case kMessageYesNo:
             first = AddButtons(form, y,
                                {{"Yes", w / 2 - 53, kResultYes}, {"No", w / 2 + 11, kResultNo}});
+            enterResult = kResultYes;
+            escapeResult = kResultNo;
             break;
         case kMessageOkCancel:
             first = AddButtons(
                 form, y, {{"Ok", w / 2 - 53, kResultOk}, {"Cancel", w / 2 + 11, kResultCancel}});
+            escapeResult = kResultCancel;
+            break;
+        case kMessageYesNoCancel:
+            // Three buttons with the gap of the pairs, centred where the pairs are.
+            first = AddButtons(form, y,
+                               {{"Yes", w / 2 - 85, kResultYes},
+                                {"No", w / 2 - 21, kResultNo},
+                                {"Cancel", w / 2 + 43, kResultCancel}});
+            enterResult = kResultYes;
+            escapeResult = kResultCancel;
             break;
         default:
             first = AddButtons(form, y, {{"OK", w / 2 - 21, kResultOk}});
             break;
     }
     if (!first) return Abandon(form);
+    InstallDialogKeys(form, enterResult, escapeResult);
     SetFocus(first);
-    return RunDialog(form);
+    return RunDialog(form, escapeResult);
 }
 
 int InputBox(const char* prompt, std::string& out) {
@@ -160,9 +196,10 @@ int InputBox(const char* prompt, std::string& out) {
                     {{"Ok", w / 2 - 53, kResultOk}, {"Cancel", w / 2 + 11, kResultCancel}})) {
         return Abandon(form);
     }
+    InstallDialogKeys(form, kResultOk, kResultCancel);
     SetFocus(field);
     std::string entered;
-    const int result = RunDialog(form, field, &entered);
+    const int result = RunDialog(form, kResultCancel, field, &entered);
     if (result == kResultOk) out = entered;
     return result;
 }

@@ -44,6 +44,7 @@ void StandardControlTree::Reset() {
     state.Focus = nullptr;
     state.Pressed = nullptr;
     state.Clipboard.clear();
+    state.SwallowedCharacter = -1;
 }
 
 void StandardControlTree::KeyDown(uint32_t virtualKey) {

@@ -41,22 +41,21 @@ void DispatchTimer(uint32_t id) {
 
 }  // namespace
 
-Surface* InitDisplay(PlatformWindow* instance, const std::string& title,
-                     const std::string& palBitmapName, int width, int height, int bitDepth,
-                     bool systemMemory, const std::string& shadeFileName,
-                     const std::string& alphaFileName, bool musicEnabled, bool soundEnabled,
-                     bool captureEnabled) {
+Surface* InitDisplay(PlatformWindow* instance, const DisplayOptions& options) {
+    const std::string& title = options.Title;
+    const int width = options.Width;
+    const int height = options.Height;
     Display& d = GetDisplay();
     d.Instance = instance;
-    d.CaptureEnabled = captureEnabled;
-    d.SoundEnabled = soundEnabled;
-    d.MusicEnabled = musicEnabled;
+    d.CaptureEnabled = options.Capture;
+    d.SoundEnabled = options.Sound;
+    d.MusicEnabled = options.Music;
     ShutdownDisplay();
     d.WindowTitle = title;
     d.Width = width;
     d.Height = height;
-    d.RequestedDepth = bitDepth;
-    d.SystemMemory = systemMemory;
+    d.RequestedDepth = options.BitDepth;
+    d.SystemMemory = options.SystemMemory;
     d.FatalPending = false;
     d.FatalMessage.clear();
     if (instance == nullptr || width <= 0 || height <= 0) return nullptr;
@@ -70,7 +69,7 @@ Surface* InitDisplay(PlatformWindow* instance, const std::string& title,
     instance->HidePlatformPointer();
 
     int code = 0;
-    if (!InitGraphics(palBitmapName, shadeFileName, alphaFileName, code)) {
+    if (!InitGraphics(options.PalBitmap, options.ShadeFile, options.AlphaFile, code)) {
         if (code != 0) {
             ShutdownDisplay();
             char text[64];
@@ -120,6 +119,8 @@ void ShutdownDisplay() {
     d.SystemFont = nullptr;
     d.PostFrame = nullptr;
     d.Hook = nullptr;
+    d.CloseRequest = nullptr;
+    d.ClosePending = false;
     d.WindowTitle.clear();
     d.StandardShadeMaps.fill(nullptr);
     d.TimerCounter = 0;
@@ -165,9 +166,11 @@ bool PumpFrame() {
     Display& d = GetDisplay();
     if (!d.Initialised || d.Window == nullptr) return false;
     WindowMessage message;
-    while (d.Window != nullptr && d.Window->PeekMessage(message)) {
+    while (!d.ClosePending && d.Window != nullptr && d.Window->PeekMessage(message)) {
         if (message.Message == kMessageQuit) {
-            d.Window->PostMessage(message);  // for the main loop
+            // Kept for the main loop, which runs the close once every wait
+            // has ended; the messages behind it wait for the main loop too.
+            d.ClosePending = true;
             break;
         }
         WindowProcedure(d.Window, message);
@@ -177,22 +180,49 @@ bool PumpFrame() {
         RequestFatalExit(kDrawErrorMessage);
         return false;
     }
-    return true;
+    return !d.ClosePending;
 }
+
+bool ClosePending() {
+    return GetDisplay().ClosePending;
+}
+
+namespace {
+
+// The close the window was asked for, at the main loop's level: the
+// application's handler decides (it may ask first); without one the program ends.
+void RunCloseRequest() {
+    Display& d = GetDisplay();
+    d.ClosePending = false;
+    if (!d.CloseRequest) {
+        ShutdownDisplay();
+        return;
+    }
+    const CloseRequestHandler handler = d.CloseRequest;
+    handler();
+}
+
+}  // namespace
 
 void RunMainLoop() {
     Display& d = GetDisplay();
     while (d.Initialised) {
         if (d.FatalPending) break;
+        if (d.ClosePending) {
+            RunCloseRequest();
+            continue;
+        }
         WindowMessage message;
         while (d.Window != nullptr && d.Window->PeekMessage(message)) {
             if (message.Message == kMessageQuit) {
-                ShutdownDisplay();
+                d.ClosePending = true;
                 break;
             }
             WindowProcedure(d.Window, message);
-            if (!d.Initialised) break;
+            // A handler's wait may have taken a close request too.
+            if (!d.Initialised || d.ClosePending) break;
         }
+        if (!d.Initialised || d.ClosePending) continue;
         if (!ComposeFrame()) RequestFatalExit(kDrawErrorMessage);
     }
     ShutdownDisplay();
@@ -215,6 +245,11 @@ void SetPostFrameHandler(PostFrameHandler handler) {
 void SetMessageHook(MessageHook hook) {
     Display& d = GetDisplay();
     if (d.Initialised) d.Hook = std::move(hook);
+}
+
+void SetCloseRequestHandler(CloseRequestHandler handler) {
+    Display& d = GetDisplay();
+    if (d.Initialised) d.CloseRequest = std::move(handler);
 }
 
 void ShowCursor() {

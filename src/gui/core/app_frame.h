@@ -11,27 +11,47 @@
 
 namespace tarn {
 
+// What the display is made with.
+struct DisplayOptions {
+    std::string Title{};      // the window title, also the message boxes' caption
+    std::string PalBitmap{};  // the palette bitmap of 8-bit displays; empty for none
+    int Width = 800;
+    int Height = 600;
+    int BitDepth = 16;  // requested; the window may give another
+    bool SystemMemory = true;
+    std::string ShadeFile{};  // the 8-bit shade and blend table files
+    std::string AlphaFile{};
+    bool Music = false;
+    bool Sound = false;
+    bool Capture = false;
+};
+
 // Opens the window on the given back end (instance) and builds the display.
 // Returns the Screen (the back buffer when no control tree is installed), or
 // none on failure, leaving the partial state for ShutdownDisplay.
-Surface* InitDisplay(platform::PlatformWindow* instance, const std::string& title,
-                     const std::string& palBitmapName, int width, int height, int bitDepth,
-                     bool systemMemory, const std::string& shadeFileName,
-                     const std::string& alphaFileName, bool musicEnabled, bool soundEnabled,
-                     bool captureEnabled);
+Surface* InitDisplay(platform::PlatformWindow* instance, const DisplayOptions& options);
 // Releases everything and resets every member; safe to call twice.
 void ShutdownDisplay();
 // Pumps and draws until shut down or a fatal error was requested; then shuts
-// down and shows a pending fatal message.
+// down and shows a pending fatal message. A close request (the quit message)
+// runs the close request handler, or shuts down when there is none.
 void RunMainLoop();
 // Dispatches every pending message, then composes and presents one frame.
+// False when the toolkit stopped, the frame failed or a close of the window
+// is pending: every modal wait (a loop of PumpFrame) ends on false, as its
+// Cancel would, so that the main loop can run the close.
 bool PumpFrame();
+// Whether a close of the window waits for the main loop.
+bool ClosePending();
 // One frame: the tree, the post-frame handler, the pointer, the fade, the present.
 bool ComposeFrame();
 // Only while initialised: record the message and make the main loop stop.
 void RequestFatalExit(const std::string& message);
 void SetPostFrameHandler(PostFrameHandler handler);
 void SetMessageHook(MessageHook hook);
+// What a close request runs at the main loop's level (an application that
+// asks about unsaved work first); none shuts down.
+void SetCloseRequestHandler(CloseRequestHandler handler);
 void ShowCursor();
 void HideCursor();
 // Sets the pointer image and hot-spot offset (null: no pointer drawn).

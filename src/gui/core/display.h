@@ -29,6 +29,8 @@ class SoundSystem;
 using PostFrameHandler = std::function<void()>;
 using MessageHook = std::function<void(platform::PlatformWindow* window, uint32_t message,
                                        uint32_t param1, int32_t param2)>;
+// Runs when the window is asked to close (the close box, a logout's quit signal).
+using CloseRequestHandler = std::function<void()>;
 
 struct Display {
     // --- platform ---
@@ -74,6 +76,10 @@ struct Display {
     bool PointerVisible = true;
     PostFrameHandler PostFrame = nullptr;
     MessageHook Hook = nullptr;
+    CloseRequestHandler CloseRequest = nullptr;
+    // A close of the window was asked for and the main loop has not run it
+    // yet; every modal wait ends meanwhile (PumpFrame returns false).
+    bool ClosePending = false;
     uint32_t TimerCounter = 0;
     int32_t PointerX = 0;
     int32_t PointerY = 0;

@@ -89,17 +89,16 @@ Font* CreateFontFromHandle(const PlatformFont& platformFont, int fontStyle, uint
     return display.Fonts.back().get();
 }
 
-Font* CreateFontByName(const std::string& faceName, int pointSize, bool bold, bool italic,
-                       bool underline, int fontStyle, uint32_t colour) {
+Font* CreateFontByName(const std::string& faceName, int pointSize, const FontOptions& options) {
     PlatformFont description;
     description.FaceName = faceName.substr(0, 31);
     // Character height -(points * 96 / 72), rounded to the nearest integer.
     description.Height =
         -static_cast<int>(std::lround(pointSize * static_cast<double>(kPixelsPerInch) / 72.0));
-    description.Bold = bold;
-    description.Italic = italic;
-    description.Underline = underline;
-    return CreateFontFromHandle(description, fontStyle, colour);
+    description.Bold = options.Bold;
+    description.Italic = options.Italic;
+    description.Underline = options.Underline;
+    return CreateFontFromHandle(description, options.Style, options.Colour);
 }
 
 // --- text on surfaces ---

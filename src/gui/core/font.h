@@ -36,10 +36,18 @@ public:
     std::array<Surface*, 128> Glyphs{};  // indexed by character code, 32..127 used
 };
 
+// The look of a font made by name.
+struct FontOptions {
+    bool Bold = false;
+    bool Italic = false;
+    bool Underline = false;
+    int Style = 1;        // the Font's FontStyle
+    uint32_t Colour = 0;  // 0x00BBGGRR, used by style 0
+};
+
 // Appended to the display's font list; none while not initialised or when the
-// face cannot be rendered. colour is 0x00BBGGRR (used by FontStyle 0).
-Font* CreateFontByName(const std::string& faceName, int pointSize, bool bold, bool italic,
-                       bool underline, int fontStyle, uint32_t colour);
+// face cannot be rendered.
+Font* CreateFontByName(const std::string& faceName, int pointSize, const FontOptions& options = {});
 Font* CreateFontFromHandle(const PlatformFont& platformFont, int fontStyle, uint32_t colour);
 
 }  // namespace tarn

@@ -143,6 +143,7 @@ void SdlWindow::Close() {
     socketsPolled_ = false;
     keysDown_.clear();
     buttons_[0] = buttons_[1] = buttons_[2] = false;
+    doubleClick_.OtherPress();
     haveConfinement_ = false;
 }
 
@@ -199,7 +200,15 @@ void SdlWindow::Translate(const SDL_Event& event) {
             static constexpr uint32_t kDown[3] = {kMessageLeftDown, kMessageRightDown,
                                                   kMessageMiddleDown};
             static constexpr uint32_t kUp[3] = {kMessageLeftUp, kMessageRightUp, kMessageMiddleUp};
-            if (down && button == 0 && event.button.clicks >= 2 && event.button.clicks % 2 == 0)
+            // Whether a press is the second of a double click is decided here,
+            // by the platform's rule (time and distance), not by SDL's count.
+            bool pair = false;
+            if (down && button == 0) {
+                pair = doubleClick_.LeftPress(event.button.timestamp, PointX(at), PointY(at));
+            } else if (down) {
+                doubleClick_.OtherPress();
+            }
+            if (pair)
                 push(kMessageLeftDoubleClick, ButtonState(), at);  // the second press of a pair
             else
                 push(down ? kDown[button] : kUp[button], ButtonState(), at);

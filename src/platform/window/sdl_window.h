@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/window/double_click.h"
 #include "platform/window/platform_window.h"
 #include "platform/window/socket_watcher.h"
 
@@ -77,6 +78,7 @@ private:
     bool haveConfinement_ = false;
     PointerRect confinement_;
     bool buttons_[3] = {false, false, false};
+    DoubleClickRule doubleClick_{SystemDoubleClickTime()};
     std::set<uint32_t> keysDown_;
     std::deque<WindowMessage> queue_;
     std::map<uint32_t, RunningTimer> timers_;

@@ -7,7 +7,7 @@
 #include "gui/controls/form.h"
 #include "gui/controls/scroll_bar.h"
 #include "gui/core/image_surface.h"
-#include "gui/sound/toolkit_media_loader.h"
+#include "media_bridge/toolkit_media_loader.h"
 #include "records/record_editor_fixture.h"
 
 namespace tarn {

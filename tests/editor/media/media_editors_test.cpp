@@ -12,7 +12,7 @@
 #include "gui/controls/edit_field.h"
 #include "gui/controls/form.h"
 #include "gui/sound/display_sound.h"
-#include "gui/sound/toolkit_media_loader.h"
+#include "media_bridge/toolkit_media_loader.h"
 #include "media_files.h"
 #include "platform/audio/audio_device.h"
 #include "records/record_editor_fixture.h"

@@ -22,8 +22,9 @@
 #include "gui/controls/label.h"
 #include "gui/controls/panel.h"
 #include "gui/controls/screen.h"
-#include "gui/sound/toolkit_media_loader.h"
+#include "media_bridge/toolkit_media_loader.h"
 #include "labelled_fields.h"
+#include "records/record_editor_fixture.h"
 
 namespace tarn {
 namespace {
@@ -601,6 +602,15 @@ TEST_F(OptionsReaders, AChangedTileImageLetsAMapEditorOpen) {
 
 TEST_F(OptionsReaders, AChangedObjectCaptionShowsInObjectEditorsOpenedAfterwards) {
     Start();
+    // Object editors open only with a loaded object image.
+    auto& options = dynamic_cast<OptionsResource&>(*Database().Find("GAME_OPTIONS"));
+    options.GameId = "GAME";
+    test::WriteBitmapFile(dir.Path() / "GAME" / "ITEMS.BMP", 50, 100,
+                          [](int, int) -> std::uint32_t { return 0x808080; });
+    auto& items = dynamic_cast<ImageResource&>(Add(ResourceType::Image, "ITEMS"));
+    items.FileName = "ITEMS.BMP";
+    ASSERT_TRUE(items.LoadMedia(ToolkitMediaLoader{}, "GAME"));
+    options.ObjectImage = "ITEMS";
     Resource& sword = Add(ResourceType::Object, "SWORD");
     Resource& shield = Add(ResourceType::Object, "SHIELD");
     ThenEdit(sword, "*OBJECTS*");

@@ -13,7 +13,7 @@
 #include "gui/controls/form.h"
 #include "gui/controls/label.h"
 #include "gui/controls/scroll_bar.h"
-#include "gui/sound/toolkit_media_loader.h"
+#include "media_bridge/toolkit_media_loader.h"
 
 namespace tarn::test {
 

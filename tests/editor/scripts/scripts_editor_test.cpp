@@ -104,8 +104,9 @@ TEST_F(ScriptsEditorTest, CompileShowsItsProgressAndReplacesOnlyTheFunctionTable
     ThenPress("Compile");
     ThenNoDialogue();
     Then("the table is the typed text's, the code is untouched", [&] {
-        EXPECT_EQ(progressSeen, (std::vector<std::string>{"Initializing Compiler...", "Pass 1...",
-                                                          "Pass 2...", "Assembling...", "Done."}));
+        // Progress frames come at most every 1/30 second and the headless
+        // clock stands still: the build's first and last texts are drawn.
+        EXPECT_EQ(progressSeen, (std::vector<std::string>{"Initializing Compiler...", "Done."}));
         const auto& functions = Scripts().Compiled.Functions();
         EXPECT_EQ(functions.size(), 2u);
         if (functions.size() == 2) {

@@ -8,7 +8,7 @@ namespace tarn::testing {
 
 void ControlsTest::SetUp() {
     InstallStandardControls();
-    InitDisplay(&window, "Controls Test", "", 800, 600, Depth(), true, "", "", false, false, false);
+    InitDisplay(&window, DisplayOptions{.Title = "Controls Test", .BitDepth = Depth()});
     screen = GetScreen();
     ASSERT_NE(screen, nullptr);
     ASSERT_TRUE(GetDisplay().Initialised);

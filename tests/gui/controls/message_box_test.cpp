@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 #include "controls_fixture.h"
 #include "gui/controls/button.h"
 #include "gui/controls/control_state.h"
@@ -11,6 +14,7 @@
 #include "gui/controls/screen.h"
 #include "gui/core/font.h"
 #include "gui/core/style.h"
+#include "platform/window/window_message.h"
 
 namespace tarn {
 namespace {
@@ -30,6 +34,11 @@ struct DialogDriver {
     int FadeDuring = -1;
     std::vector<std::string> Buttons;
     std::string LabelText;
+    // Instead of a click: keys pressed as the SDL back end delivers them
+    // (Enter followed by its character 13).
+    std::vector<uint32_t> Keys;
+    // Instead of a click: the window is closed.
+    bool Quit = false;
 };
 
 DialogDriver& Driver() {
@@ -62,6 +71,18 @@ void DriveDialog() {
         }
     }
     if (!d.Typed.empty()) d.Window->TypeText(d.Typed);
+    if (d.Quit) {
+        d.Window->RequestQuit();
+        return;
+    }
+    if (!d.Keys.empty()) {
+        for (uint32_t key : d.Keys) {
+            d.Window->PressKey(key);
+            if (key == platform::kKeyEnter) d.Window->TypeChar(13);
+            d.Window->ReleaseKey(key);
+        }
+        return;
+    }
     for (const auto& child : top->Children) {
         if (child->TypeId() == kTypeButton && static_cast<Button*>(child.get())->Text == d.Answer) {
             d.Window->Click(child->AbsoluteX() + 30, child->AbsoluteY() + 12);
@@ -96,6 +117,74 @@ TEST_F(MessageBoxTest, ResultsOfEveryKind) {
     }
     EXPECT_EQ(Driver().Buttons, (std::vector<std::string>{"Ok", "Cancel"}));
     EXPECT_TRUE(screen->Children.empty());  // every box was destroyed
+}
+
+TEST_F(MessageBoxTest, YesNoCancelHasThreeButtonsInARow) {
+    for (const auto& [button, result] :
+         {std::pair{"Yes", 1}, std::pair{"No", 2}, std::pair{"Cancel", 3}}) {
+        EXPECT_EQ(Answer(button, "Save them first?", kMessageYesNoCancel), result) << button;
+    }
+    EXPECT_EQ(Driver().Buttons, (std::vector<std::string>{"Yes", "No", "Cancel"}));
+    EXPECT_EQ(Driver().Width, 318);
+}
+
+TEST_F(MessageBoxTest, EnterPressesTheFirstButtonAndEscapeTheCancellingOne) {
+    struct Case {
+        int Kind;
+        uint32_t Key;
+        int Result;
+    };
+    const Case cases[] = {
+        {kMessageOk, platform::kKeyEnter, kResultOk},
+        {kMessageOk, platform::kKeyEscape, kResultOk},
+        {kMessageYesNo, platform::kKeyEnter, kResultYes},
+        {kMessageYesNo, platform::kKeyEscape, kResultNo},
+        {kMessageOkCancel, platform::kKeyEnter, kResultOk},
+        {kMessageOkCancel, platform::kKeyEscape, kResultCancel},
+        {kMessageYesNoCancel, platform::kKeyEnter, kResultYes},
+        {kMessageYesNoCancel, platform::kKeyEscape, kResultCancel},
+    };
+    for (const Case& c : cases) {
+        Driver().Keys = {c.Key};
+        EXPECT_EQ(Answer("", "Keys?", c.Kind), c.Result) << c.Kind << " " << c.Key;
+        EXPECT_TRUE(screen->Children.empty());
+    }
+    std::string out = "untouched";
+    Driver().Seen = nullptr;
+    Driver().Typed = "castle";
+    Driver().Keys = {platform::kKeyEscape};
+    EXPECT_EQ(InputBox("Name:", out), kResultCancel);
+    EXPECT_EQ(out, "untouched");
+    Driver().Seen = nullptr;
+    Driver().Keys = {platform::kKeyEnter};
+    EXPECT_EQ(InputBox("Name:", out), kResultOk);
+    EXPECT_EQ(out, "castle");
+}
+
+TEST_F(MessageBoxTest, ACloseOfTheWindowEndsTheBoxAsItsCancelAndWaitsForTheMainLoop) {
+    const std::pair<int, int> cases[] = {{kMessageOk, kResultOk},
+                                         {kMessageYesNo, kResultNo},
+                                         {kMessageOkCancel, kResultCancel},
+                                         {kMessageYesNoCancel, kResultCancel}};
+    for (const auto& [kind, result] : cases) {
+        Driver().Quit = true;
+        EXPECT_EQ(Answer("", "Closing?", kind), result) << kind;
+        EXPECT_TRUE(screen->Children.empty());
+        EXPECT_TRUE(ClosePending());
+        // A box opened while the close waits ends at once the same way.
+        Driver().Quit = false;
+        EXPECT_EQ(Answer("OK", "Also closing?", kind), result) << kind;
+        GetDisplay().ClosePending = false;  // as the main loop takes it
+    }
+    std::string out = "untouched";
+    Driver().Seen = nullptr;
+    Driver().Typed = "castle";
+    Driver().Quit = true;
+    EXPECT_EQ(InputBox("Name:", out), kResultCancel);
+    EXPECT_EQ(out, "untouched");
+    // The main loop then runs the close: without a handler the program ends.
+    RunMainLoop();
+    EXPECT_FALSE(GetDisplay().Initialised);
 }
 
 TEST_F(MessageBoxTest, ShortTextGivesA318PixelBoxAndLongTextWidensIt) {

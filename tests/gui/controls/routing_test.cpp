@@ -1,13 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "controls_fixture.h"
 #include "event_log.h"
 #include "gui/controls/button.h"
 #include "gui/controls/control_state.h"
+#include "gui/controls/edit_field.h"
 #include "gui/controls/form.h"
 #include "gui/controls/label.h"
 #include "gui/controls/panel.h"
 #include "gui/controls/screen.h"
+#include "gui/controls/text_area.h"
 #include "gui/core/style.h"
 
 namespace tarn {
@@ -386,6 +391,71 @@ TEST_F(RoutingTest, StyleStartUpValuesAndWhatControlsTakeFromThem) {
     EXPECT_EQ(screen->TypeId(), 25);
     EXPECT_EQ(screen->Width, 800);
     EXPECT_EQ(screen->Height, 600);
+}
+
+}  // namespace
+}  // namespace tarn
+
+namespace tarn {
+namespace {
+
+class KeyHandlerTest : public testing::ControlsTest {};
+
+// The platform sends the character 13 after the Enter key; a form whose key
+// handler took Enter (and closed) must not pass it on to whatever holds the
+// focus afterwards, while an Enter nobody takes still types a line break.
+TEST_F(KeyHandlerTest, TheCharacterOfATakenKeyNeverReachesTheNextFocus) {
+    Form* editorForm = CreateForm(screen, 20, 20, 300, 200);
+    ASSERT_NE(editorForm, nullptr);
+    TextArea* area = CreateTextArea(editorForm, 10, 30, 280, 150, false);
+    ASSERT_NE(area, nullptr);
+    Form* dialog = CreateForm(screen, 100, 100, 200, 100);
+    ASSERT_NE(dialog, nullptr);
+    Button* ok = CreateButton(dialog, 20, 40, 80, 25);
+    ASSERT_NE(ok, nullptr);
+    ControlRef<TextArea> areaRef(area);
+    dialog->KeyDownHandler = [areaRef](Control* control, int key) {
+        if (key != platform::kKeyEnter) return false;
+        Control* form = control;
+        while (!form->IsForm()) form = form->Parent;
+        form->Destroy();
+        SetFocus(areaRef.Get());  // the focus goes back to the editor's text area
+        return true;
+    };
+    SetFocus(ok);
+    window.PressKey(platform::kKeyEnter);
+    window.TypeChar(13);
+    window.ReleaseKey(platform::kKeyEnter);
+    Pump();
+    EXPECT_EQ(screen->Children.size(), 1u);
+    ASSERT_EQ(GetFocus(), area);
+    EXPECT_EQ(area->Text, "");
+    // The next Enter is the text area's own: a line break.
+    window.PressKey(platform::kKeyEnter);
+    window.TypeChar(13);
+    window.TypeChar('x');
+    Pump();
+    EXPECT_EQ(area->Text, "\rx");
+}
+
+TEST_F(KeyHandlerTest, HandlersAreOfferedTheKeyFromTheFocusOutwards) {
+    Form* form = CreateForm(screen, 20, 20, 300, 200);
+    ASSERT_NE(form, nullptr);
+    EditField* field = CreateEditField(form, 10, 30, 200, 24);
+    ASSERT_NE(field, nullptr);
+    std::vector<std::string> offered;
+    field->KeyDownHandler = [&](Control*, int key) {
+        offered.push_back("field " + std::to_string(key));
+        return key == 'A';
+    };
+    form->KeyDownHandler = [&](Control*, int key) {
+        offered.push_back("form " + std::to_string(key));
+        return false;
+    };
+    SetFocus(field);
+    Key('A');
+    Key('B');
+    EXPECT_EQ(offered, (std::vector<std::string>{"field 65", "field 66", "form 66"}));
 }
 
 }  // namespace

@@ -30,8 +30,8 @@ protected:
     void SetUp() override {
         setenv("SDL_VIDEODRIVER", "dummy", 1);
         InstallStandardControls();
-        if (InitDisplay(&window, "Clipboard Test", "", 800, 600, 32, true, "", "", false, false,
-                        false) == nullptr)
+        if (InitDisplay(&window, DisplayOptions{.Title = "Clipboard Test", .BitDepth = 32}) ==
+            nullptr)
             GTEST_SKIP() << "no SDL display under the dummy video driver";
         if (SDL_SetClipboardText("probe") != 0 || DesktopText() != "probe")
             GTEST_SKIP() << "this SDL keeps no clipboard under the dummy video driver: "

@@ -94,8 +94,14 @@ protected:
         fs::remove_all(dir);
     }
     bool Start(const std::string& palBitmap) {
-        return InitDisplay(&window, "T", palBitmap, 64, 64, 8, true, (dir / "shade.dat").string(),
-                           (dir / "alpha.dat").string(), false, false, false) != nullptr;
+        return InitDisplay(&window, DisplayOptions{.Title = "T",
+                                                   .PalBitmap = palBitmap,
+                                                   .Width = 64,
+                                                   .Height = 64,
+                                                   .BitDepth = 8,
+                                                   .ShadeFile = (dir / "shade.dat").string(),
+                                                   .AlphaFile = (dir / "alpha.dat").string()}) !=
+               nullptr;
     }
     // An 8-bit palette bitmap whose colour table starts with the given colours.
     fs::path WritePaletteBitmap(const std::string& name, int entries, uint8_t shift) {
@@ -173,9 +179,13 @@ TEST_F(TableFiles, ForAnotherPaletteOrTooShortAreRebuilt) {
 
 TEST_F(TableFiles, ThatCannotBeWrittenFailStartUp) {
     fs::path bitmap = WritePaletteBitmap("pal.bmp", 4, 0);
-    EXPECT_EQ(InitDisplay(&window, "T", bitmap.string(), 64, 64, 8, true,
-                          (dir / "no/such/shade.dat").string(), (dir / "alpha.dat").string(), false,
-                          false, false),
+    EXPECT_EQ(InitDisplay(&window, DisplayOptions{.Title = "T",
+                                                  .PalBitmap = bitmap.string(),
+                                                  .Width = 64,
+                                                  .Height = 64,
+                                                  .BitDepth = 8,
+                                                  .ShadeFile = (dir / "no/such/shade.dat").string(),
+                                                  .AlphaFile = (dir / "alpha.dat").string()}),
               nullptr);
 }
 

@@ -42,15 +42,15 @@ TEST_F(Fonts, SystemFixedFontHasEightBySixteenCells) {
 }
 
 TEST_F(Fonts, ArialResolvesToAProportionalFaceAtNinetySixDpi) {
-    Font* arial = CreateFontByName("Arial", 10, false, false, false, 1, 0);
+    Font* arial = CreateFontByName("Arial", 10, FontOptions{.Style = 1});
     ASSERT_NE(arial, nullptr);
     EXPECT_GT(arial->CharWidth('W'), arial->CharWidth('i'));
     EXPECT_GE(arial->Height, 14);  // 10 points at 96 dpi: a 13-pixel character height
     EXPECT_LE(arial->Height, 17);
-    Font* bold = CreateFontByName("Arial", 10, true, false, false, 1, 0);
+    Font* bold = CreateFontByName("Arial", 10, FontOptions{.Bold = true, .Style = 1});
     ASSERT_NE(bold, nullptr);
     EXPECT_GE(bold->MeasureText("Bold text"), arial->MeasureText("Bold text"));
-    EXPECT_EQ(CreateFontByName("Arial", 0, false, false, false, 1, 0), nullptr);
+    EXPECT_EQ(CreateFontByName("Arial", 0, FontOptions{.Style = 1}), nullptr);
 }
 
 TEST_F(Fonts, MeasureTextCountsOnlyCharactersWithGlyphs) {
@@ -143,7 +143,8 @@ TEST_F(Fonts, DrawTextAlignsCentresVerticallyAndClips) {
 }
 
 TEST_F(Fonts, ColouredGlyphsAreDrawnWithTheColourKey) {
-    Font* font = CreateFontByName("Arial", 12, false, false, true, 0, 0x0000FF00);
+    Font* font = CreateFontByName("Arial", 12,
+                                  FontOptions{.Underline = true, .Style = 0, .Colour = 0x0000FF00});
     ASSERT_NE(font, nullptr);
     Surface* s = CreateSurface(40, 30);
     s->Font = font;
@@ -164,7 +165,7 @@ TEST_F(Fonts, ColouredGlyphsAreDrawnWithTheColourKey) {
 
 TEST(FontsWithoutDisplay, CreationFails) {
     ShutdownDisplay();
-    EXPECT_EQ(CreateFontByName("Arial", 10, false, false, false, 1, 0), nullptr);
+    EXPECT_EQ(CreateFontByName("Arial", 10, FontOptions{.Style = 1}), nullptr);
     EXPECT_EQ(CreateFontFromHandle(StockFixedFont(), 1, 0), nullptr);
 }
 

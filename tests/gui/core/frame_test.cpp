@@ -187,12 +187,34 @@ TEST_F(Frame, MessageHookAndPostFrameHandlerSeeEveryPass) {
 TEST_F(Frame, QuitInAModalPumpIsKeptForTheMainLoop) {
     window().RequestQuit();
     window().TypeChar('x');
-    EXPECT_TRUE(PumpFrame());
+    // The pump says so, so that the wait around it ends, and keeps the
+    // messages behind the quit for the main loop.
+    EXPECT_FALSE(PumpFrame());
     EXPECT_TRUE(GetDisplay().Initialised);
-    EXPECT_EQ(window().PendingMessages(), 2u);  // the quit went back, behind the character
+    EXPECT_TRUE(ClosePending());
+    EXPECT_EQ(window().PendingMessages(), 1u);
+    EXPECT_FALSE(PumpFrame());
     RunMainLoop();
     EXPECT_FALSE(GetDisplay().Initialised);
+    EXPECT_FALSE(ClosePending());
     EXPECT_TRUE(window().MessageBoxes().empty());
+}
+
+TEST_F(Frame, ACloseRequestRunsTheCloseHandlerAtTheMainLoop) {
+    int closes = 0;
+    SetCloseRequestHandler([&] {
+        // The second request is taken: the program ends.
+        if (++closes == 2) ShutdownDisplay();
+    });
+    window().RequestQuit();
+    Timer* timer = CreateTimer(5, [&](Timer*) {
+        if (closes == 1) window().RequestQuit();
+    });
+    ASSERT_NE(timer, nullptr);
+    window().AdvanceClock(5);
+    RunMainLoop();
+    EXPECT_EQ(closes, 2);
+    EXPECT_FALSE(GetDisplay().Initialised);
 }
 
 TEST_F(Frame, FailedFrameEndsWithTheFatalMessageAfterShutDown) {

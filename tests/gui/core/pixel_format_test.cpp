@@ -51,9 +51,7 @@ TEST(PixelFormat, DepthActuallyDetectedWinsOverTheRequestedOne) {
 TEST(PixelFormat, UnsupportedDepthFailsStartUpWithoutAMessage) {
     testing::DisplayFixture fixture;
     fixture.Window.ReportBackBuffer({12, 0xF00, 0x0F0, 0x00F, true});
-    EXPECT_EQ(
-        InitDisplay(&fixture.Window, "T", "", 800, 600, 12, true, "", "", false, false, false),
-        nullptr);
+    EXPECT_EQ(InitDisplay(&fixture.Window, DisplayOptions{.Title = "T", .BitDepth = 12}), nullptr);
     EXPECT_TRUE(fixture.Window.MessageBoxes().empty());
     ShutdownDisplay();
     EXPECT_FALSE(fixture.Window.IsOpen());
@@ -62,9 +60,7 @@ TEST(PixelFormat, UnsupportedDepthFailsStartUpWithoutAMessage) {
 TEST(PixelFormat, WindowThatCannotOpenReportsCodeOne) {
     testing::DisplayFixture fixture;
     fixture.Window.FailOpen(true);
-    EXPECT_EQ(
-        InitDisplay(&fixture.Window, "Title", "", 800, 600, 16, true, "", "", false, false, false),
-        nullptr);
+    EXPECT_EQ(InitDisplay(&fixture.Window, DisplayOptions{.Title = "Title"}), nullptr);
     ASSERT_EQ(fixture.Window.MessageBoxes().size(), 1u);
     EXPECT_EQ(fixture.Window.MessageBoxes()[0].Caption, "Title");
     EXPECT_EQ(fixture.Window.MessageBoxes()[0].Text, "DirectDraw Init Failed. Error(1) ");

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "gui/core/app_frame.h"
+#include "platform/window/double_click.h"
 #include "platform/window/sdl_window.h"
 
 namespace tarn {
@@ -16,8 +17,8 @@ TEST(SdlWindowSmoke, StartsPumpsFramesAndShutsDownInEveryDepth) {
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     for (int depth : {8, 15, 16, 24, 32}) {
         platform::SdlWindow window(false);
-        Surface* screen = InitDisplay(&window, "Toolkit Smoke", "", 800, 600, depth, true, "", "",
-                                      false, false, false);
+        Surface* screen =
+            InitDisplay(&window, DisplayOptions{.Title = "Toolkit Smoke", .BitDepth = depth});
         ASSERT_NE(screen, nullptr) << depth;
         EXPECT_TRUE(window.IsOpen());
         Timer* timer = CreateTimer(1, [](Timer* t) { t->Tag++; });
@@ -127,6 +128,58 @@ TEST_F(SdlTranslation, MouseButtonsDoubleClicksAndButtonState) {
     EXPECT_EQ(m[4].Message, kMessageRightDown);
     EXPECT_EQ(PointX(m[4].Param2), 799);  // kept inside the frame
     EXPECT_EQ(PointY(m[4].Param2), 0);
+}
+
+TEST_F(SdlTranslation, PressesApartAreTwoPressesWhateverSdlCounts) {
+    // Within the double-click time but 20 pixels below: a second press (as
+    // from "Resource" down to "New Resource"), though SDL counts two clicks.
+    Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 100, 40);
+    Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 100, 40);
+    Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 100, 60, 2);
+    Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 100, 60, 2);
+    // Within 4 pixels: a double click, even where SDL counted only one.
+    Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 104, 56);
+    Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 104, 56);
+    auto m = Drain();
+    using namespace platform;
+    const std::vector<uint32_t> expected = {kMessageLeftDown,        kMessageLeftUp,
+                                            kMessageLeftDown,        kMessageLeftUp,
+                                            kMessageLeftDoubleClick, kMessageLeftUp};
+    ASSERT_EQ(m.size(), expected.size());
+    for (size_t i = 0; i < m.size(); ++i) EXPECT_EQ(m[i].Message, expected[i]) << i;
+}
+
+TEST(DoubleClickRule, TheSecondLeftPressNearAndSoonIsADoubleClick) {
+    struct Case {
+        const char* What;
+        uint32_t Time;
+        int X;
+        int Y;
+        bool Double;
+    };
+    const Case cases[] = {
+        {"same place at once", 0, 10, 10, true},
+        {"4 pixels right and up, at the time limit", 500, 14, 6, true},
+        {"5 pixels right", 100, 15, 10, false},
+        {"5 pixels down", 100, 10, 15, false},
+        {"20 pixels down", 100, 10, 30, false},
+        {"same place after the time", 501, 10, 10, false},
+    };
+    for (const Case& c : cases) {
+        platform::DoubleClickRule rule(500);
+        EXPECT_FALSE(rule.LeftPress(1000, 10, 10)) << c.What;
+        EXPECT_EQ(rule.LeftPress(1000 + c.Time, c.X, c.Y), c.Double) << c.What;
+    }
+    platform::DoubleClickRule rule(500);
+    EXPECT_FALSE(rule.LeftPress(0, 0, 0));
+    EXPECT_TRUE(rule.LeftPress(10, 0, 0));
+    EXPECT_FALSE(rule.LeftPress(20, 0, 0));  // a third press starts a new pair
+    EXPECT_TRUE(rule.LeftPress(30, 0, 0));
+    rule.OtherPress();  // a right press between two left ones
+    EXPECT_FALSE(rule.LeftPress(40, 0, 0));
+    // A second press far away starts the next pair itself.
+    EXPECT_FALSE(rule.LeftPress(50, 100, 100));
+    EXPECT_TRUE(rule.LeftPress(60, 101, 99));
 }
 
 TEST_F(SdlTranslation, FocusQuitAndTimers) {

@@ -11,7 +11,7 @@
 #include "gui/core/display.h"
 #include "gui/core/image_surface.h"
 #include "gui/sound/display_sound.h"
-#include "gui/sound/toolkit_media_loader.h"
+#include "media_bridge/toolkit_media_loader.h"
 #include "platform/window/headless_window.h"
 #include "platform/window/sdl_window.h"
 #include "sound_test_media.h"
@@ -57,8 +57,12 @@ protected:
         fs::remove_all(Dir);
     }
     bool Start(bool music = true, bool sound = true) {
-        return InitDisplay(&Window, "Sound Test", "", 640, 480, 32, true, "", "", music, sound,
-                           false) != nullptr;
+        return InitDisplay(&Window, DisplayOptions{.Title = "Sound Test",
+                                                   .Width = 640,
+                                                   .Height = 480,
+                                                   .BitDepth = 32,
+                                                   .Music = music,
+                                                   .Sound = sound}) != nullptr;
     }
     std::string File(const std::string& name, const Bytes& bytes) {
         return test::WriteFile(Dir / name, bytes);
@@ -210,7 +214,12 @@ TEST_F(ToolkitSoundTest, MediaOfResourcesLoadThroughTheToolkit) {
 // sound card: an effect plays to its end in real time.
 TEST_F(ToolkitSoundTest, EffectsPlayThroughTheSdlDevice) {
     platform::SdlWindow window;
-    if (!InitDisplay(&window, "Sound Test", "", 640, 480, 32, true, "", "", true, true, false))
+    if (!InitDisplay(&window, DisplayOptions{.Title = "Sound Test",
+                                             .Width = 640,
+                                             .Height = 480,
+                                             .BitDepth = 32,
+                                             .Music = true,
+                                             .Sound = true}))
         GTEST_SKIP() << "no SDL video driver";
     if (!GetDisplay().SoundEnabled || dynamic_cast<HeadlessAudioDevice*>(Sound().Device()))
         GTEST_SKIP() << "no SDL audio driver";

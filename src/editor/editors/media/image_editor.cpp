@@ -9,7 +9,7 @@
 #include "gui/controls/check_box.h"
 #include "gui/controls/form.h"
 #include "gui/core/image_surface.h"
-#include "gui/sound/toolkit_media_loader.h"
+#include "media_bridge/toolkit_media_loader.h"
 
 namespace tarn {
 

@@ -2,7 +2,7 @@
 
 #include "database/media_resource.h"
 #include "gui/sound/midi_music.h"
-#include "gui/sound/toolkit_media_loader.h"
+#include "media_bridge/toolkit_media_loader.h"
 #include "gui/sound/wave_sound.h"
 
 namespace tarn {

@@ -15,7 +15,7 @@
 #include "gui/controls/panel.h"
 #include "gui/core/image_surface.h"
 #include "gui/core/timer.h"
-#include "gui/sound/toolkit_media_loader.h"
+#include "media_bridge/toolkit_media_loader.h"
 
 namespace tarn {
 

@@ -1,4 +1,4 @@
-#include "gui/sound/toolkit_media_loader.h"
+#include "media_bridge/toolkit_media_loader.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "database/export/command_line_dialogue.h"
+#include "app/command_line_dialogue.h"
 
 #include <gtest/gtest.h>
 #include <pty.h>
