@@ -13,11 +13,11 @@ namespace tarn {
 
 bool RecordEditor::Open() {
     if (!CanOpen()) return false;
-    const FormSpec spec = Spec();
-    Form* form = CreateCentredForm(spec.Width, spec.Height, spec.Caption);
+    const FormShape shape = Shape();
+    Form* form = CreateCentredForm(shape.Width, shape.Height, shape.Caption);
     if (form == nullptr) return false;
     SetForm(form);
-    rows_ = std::make_unique<FormRows>(*form, Context(), spec.Grid);
+    rows_ = std::make_unique<FormRows>(*form, Context(), shape.Grid);
     if (!BuildRows(*rows_) || !rows_->Complete()) return false;
     int okX = 0, okY = 0, cancelX = 0, cancelY = 0;
     PlaceButtons(okX, okY, cancelX, cancelY);

@@ -24,7 +24,7 @@ public:
     FormRows* Rows() const { return rows_.get(); }
 
 protected:
-    struct FormSpec {
+    struct FormShape {
         int Width = 400;
         int Height = 300;
         std::string Caption;
@@ -32,7 +32,7 @@ protected:
         RowGrid Grid;
     };
     // Size, caption and grid of the form; asked once, before the rows.
-    virtual FormSpec Spec() const = 0;
+    virtual FormShape Shape() const = 0;
     // Checked before anything is built: false refuses to open (the editor
     // has said why, for example a missing options resource).
     virtual bool CanOpen() { return true; }

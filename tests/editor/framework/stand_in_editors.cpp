@@ -13,12 +13,12 @@ SkillResource& SkillRecordStandIn::Skill() const {
     return static_cast<SkillResource&>(*EditedResource);
 }
 
-RecordEditor::FormSpec SkillRecordStandIn::Spec() const {
-    FormSpec spec;
-    spec.Width = 420;
-    spec.Height = 400;
-    spec.Caption = "Skill " + EditedResource->ResourceName();
-    return spec;
+RecordEditor::FormShape SkillRecordStandIn::Shape() const {
+    FormShape shape;
+    shape.Width = 420;
+    shape.Height = 400;
+    shape.Caption = "Skill " + EditedResource->ResourceName();
+    return shape;
 }
 
 bool SkillRecordStandIn::BuildRows(FormRows& rows) {

@@ -34,7 +34,7 @@ public:
     EditField* ImageField() const { return image_.Get(); }
 
 protected:
-    FormSpec Spec() const override;
+    FormShape Shape() const override;
     bool BuildRows(FormRows& rows) override;
 
 private:

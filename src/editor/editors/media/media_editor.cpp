@@ -14,15 +14,15 @@
 
 namespace tarn {
 
-RecordEditor::FormSpec MediaEditor::Spec() const {
-    FormSpec spec;
-    spec.Width = 300;
-    spec.Height = FormHeight();
-    spec.Caption = std::string("Editing ") + KindName() + " Resource \"" +
+RecordEditor::FormShape MediaEditor::Shape() const {
+    FormShape shape;
+    shape.Width = 300;
+    shape.Height = FormHeight();
+    shape.Caption = std::string("Editing ") + KindName() + " Resource \"" +
                    EditedResource->ResourceName() + "\"";
-    spec.Grid.LabelWidth = 70;
-    spec.Grid.FieldWidth = 210;
-    return spec;
+    shape.Grid.LabelWidth = 70;
+    shape.Grid.FieldWidth = 210;
+    return shape;
 }
 
 MediaResource& MediaEditor::Media() const {

@@ -31,7 +31,7 @@ protected:
     // Rows after the file name (the image's kind).
     virtual bool BuildKindRows(FormRows&) { return true; }
 
-    FormSpec Spec() const override;
+    FormShape Shape() const override;
     bool BuildRows(FormRows& rows) override;
     void StoreExtra() override;
 

@@ -157,17 +157,17 @@ OptionsResource& OptionsEditor::Options() const {
     return *static_cast<OptionsResource*>(EditedResource);
 }
 
-RecordEditor::FormSpec OptionsEditor::Spec() const {
-    FormSpec spec;
-    spec.Width = 450;
-    spec.Height = 575;
-    spec.Caption = "Editing Options Resource \"" + EditedResource->ResourceName() + "\"";
-    spec.Grid.X = 5;
-    spec.Grid.Y = 5;
-    spec.Grid.LabelWidth = 165;
-    spec.Grid.FieldWidth = 190;
-    spec.Grid.ButtonWidth = 60;
-    return spec;
+RecordEditor::FormShape OptionsEditor::Shape() const {
+    FormShape shape;
+    shape.Width = 450;
+    shape.Height = 575;
+    shape.Caption = "Editing Options Resource \"" + EditedResource->ResourceName() + "\"";
+    shape.Grid.X = 5;
+    shape.Grid.Y = 5;
+    shape.Grid.LabelWidth = 165;
+    shape.Grid.FieldWidth = 190;
+    shape.Grid.ButtonWidth = 60;
+    return shape;
 }
 
 bool OptionsEditor::CanOpen() {

@@ -33,7 +33,7 @@ public:
     Panel* Page(int page) const { return pages_[page].Get(); }
 
 protected:
-    FormSpec Spec() const override;
+    FormShape Shape() const override;
     bool CanOpen() override;
     bool BuildRows(FormRows& rows) override;
     bool AcceptStore() override;

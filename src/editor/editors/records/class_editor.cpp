@@ -45,15 +45,15 @@ ClassResource& ClassEditor::Record() const {
     return static_cast<ClassResource&>(*EditedResource);
 }
 
-RecordEditor::FormSpec ClassEditor::Spec() const {
-    FormSpec spec;
-    spec.Width = 415;
-    spec.Height = 575;
-    spec.Caption = "Editing Class Resource \"" + EditedResource->ResourceName() + "\"";
-    spec.Grid.LabelWidth = 95;
-    spec.Grid.FieldWidth = 180;
-    spec.Grid.ButtonWidth = 55;
-    return spec;
+RecordEditor::FormShape ClassEditor::Shape() const {
+    FormShape shape;
+    shape.Width = 415;
+    shape.Height = 575;
+    shape.Caption = "Editing Class Resource \"" + EditedResource->ResourceName() + "\"";
+    shape.Grid.LabelWidth = 95;
+    shape.Grid.FieldWidth = 180;
+    shape.Grid.ButtonWidth = 55;
+    return shape;
 }
 
 bool ClassEditor::CanOpen() {

@@ -21,7 +21,7 @@ public:
     ListBox* SkillList() const { return skills_.Get(); }
 
 protected:
-    FormSpec Spec() const override;
+    FormShape Shape() const override;
     bool CanOpen() override;
     bool BuildRows(FormRows& rows) override;
 

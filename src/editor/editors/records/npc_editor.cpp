@@ -7,15 +7,15 @@
 
 namespace tarn {
 
-RecordEditor::FormSpec NpcEditor::Spec() const {
-    FormSpec spec;
-    spec.Width = 415;
-    spec.Height = 575;
-    spec.Caption = "Editing NPC Resource \"" + EditedResource->ResourceName() + "\"";
-    spec.Grid.LabelWidth = 110;
-    spec.Grid.FieldWidth = 165;
-    spec.Grid.ButtonWidth = 55;
-    return spec;
+RecordEditor::FormShape NpcEditor::Shape() const {
+    FormShape shape;
+    shape.Width = 415;
+    shape.Height = 575;
+    shape.Caption = "Editing NPC Resource \"" + EditedResource->ResourceName() + "\"";
+    shape.Grid.LabelWidth = 110;
+    shape.Grid.FieldWidth = 165;
+    shape.Grid.ButtonWidth = 55;
+    return shape;
 }
 
 bool NpcEditor::CanOpen() {

@@ -11,7 +11,7 @@ public:
     using RecordEditor::RecordEditor;
 
 protected:
-    FormSpec Spec() const override;
+    FormShape Shape() const override;
     bool CanOpen() override;
     bool BuildRows(FormRows& rows) override;
 };

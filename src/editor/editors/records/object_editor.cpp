@@ -7,7 +7,7 @@
 
 namespace tarn {
 
-RecordEditor::FormSpec ObjectEditor::Spec() const {
+RecordEditor::FormShape ObjectEditor::Shape() const {
     return {415, 455, "Editing Object Resource \"" + EditedResource->ResourceName() + "\"", Grid()};
 }
 

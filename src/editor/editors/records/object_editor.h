@@ -11,7 +11,7 @@ public:
     using PictureRecordEditor::PictureRecordEditor;
 
 protected:
-    FormSpec Spec() const override;
+    FormShape Shape() const override;
     bool BuildRows(FormRows& rows) override;
     PictureSheetField Sheet() const override { return &OptionsResource::ObjectImage; }
     std::string MissingSheetMessage() const override;

@@ -7,7 +7,7 @@
 
 namespace tarn {
 
-RecordEditor::FormSpec SkillEditor::Spec() const {
+RecordEditor::FormShape SkillEditor::Shape() const {
     return {415, 305, "Editing Skill Resource \"" + EditedResource->ResourceName() + "\"", Grid()};
 }
 
