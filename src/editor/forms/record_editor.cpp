@@ -1,6 +1,7 @@
 #include "editor/forms/record_editor.h"
 
 #include "database/game_database.h"
+#include "editor/forms/dialog_keys.h"
 #include "editor/forms/form_layout.h"
 #include "editor/shell/editor_context.h"
 #include "editor/shell/editor_wait.h"
@@ -26,7 +27,8 @@ bool RecordEditor::Open() {
         CreateCaptionedButton(form, cancelX, cancelY, 80, 24, "Cancel",
                               [this](Control*) { Cancel(); }) == nullptr)
         return false;
-    form->KeyDownHandler = [this](Control*, int key) { return HandleKey(key); };
+    InstallDialogKeys(
+        *form, [this] { Ok(); }, [this] { Cancel(); });
     rows_->LoadAll();
     form->BringToFront();
     return true;
@@ -39,21 +41,6 @@ void RecordEditor::PlaceButtons(int& okX, int& okY, int& cancelX, int& cancelY) 
     okX = width - 180;
     cancelX = width - 90;
     okY = cancelY = height - 34;
-}
-
-bool RecordEditor::HandleKey(int key) {
-    if (key == platform::kKeyEscape) {
-        Cancel();
-        return true;
-    }
-    if (key == platform::kKeyEnter) {
-        // Enter in a text area is a line break.
-        const Control* focus = GetFocus();
-        if (focus != nullptr && focus->TypeId() == kTypeTextArea) return false;
-        Ok();
-        return true;
-    }
-    return false;
 }
 
 void RecordEditor::Ok() {

@@ -49,8 +49,6 @@ protected:
     virtual void StoreExtra() {}
 
 private:
-    bool HandleKey(int key);
-
     std::unique_ptr<FormRows> rows_;
 };
 

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "editor/forms/dialog_keys.h"
 #include "editor/forms/form_layout.h"
 #include "editor/forms/form_rows.h"
 #include "editor/shell/progress_window.h"
@@ -43,6 +44,8 @@ bool ConnectForm::Show(EditorContext& context) {
         form->Destroy();
         return false;
     }
+    InstallDialogKeys(
+        *form, [this] { ConnectClicked(); }, [this] { Close(); });
     password->PasswordChar = kPasswordMask;
     form_ = form;
     address_ = address;

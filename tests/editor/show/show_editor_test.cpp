@@ -556,3 +556,33 @@ TEST_F(ShowEditorTest, TheTimeRangeReachesTheLatestAction) {
 
 }  // namespace
 }  // namespace tarn
+
+namespace tarn {
+namespace {
+
+TEST_F(ShowEditorTest, EnterAcceptsTheActionDialogAndEscapeCancelsIt) {
+    Start();
+    AddShow();
+    ThenOpenShow();
+    ThenDoubleClickTimeline(205, RowY(0));
+    Then("Escape in the action dialog", [this] {
+        if (DialogTitled(kActionDialog) == nullptr) return false;
+        window.PressKey(platform::kKeyEscape);
+        window.ReleaseKey(platform::kKeyEscape);
+        return true;
+    });
+    Then("the dialog closed", [this] { return DialogTitled(kActionDialog) == nullptr; });
+    ThenDoubleClickTimeline(205, RowY(0));
+    Then("Enter in the action dialog", [this] {
+        if (DialogTitled(kActionDialog) == nullptr) return false;
+        window.PressKey(platform::kKeyEnter);
+        window.ReleaseKey(platform::kKeyEnter);
+        return true;
+    });
+    Then("the editor is back", [this] { return designer.Dialogue() == nullptr; });
+    Play();
+    EXPECT_THAT(Describe(Show()), ElementsAre("SYSTEM 0 [3 10000 500]"));  // Fadein
+}
+
+}  // namespace
+}  // namespace tarn

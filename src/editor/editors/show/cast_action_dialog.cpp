@@ -3,6 +3,7 @@
 #include "editor/editors/show/dialog_wait.h"
 #include "editor/editors/show/show_timing.h"
 #include "editor/forms/decimal_text.h"
+#include "editor/forms/dialog_keys.h"
 #include "editor/forms/form_layout.h"
 #include "gui/controls/combo_box.h"
 #include "gui/controls/control_state.h"
@@ -63,6 +64,8 @@ bool CastActionDialog::Build(const CastAction& action, std::uint8_t castKind) {
         !CreateCaptionedButton(form, 425 - 90, 215 - 34, 80, 24, "Cancel",
                                [this](Control*) { Close(); }))
         return false;
+    InstallDialogKeys(
+        *form, [this] { Accept(); }, [this] { Close(); });
     time_.Get()->SetText(DecimalText(action.Time));
     length_.Get()->SetText(DecimalText(action.Length));
     for (const ActionTypeChoice& choice : ActionTypesFor(castKind))

@@ -1,6 +1,7 @@
 #include "editor/editors/show/cast_member_dialog.h"
 
 #include "editor/editors/show/dialog_wait.h"
+#include "editor/forms/dialog_keys.h"
 #include "editor/forms/form_layout.h"
 #include "editor/forms/form_rows.h"
 #include "gui/controls/combo_box.h"
@@ -97,6 +98,8 @@ bool CastMemberDialog::Build(const CastMember& member, bool kindFixed) {
         !CreateCaptionedButton(form, kWidth - 90, kHeight - 34, 80, 24, "Cancel",
                                [this](Control*) { Close(); }))
         return false;
+    InstallDialogKeys(
+        *form, [this] { Accept(); }, [this] { Close(); });
     name_.Get()->SetText(member.Name);
     ShowKindRows(kind_);
     if (!kindRows_) return false;
