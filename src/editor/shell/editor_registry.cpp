@@ -1,10 +1,11 @@
+#include "editor/editors/map/map_editor.h"
 #include "editor/shell/editor_table.h"
 
 namespace tarn {
 
 // Every editor of the application, one line per resource type.
 void RegisterEditors(EditorTable& table) {
-    (void)table;
+    table.Register(ResourceType::Map, [](EditorContext& c) { return std::make_unique<MapEditor>(c); });
 }
 
 }  // namespace tarn

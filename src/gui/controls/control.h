@@ -19,6 +19,9 @@ using MouseButtonFunction = std::function<void(Control* control, int button, int
 using MouseMoveFunction = std::function<void(Control* control, int x, int y)>;
 // Offered a key press before the focused control gets it; true consumes it.
 using KeyHandler = std::function<bool(Control* control, int virtualKey)>;
+// Offered a turn of the wheel over the control (positive notches away from the
+// user); true consumes it, else its parent is asked.
+using MouseWheelFunction = std::function<bool(Control* control, int notches)>;
 
 // Calls a handler slot through a copy: the handler may destroy the control,
 // and with it the slot it was called from.
@@ -153,6 +156,7 @@ public:
     // the focus first and then each ancestor; a form uses it for its keys
     // (Enter, Escape, undo) whichever of its controls holds the focus.
     KeyHandler KeyDownHandler = nullptr;
+    MouseWheelFunction MouseWheelHandler = nullptr;
 
 private:
     friend void DeleteHalfBuilt(Control* control);

@@ -73,6 +73,7 @@ private:
     bool haveConfinement_ = false;
     PointerRect confinement_;
     bool buttons_[3] = {false, false, false};
+    int32_t lastPoint_ = 0;  // where the pointer last moved or pressed (wheel messages)
     std::set<uint32_t> keysDown_;
     std::deque<WindowMessage> queue_;
     std::map<uint32_t, RunningTimer> timers_;
