@@ -355,7 +355,7 @@ void MapEditor::ViewPressed(int button, int x, int y) {
     strokeAt_.reset();
     lastPainted_ = -1;
     if (!cell) return;
-    if (KeyHeld(platform::kKeyShift)) {
+    if (ShiftWithPointer()) {
         Mode().EditCell(*this, cell->Column, cell->Row);
         return;
     }
@@ -369,7 +369,7 @@ void MapEditor::ViewPressed(int button, int x, int y) {
 void MapEditor::ViewMoved(int x, int y) {
     const bool left = LeftHeld();
     const bool right = RightHeld();
-    if ((!left && !right) || KeyHeld(platform::kKeyShift)) {
+    if ((!left && !right) || ShiftWithPointer()) {
         strokeAt_.reset();
         return;
     }

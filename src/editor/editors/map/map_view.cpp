@@ -23,6 +23,10 @@ bool SetUpBar(ScrollBar* bar) {
 
 }  // namespace
 
+bool ShiftWithPointer() {
+    return (GetDisplay().MouseButtons & platform::kButtonStateShift) != 0;
+}
+
 bool MapView::Create(Control* parent, int x, int y) {
     Panel* view = CreatePanel(parent, x, y, kViewPixels, kViewPixels, true);
     if (view == nullptr) return false;
@@ -46,7 +50,7 @@ bool MapView::Create(Control* parent, int x, int y) {
     vertical->ChangeHandler = redraw;
     view->MouseWheelHandler = [this](Control*, int notches) {
         // Away from the designer scrolls up (or left with Shift).
-        if (KeyHeld(platform::kKeyShift)) {
+        if (ShiftWithPointer()) {
             ScrollBy(-notches, 0);
         } else {
             ScrollBy(0, -notches);

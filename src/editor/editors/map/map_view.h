@@ -12,6 +12,10 @@ class HScrollBar;
 class Panel;
 class VScrollBar;
 
+// Whether Shift was held at the pointer event being handled (its button
+// state, not the keyboard now).
+bool ShiftWithPointer();
+
 // The 450 by 450 panel that shows nine by nine cells of a map, with its
 // scroll bars (value: the column and row of the top-left visible cell). It
 // turns pointer positions into cells and scrolls with the bars and the wheel

@@ -6,6 +6,7 @@
 #include "editor/editors/map/map_drawing.h"
 #include "editor/editors/map/map_editor.h"
 #include "editor/editors/map/map_geometry.h"
+#include "editor/editors/map/map_view.h"
 #include "gui/core/app_frame.h"
 #include "platform/window/window_message.h"
 
@@ -45,7 +46,7 @@ void SectorMode::PalettePress(MapEditor& editor, int button, int index) const {
     const MapResource* map = editor.Map();
     if (map == nullptr || index >= map->SectorCount()) return;
     if (button == 0) {
-        if (KeyHeld(platform::kKeyShift)) {
+        if (ShiftWithPointer()) {
             editor.OpenSectorEditor(index);
         } else {
             editor.SetBrushValue(index);
