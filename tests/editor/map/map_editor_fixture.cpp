@@ -200,6 +200,9 @@ void MapEditorTest::ThenCtrlKey(MapResource& map, int key, bool shift) {
     Then("ctrl key", [=, this, &map] {
         MapEditor* open = EditorOf(map);
         if (open == nullptr) return false;
+        // Into the form first, on a spot without controls, as the keys go to the focus.
+        Form* form = open->EditorForm();
+        designer.ClickAt(form->AbsoluteX() + 600, form->AbsoluteY() + 512);
         window.PressKey(platform::kKeyCtrl);
         if (shift) window.PressKey(platform::kKeyShift);
         window.PressKey(static_cast<std::uint32_t>(key));
