@@ -1,12 +1,12 @@
 #include "editor/pickers/location_picker.h"
 
+#include "database/export/designer_dialogue.h"
 #include "database/map_resource.h"
 #include "database/media_resource.h"
 #include "editor/editors/map/map_drawing.h"
 #include "editor/editors/map/tile_image.h"
 #include "editor/forms/form_layout.h"
 #include "editor/shell/editor_context.h"
-#include "database/export/designer_dialogue.h"
 #include "gui/controls/form.h"
 #include "gui/controls/panel.h"
 #include "gui/core/app_frame.h"

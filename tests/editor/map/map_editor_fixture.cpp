@@ -113,17 +113,16 @@ int MapEditorTest::ScreenY(const MapResource& map, int row, int inY) {
 
 void MapEditorTest::ThenPressCell(MapResource& map, int button, int column, int row, int inX,
                                   int inY, bool shift) {
-    Then("press cell " + std::to_string(column) + "," + std::to_string(row),
-         [=, this, &map] {
-             if (EditorOf(map) == nullptr) return false;
-             const int x = ScreenX(map, column, inX), y = ScreenY(map, row, inY);
-             if (shift) window.PressKey(platform::kKeyShift);
-             window.MoveMouse(x, y);
-             window.PressButton(button, x, y);
-             window.ReleaseButton(button, x, y);
-             if (shift) window.ReleaseKey(platform::kKeyShift);
-             return true;
-         });
+    Then("press cell " + std::to_string(column) + "," + std::to_string(row), [=, this, &map] {
+        if (EditorOf(map) == nullptr) return false;
+        const int x = ScreenX(map, column, inX), y = ScreenY(map, row, inY);
+        if (shift) window.PressKey(platform::kKeyShift);
+        window.MoveMouse(x, y);
+        window.PressButton(button, x, y);
+        window.ReleaseButton(button, x, y);
+        if (shift) window.ReleaseKey(platform::kKeyShift);
+        return true;
+    });
 }
 
 void MapEditorTest::ThenDrag(MapResource& map, int button,
@@ -256,8 +255,8 @@ std::string CellsText(const MapResource& map) {
             c.Sector == 0 && c.Attribute == 0 && c.Walls == 0 && c.AttributeData.empty())
             continue;
         out << i << ":" << c.GroundTile << "," << c.BgTile << "," << c.FgTile << ","
-            << c.CeilingTile << " a" << int(c.Attribute) << c.AttributeData << " s"
-            << int(c.Sector) << " w" << int(c.Walls) << "\n";
+            << c.CeilingTile << " a" << int(c.Attribute) << c.AttributeData << " s" << int(c.Sector)
+            << " w" << int(c.Walls) << "\n";
     }
     return out.str();
 }

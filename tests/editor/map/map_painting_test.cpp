@@ -28,9 +28,10 @@ TEST_F(MapEditorTest, OpensOnlyWithATileImageFromTheOptions) {
     MapResource& map = AddMap("FIRST");
     Options(Database()).TileImage = "";
     ThenLater("open the map", [&] { editor->Context().OpenResourceEditor(map); });
-    ThenAnswer("The resource \"FIRST\" cannot be editted until a valid tile image is selected in "
-               "the options resource!",
-               "OK");
+    ThenAnswer(
+        "The resource \"FIRST\" cannot be editted until a valid tile image is selected in "
+        "the options resource!",
+        "OK");
     Then("no editor opened; the tile image is set", [&] {
         EXPECT_EQ(EditorOf(map), nullptr);
         EXPECT_EQ(editor->Editors().Count(), 0u);
@@ -62,7 +63,8 @@ TEST_F(MapEditorTest, OpensOnlyWithATileImageFromTheOptions) {
     for (std::size_t i = 0; i < boxes.size(); ++i) EXPECT_EQ(boxes[i]->Checked, i < 4) << i;
     std::vector<std::string> buttons;
     for (const auto& child : form->Children)
-        if (child->TypeId() == kTypeButton) buttons.push_back(static_cast<Button*>(child.get())->Text);
+        if (child->TypeId() == kTypeButton)
+            buttons.push_back(static_cast<Button*>(child.get())->Text);
     EXPECT_EQ(buttons, (std::vector<std::string>{"Add Sector", "Close", "Fill", "Properties"}));
 }
 
@@ -150,8 +152,8 @@ TEST_F(MapEditorTest, WallHandlesDecideWhichWallAPressSets) {
         std::uint8_t Walls;
     };
     const Case cases[] = {
-        {25, 10, kWallUp},    {25, 16, 0},          {10, 25, kWallLeft}, {20, 5, kWallUp},
-        {29, 15, kWallUp},    {25, 40, kWallDown},  {40, 25, kWallRight}, {0, 0, 0},
+        {25, 10, kWallUp},    {25, 16, 0},         {10, 25, kWallLeft},  {20, 5, kWallUp},
+        {29, 15, kWallUp},    {25, 40, kWallDown}, {40, 25, kWallRight}, {0, 0, 0},
         {44, 30, kWallRight}, {19, 10, 0},
     };
     StartWithTiles();

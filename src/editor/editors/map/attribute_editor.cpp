@@ -59,12 +59,11 @@ bool AttributeEditor::EditAttribute(int kind, const CellBytes& data) {
     grid.FieldWidth = 200;
     grid.Pitch = 28;
     rows_ = std::make_unique<FormRows>(*form, context_, grid);
-    const bool built =
-        BuildRows(*rows_) && rows_->Complete() &&
-        CreateCaptionedButton(form, kWidth - 180, kHeight - 34, 80, 24, "Ok",
-                              [this](Control*) { Ok(); }) != nullptr &&
-        CreateCaptionedButton(form, kWidth - 90, kHeight - 34, 80, 24, "Cancel",
-                              [this](Control*) { Cancel(); }) != nullptr;
+    const bool built = BuildRows(*rows_) && rows_->Complete() &&
+                       CreateCaptionedButton(form, kWidth - 180, kHeight - 34, 80, 24, "Ok",
+                                             [this](Control*) { Ok(); }) != nullptr &&
+                       CreateCaptionedButton(form, kWidth - 90, kHeight - 34, 80, 24, "Cancel",
+                                             [this](Control*) { Cancel(); }) != nullptr;
     if (!built) {
         Close();
         return false;
@@ -86,9 +85,9 @@ bool AttributeEditor::BuildRows(FormRows& rows) {
             const RowGrid& grid = rows.Grid();
             const int y = rows.NextY();
             x_ = rows.Number("X:", fields_.X, 0, kLargestCell);
-            if (CreateCaptionedButton(&rows.TheForm(), rows.NextX() + grid.LabelWidth +
-                                                           grid.FieldWidth + 5,
-                                      y, grid.ButtonWidth, grid.RowHeight, grid.PickerCaption,
+            if (CreateCaptionedButton(&rows.TheForm(),
+                                      rows.NextX() + grid.LabelWidth + grid.FieldWidth + 5, y,
+                                      grid.ButtonWidth, grid.RowHeight, grid.PickerCaption,
                                       [this](Control*) { PickLocation(); }) == nullptr)
                 return false;
             y_ = rows.Number("Y:", fields_.Y, 0, kLargestCell);

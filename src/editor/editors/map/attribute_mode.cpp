@@ -8,8 +8,7 @@
 
 namespace tarn {
 
-void AttributeMode::Set(MapCell& cell, const MapResource&, const MapBrush& brush, int,
-                        int) const {
+void AttributeMode::Set(MapCell& cell, const MapResource&, const MapBrush& brush, int, int) const {
     const int kind = brush.Value;
     if (kind <= 0 || kind > kHighestKind) return;
     if (AttributeCarriesData(kind)) {

@@ -3,8 +3,8 @@
 namespace tarn {
 
 CellContent CellContent::Of(const MapCell& cell) {
-    return {cell.BgTile,    cell.FgTile,    cell.GroundTile, cell.CeilingTile,
-            cell.Sector,    cell.Attribute, cell.Walls,      cell.AttributeData};
+    return {cell.BgTile, cell.FgTile,    cell.GroundTile, cell.CeilingTile,
+            cell.Sector, cell.Attribute, cell.Walls,      cell.AttributeData};
 }
 
 void CellContent::ApplyTo(MapCell& cell) const {
@@ -59,8 +59,7 @@ void AddSectorCommand::Redo() {
     map_.Sectors.push_back(std::move(removed_));
 }
 
-RemoveSectorCommand::RemoveSectorCommand(MapResource& map, int n, int& brush,
-                                         SectorLeftNotice left)
+RemoveSectorCommand::RemoveSectorCommand(MapResource& map, int n, int& brush, SectorLeftNotice left)
     : map_(map), n_(n), brush_(brush), left_(std::move(left)) {}
 
 bool RemoveSectorCommand::Do() {

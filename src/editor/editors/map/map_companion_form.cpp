@@ -36,12 +36,11 @@ bool MapCompanionForm::OpenFor(MapResource& map, int width, int height,
     grid.FieldWidth = 210;
     grid.Pitch = 28;
     rows_ = std::make_unique<FormRows>(*form, context_, grid);
-    const bool built =
-        BuildRows(*rows_, *options) && rows_->Complete() &&
-        CreateCaptionedButton(form, width - 180, height - 34, 80, 24, "Ok",
-                              [this](Control*) { Ok(); }) != nullptr &&
-        CreateCaptionedButton(form, width - 90, height - 34, 80, 24, "Cancel",
-                              [this](Control*) { Cancel(); }) != nullptr;
+    const bool built = BuildRows(*rows_, *options) && rows_->Complete() &&
+                       CreateCaptionedButton(form, width - 180, height - 34, 80, 24, "Ok",
+                                             [this](Control*) { Ok(); }) != nullptr &&
+                       CreateCaptionedButton(form, width - 90, height - 34, 80, 24, "Cancel",
+                                             [this](Control*) { Cancel(); }) != nullptr;
     if (!built) {
         Close();
         return false;
@@ -91,8 +90,8 @@ bool MapCompanionForm::AddUserDataRows(FormRows& rows, const std::array<std::str
         const int x = grid.X + static_cast<int>(i % 2) * kColumnWidth;
         const int y = top + static_cast<int>(i / 2) * grid.Pitch;
         Label* label = CreateLabel(&rows.TheForm(), x, y, kLabelWidth, grid.RowHeight);
-        EditField* field = label ? CreateEditField(&rows.TheForm(), x + kLabelWidth, y,
-                                                   kFieldWidth, grid.RowHeight)
+        EditField* field = label ? CreateEditField(&rows.TheForm(), x + kLabelWidth, y, kFieldWidth,
+                                                   grid.RowHeight)
                                  : nullptr;
         if (field == nullptr) return false;
         label->SetText(labels[i] + ":");

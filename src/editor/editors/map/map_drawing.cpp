@@ -105,8 +105,8 @@ void DrawWalls(Surface& target, std::uint8_t walls, int x, int y, bool handles) 
     }
 }
 
-void DrawMapCells(Surface& target, const MapResource& map, Surface* tiles, int scrollX,
-                  int scrollY, const MapLayers& layers) {
+void DrawMapCells(Surface& target, const MapResource& map, Surface* tiles, int scrollX, int scrollY,
+                  const MapLayers& layers) {
     const auto& shown = layers.Shown;
     for (int r = 0; r < kViewCells; ++r) {
         const int row = scrollY + r;

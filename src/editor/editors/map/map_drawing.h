@@ -51,7 +51,7 @@ void DrawWalls(Surface& target, std::uint8_t walls, int x, int y, bool handles);
 // each at its 50 by 50 square from target's (0, 0): row by row, each cell
 // its tiles (ground opaque, then background, foreground and ceiling keyed),
 // its attribute, its sector and its walls, as far as layers shows them.
-void DrawMapCells(Surface& target, const MapResource& map, Surface* tiles, int scrollX,
-                  int scrollY, const MapLayers& layers);
+void DrawMapCells(Surface& target, const MapResource& map, Surface* tiles, int scrollX, int scrollY,
+                  const MapLayers& layers);
 
 }  // namespace tarn

@@ -43,7 +43,7 @@ struct ModeRow {
     bool ViewAtStart;
 };
 constexpr ModeRow kModeRows[kMapLayerCount] = {
-    {"Ground Tiles", true}, {"Bg Tiles", true},  {"Fg Tiles", true}, {"Ceiling Tiles", true},
+    {"Ground Tiles", true}, {"Bg Tiles", true}, {"Fg Tiles", true}, {"Ceiling Tiles", true},
     {"Attributes", false},  {"Sectors", false}, {"Walls", false},
 };
 
@@ -278,9 +278,9 @@ void MapEditor::DeleteSector(int n) {
     }
     const MapSector* sector = map->SectorAt(n);
     guard.AlsoRequire([map, n, sector] { return map->SectorAt(n) == sector; });
-    const bool yes = Context().Dialogue().AskYesNo("Are you sure you want to delete sector #" +
-                                                   std::to_string(n) + ", \"" + sector->Name +
-                                                   "\"");
+    const bool yes =
+        Context().Dialogue().AskYesNo("Are you sure you want to delete sector #" +
+                                      std::to_string(n) + ", \"" + sector->Name + "\"");
     if (!guard.StillValid() || !yes) return;
     auto command = std::make_unique<RemoveSectorCommand>(
         *map, n, brush_.Value, [this](const MapSector* left) { SectorLeft(left); });
@@ -404,8 +404,7 @@ void MapEditor::ViewReleased() {
 void MapEditor::PalettePressed(int button, int x, int y) {
     const VScrollBar* bar = paletteBar_.Get();
     if (bar == nullptr || x < 0 || y < 0 || x >= kPaletteWidth || y >= kPaletteHeight) return;
-    const int index =
-        (y / kCellPixels + bar->Value) * PaintMode::kPaletteColumns + x / kCellPixels;
+    const int index = (y / kCellPixels + bar->Value) * PaintMode::kPaletteColumns + x / kCellPixels;
     EditorWait guard(*this);
     Mode().PalettePress(*this, button, index);
     if (guard.StillValid()) RedrawAll();
@@ -439,14 +438,14 @@ void MapEditor::PaintLine(int fromX, int fromY, int toX, int toY, bool set) {
 void MapEditor::PaintAt(int mapX, int mapY, bool set) {
     MapResource* map = Map();
     if (map == nullptr) return;
-    const std::optional<CellPoint> cell = view_.CellAt(mapX - view_.ScrollX() * kCellPixels,
-                                                       mapY - view_.ScrollY() * kCellPixels);
+    const std::optional<CellPoint> cell =
+        view_.CellAt(mapX - view_.ScrollX() * kCellPixels, mapY - view_.ScrollY() * kCellPixels);
     if (!cell) return;
     const int index = cell->Column * MapResource::kRows + cell->Row;
     // One cell, or one wall handle of a cell, is painted once per pass.
-    const int key = (index * 16 + (mode_ == kLayerWalls ? WallBitsAt(cell->InX, cell->InY) : 0)) *
-                        2 +
-                    (set ? 1 : 0);
+    const int key =
+        (index * 16 + (mode_ == kLayerWalls ? WallBitsAt(cell->InX, cell->InY) : 0)) * 2 +
+        (set ? 1 : 0);
     if (key == lastPainted_) return;
     lastPainted_ = key;
     MapCell& target = map->Cells[static_cast<std::size_t>(index)];

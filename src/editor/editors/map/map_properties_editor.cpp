@@ -61,8 +61,7 @@ void MapPropertiesEditor::Store() {
     if (after == before) return;
     Context().Database().MarkChanged();
     if (MapEditor* editor = MapEditorOf(Context(), &map))
-        editor->RecordChange(
-            std::make_unique<MapPropertiesCommand>(map, before, std::move(after)));
+        editor->RecordChange(std::make_unique<MapPropertiesCommand>(map, before, std::move(after)));
 }
 
 }  // namespace tarn

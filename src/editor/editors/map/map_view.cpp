@@ -38,8 +38,7 @@ bool MapView::Create(Control* parent, int x, int y) {
         CreateHScrollBar(parent, x, y + kViewPixels, kViewPixels, kBarThickness);
     if (!SetUpBar(horizontal)) return false;
     horizontal_ = horizontal;
-    VScrollBar* vertical =
-        CreateVScrollBar(parent, x + kViewPixels, y, kBarThickness, kViewPixels);
+    VScrollBar* vertical = CreateVScrollBar(parent, x + kViewPixels, y, kBarThickness, kViewPixels);
     if (!SetUpBar(vertical)) return false;
     vertical_ = vertical;
     ControlRef<Panel> shown(view);

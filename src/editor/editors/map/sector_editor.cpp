@@ -28,7 +28,8 @@ void SectorEditor::SectorLeft(const MapSector* sector) {
 bool SectorEditor::BuildRows(FormRows& rows, const OptionsResource& options) {
     MapSector& sector = *sector_;
     rows.Text("Name:", 255, sector.Name);
-    rows.Text("Midi:", 255, sector.Midi, FieldPicker::Resource("Select a Midi", ResourceType::Midi));
+    rows.Text("Midi:", 255, sector.Midi,
+              FieldPicker::Resource("Select a Midi", ResourceType::Midi));
     rows.Text("Join Script:", 255, sector.JoinScript,
               FieldPicker::ScriptFunction("Select a Join Script"));
     rows.Text("Part Script:", 255, sector.PartScript,
@@ -51,12 +52,12 @@ bool SectorEditor::BuildRows(FormRows& rows, const OptionsResource& options) {
     const int y = rows.NextY();
     Form& form = rows.TheForm();
     Label* label = CreateLabel(&form, rows.NextX(), y, grid.LabelWidth, grid.RowHeight);
-    CheckBox* indoors = label ? CreateCheckBox(&form, rows.NextX() + grid.LabelWidth, y, 90,
-                                               grid.RowHeight)
-                              : nullptr;
-    CheckBox* ceilings = indoors ? CreateCheckBox(&form, rows.NextX() + grid.LabelWidth + 95, y,
-                                                  160, grid.RowHeight)
-                                 : nullptr;
+    CheckBox* indoors =
+        label ? CreateCheckBox(&form, rows.NextX() + grid.LabelWidth, y, 90, grid.RowHeight)
+              : nullptr;
+    CheckBox* ceilings =
+        indoors ? CreateCheckBox(&form, rows.NextX() + grid.LabelWidth + 95, y, 160, grid.RowHeight)
+                : nullptr;
     if (ceilings == nullptr) return false;
     label->SetText("Flags:");
     indoors->SetText("Indoors");

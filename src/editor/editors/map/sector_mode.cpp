@@ -12,8 +12,7 @@
 
 namespace tarn {
 
-void SectorMode::Set(MapCell& cell, const MapResource& map, const MapBrush& brush, int,
-                     int) const {
+void SectorMode::Set(MapCell& cell, const MapResource& map, const MapBrush& brush, int, int) const {
     if (brush.Value < 0 || brush.Value >= map.SectorCount()) return;
     cell.Sector = static_cast<std::uint8_t>(brush.Value);
 }
