@@ -45,7 +45,7 @@ void WriteTileBitmap(const std::string& path, int width, int height) {
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
             const int tile = (y / 50) * 3 + x / 50 + 1;
-            const bool key = x % 50 < 10 && y % 50 < 10;
+            const bool key = tile % 2 == 0 && x % 50 < 10 && y % 50 < 10;
             const std::uint32_t rgb = key ? 0 : TileColour(tile);
             // Rows bottom-up.
             const std::size_t at =

@@ -19,8 +19,9 @@ class RadioButton;
 
 namespace tarn::test {
 
-// The tile image: 150 by 300 pixels, tiles 1 to 18. Tile t is TileColour(t)
-// except for a black (colour-key) square of 10 by 10 at its top-left corner.
+// The tile image: 150 by 300 pixels, tiles 1 to 18. Tile t is TileColour(t);
+// the even tiles have a black (colour-key) square of 10 by 10 at their
+// top-left corner.
 inline constexpr int kTileImageHeight = 300;
 std::uint32_t TileColour(int tile);  // 0x00RRGGBB
 void WriteTileBitmap(const std::string& path, int width, int height);
