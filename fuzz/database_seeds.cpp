@@ -1,12 +1,14 @@
 // Writes a starting corpus for fuzz_database: a database file holding one
 // filled resource of every kind, and each kind's three forms behind the
-// selector byte that picks their reader.
+// selector byte that picks their reader. Given a second directory, it writes
+// the dump of that database there, the start of fuzz_database_load's corpus.
 #include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "database/class_resource.h"
+#include "database/database_json.h"
 #include "database/game_database.h"
 #include "database/map_resource.h"
 #include "database/media_resource.h"
@@ -32,8 +34,8 @@ void WriteSeed(const std::string& path, std::uint8_t selector, const std::uint8_
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s CORPUS_DIR\n", argv[0]);
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: %s CORPUS_DIR [LOAD_CORPUS_DIR]\n", argv[0]);
         return 1;
     }
     const std::string dir = argv[1];
@@ -58,6 +60,13 @@ int main(int argc, char** argv) {
         auto resource = tarn::CreateResource(type);
         resource->SetResourceName(std::string(tarn::ResourceTypeWord(type)));
         database.Add(std::move(resource));
+    }
+    if (argc == 3) {
+        const std::string dump = tarn::DatabaseToJson(database).dump(2) + "\n";
+        if (std::FILE* out = std::fopen((std::string(argv[2]) + "/seed-dump.json").c_str(), "wb")) {
+            std::fwrite(dump.data(), 1, dump.size(), out);
+            std::fclose(out);
+        }
     }
     const std::string file = dir + "/seed-database.dat";
     database.Save(file);

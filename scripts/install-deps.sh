@@ -8,7 +8,8 @@ PACKAGES=(
   clang libclang-rt-14-dev
   libsdl2-dev libfreetype-dev libfontconfig-dev libjpeg62-turbo-dev
   libfluidsynth-dev timgm6mb-soundfont
-  libinih-dev libunicorn-dev nlohmann-json3-dev nasm
+  libinih-dev libunicorn-dev nlohmann-json3-dev nasm libpng-dev
+  desktop-file-utils groff-base man-db
   fonts-liberation2 fonts-dejavu-core
   alsa-utils xvfb
 )

@@ -18,6 +18,7 @@ void PrintHelp() {
         std::printf("  %-44s %s\n", synopsis.c_str(), command->Summary.c_str());
     }
     std::puts("  --help                                       show this list");
+    std::puts("  --version                                    show the program's version");
 }
 
 }  // namespace
@@ -26,6 +27,10 @@ int main(int argc, char** argv) {
     if (argc >= 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0 ||
                       std::strcmp(argv[1], "help") == 0)) {
         PrintHelp();
+        return 0;
+    }
+    if (argc >= 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::printf("tarnedit %s\n", TARNEDIT_VERSION);
         return 0;
     }
     if (argc >= 2 && argv[1][0] != '-') {

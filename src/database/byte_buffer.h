@@ -62,6 +62,22 @@ public:
         length_ += n;
         return p;
     }
+    // Keeps only the first n bytes (n at most Length); for a caller that
+    // Extended by more than it then filled.
+    void Truncate(std::size_t n) {
+        if (n < length_) length_ = n;
+    }
+    // Removes the first n bytes (all when n is at least Length) and moves the
+    // rest to the start, as a stream reader does with what it has consumed.
+    void DropFront(std::size_t n) {
+        if (n >= length_) {
+            length_ = 0;
+            return;
+        }
+        if (n == 0) return;
+        std::memmove(data_.get(), data_.get() + n, length_ - n);
+        length_ -= n;
+    }
     ByteBuffer& Append(const std::vector<std::uint8_t>& bytes) {
         return Append(bytes.data(), bytes.size());
     }

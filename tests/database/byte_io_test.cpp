@@ -70,5 +70,25 @@ TEST(ByteBuffer, AppendsLittleEndianAndRefusesWhatDoesNotFit) {
     EXPECT_EQ(buffer.Bytes(), (test::Bytes{7, 'x', 0}));
 }
 
+TEST(ByteBuffer, TruncateAndDropFrontKeepWhatIsLeftInOrder) {
+    ByteBuffer buffer(8);
+    std::uint8_t* room = buffer.Extend(6);
+    ASSERT_NE(room, nullptr);
+    for (int i = 0; i < 4; ++i) room[i] = static_cast<std::uint8_t>(i + 1);
+    buffer.Truncate(4);  // only four of the six were filled
+    EXPECT_EQ(buffer.Bytes(), (test::Bytes{1, 2, 3, 4}));
+    buffer.Truncate(9);  // longer than the contents: nothing changes
+    EXPECT_EQ(buffer.Length(), 4u);
+    buffer.DropFront(0);
+    EXPECT_EQ(buffer.Bytes(), (test::Bytes{1, 2, 3, 4}));
+    buffer.DropFront(3);
+    EXPECT_EQ(buffer.Bytes(), (test::Bytes{4}));
+    buffer.AppendU8(5);
+    EXPECT_EQ(buffer.Bytes(), (test::Bytes{4, 5}));
+    buffer.DropFront(7);
+    EXPECT_TRUE(buffer.Empty());
+    EXPECT_EQ(buffer.Capacity(), 8u);
+}
+
 }  // namespace
 }  // namespace tarn

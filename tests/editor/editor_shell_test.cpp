@@ -53,9 +53,14 @@ TEST_F(EditorGuiTest, TheMenusHoldEveryItem) {
                                 "Export Client/Server Data File", "Database Info", "Exit"));
         return true;
     });
-    // Connect To Database does nothing yet, and closes the menu.
+    // Connect To Database closes the menu and shows its form.
     Then("choose Connect", [&] { return d.Choose("Connect To Database"); });
-    Then("nothing shown", [&] { return d.OpenDropDowns() == 0 && d.Dialogue() == nullptr; });
+    Then("the Connect form", [&] {
+        Form* form = d.FormTitled("Connect");
+        return form != nullptr && d.OpenDropDowns() == 0 && d.Dialogue() == form;
+    });
+    Then("cancel it", [&] { return d.Press(d.Dialogue(), "Cancel"); });
+    Then("nothing shown", [&] { return d.Dialogue() == nullptr; });
     ThenChoose({"Resource"});
     Then("see the Resource menu", [&] {
         EXPECT_THAT(d.DropDownItems(),
@@ -86,6 +91,7 @@ TEST_F(EditorGuiTest, CommandsHideTheirMenusBeforeTheirDialogues) {
     const Case cases[] = {
         {{"File", "New Database"}, "No"},
         {{"File", "Open Database"}, "Cancel"},
+        {{"File", "Connect To Database"}, "Cancel"},
         {{"File", "Save Database"}, "Cancel"},
         {{"File", "Save Database As"}, "Cancel"},
         {{"File", "Export Client/Server Data File"}, "No"},

@@ -1,7 +1,9 @@
-// Command-line verbs on database files: new, info, list, dump.
+// Command-line verbs on database files: new, info, list, dump, load.
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/command_registry.h"
@@ -9,6 +11,7 @@
 #include "app/terminal_output.h"
 #include "database/database_json.h"
 #include "database/database_notifier.h"
+#include "database/database_text.h"
 #include "database/game_database.h"
 
 namespace {
@@ -74,12 +77,79 @@ int RunList(const tarn::cli::CommandArgs& args) {
     return 0;
 }
 
+// The options of a verb after its file arguments: flags and "--name VALUE"
+// pairs in any place; false (after printing the usage) for anything else.
+bool SplitOptions(const tarn::cli::CommandArgs& args, const std::vector<std::string>& flags,
+                  const std::vector<std::string>& valued, std::size_t fileCount, const char* usage,
+                  std::vector<std::string>& files,
+                  std::vector<std::pair<std::string, std::string>>& options) {
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (std::find(flags.begin(), flags.end(), arg) != flags.end()) {
+            options.emplace_back(arg, "");
+        } else if (std::find(valued.begin(), valued.end(), arg) != valued.end() &&
+                   i + 1 < args.size()) {
+            options.emplace_back(arg, args[++i]);
+        } else if (arg.starts_with("--")) {
+            files.clear();
+            break;
+        } else {
+            files.push_back(arg);
+        }
+    }
+    if (files.size() == fileCount) return true;
+    tarn::cli::PrintError(std::string("usage: tarnedit ") + usage);
+    return false;
+}
+
 int RunDump(const tarn::cli::CommandArgs& args) {
-    if (!OneFileArgument(args, "dump")) return 1;
+    std::vector<std::string> files;
+    std::vector<std::pair<std::string, std::string>> options;
+    if (!SplitOptions(args, {}, {"--split"}, 1, "dump FILE [--split DIR]", files, options)) {
+        return 1;
+    }
     tarn::GameDatabase database;
-    if (!tarn::cli::LoadDatabaseOrReport(database, args[0])) return 1;
+    if (!tarn::cli::LoadDatabaseOrReport(database, files[0])) return 1;
+    if (!options.empty()) {
+        std::string error;
+        if (!tarn::WriteSplitDump(database, options.back().second, error)) {
+            tarn::cli::PrintError(error);
+            return 1;
+        }
+        return 0;
+    }
     const std::string text = tarn::DatabaseToJson(database).dump(2) + "\n";
     std::fwrite(text.data(), 1, text.size(), stdout);
+    return 0;
+}
+
+int RunLoad(const tarn::cli::CommandArgs& args) {
+    std::vector<std::string> files;
+    std::vector<std::pair<std::string, std::string>> options;
+    if (!SplitOptions(args, {"--force"}, {}, 2, "load JSON DATABASE [--force]", files, options)) {
+        return 1;
+    }
+    const std::string& target = files[1];
+    std::error_code error;
+    if (options.empty() && std::filesystem::exists(target, error)) {
+        // Rebuilding from text must not replace a designer's database unasked.
+        tarn::cli::PrintError("\"" + target + "\" already exists; give --force to replace it");
+        return 1;
+    }
+    tarn::GameDatabase database;
+    std::string problem;
+    if (!tarn::ReadDatabaseText(files[0], database, problem)) {
+        tarn::cli::PrintError(problem);
+        return 1;
+    }
+    CollectingNotifier notifier;
+    database.SetNotifier(&notifier);
+    if (!database.Save(target)) {
+        std::string line = "Error saving game data file \"" + target + "\"!";
+        if (!database.LastError().empty()) line += " " + database.LastError();
+        tarn::cli::PrintError(line);
+        return 1;
+    }
     return 0;
 }
 
@@ -90,6 +160,10 @@ tarn::cli::CommandRegistration infoCommand{
 tarn::cli::CommandRegistration listCommand{
     {"list", "FILE", "print index, type and name of every resource", &RunList}};
 tarn::cli::CommandRegistration dumpCommand{
-    {"dump", "FILE", "print the whole database as JSON", &RunDump}};
+    {"dump", "FILE [--split DIR]",
+     "print the whole database as JSON, or write it to DIR as one file per resource", &RunDump}};
+tarn::cli::CommandRegistration loadCommand{
+    {"load", "JSON DATABASE [--force]",
+     "write the database a dump (a file, or a --split DIR) describes", &RunLoad}};
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "scripting/build/nasm_script_builder.h"
 #include "scripting/compiler/script_text.h"
 #include "scripting/machine/compiled_script_machine.h"
+#include "scripting/machine/script_call_report.h"
 
 namespace {
 
@@ -35,21 +36,8 @@ struct RunOptions {
     std::uint64_t Limit = tarn::ScriptMachine::kDefaultInstructionLimit;
 };
 
-// A decimal number: an optional minus and digits, within 32 bits (values up
-// to 4294967295 are taken as their 32-bit pattern).
 std::optional<std::int32_t> DecimalNumber(const std::string& text) {
-    const bool negative = !text.empty() && text[0] == '-';
-    const char* first = text.data() + (negative ? 1 : 0);
-    const char* last = text.data() + text.size();
-    if (first == last) return std::nullopt;
-    std::uint64_t value = 0;
-    const auto [end, ec] = std::from_chars(first, last, value);
-    if (ec != std::errc() || end != last || (negative && value > 2147483648u) ||
-        value > 4294967295u) {
-        return std::nullopt;
-    }
-    const auto bits = static_cast<std::uint32_t>(negative ? 0u - value : value);
-    return static_cast<std::int32_t>(bits);
+    return tarn::ParseScriptNumber(text);
 }
 
 bool IsAssignment(const std::string& text) {
@@ -89,31 +77,6 @@ bool ParseOptions(const tarn::cli::CommandArgs& args, RunOptions& options, std::
     options.Function = positional[1];
     options.Args.assign(positional.begin() + 2, positional.end());
     return true;
-}
-
-// The declared result type of a FUNCTION, found in the designer's text with
-// the compiler's own line preparation. Not a STRING means a number.
-bool ReturnsString(const std::string& text, const std::string& function) {
-    auto trim = [](std::string s) {
-        const auto b = s.find_first_not_of(" \t");
-        const auto e = s.find_last_not_of(" \t");
-        return b == std::string::npos ? std::string() : s.substr(b, e - b + 1);
-    };
-    const std::string wanted = tarn::UppercaseOutsideQuotes(function);
-    std::size_t start = 0;
-    while (start <= text.size()) {
-        std::size_t end = text.find('\r', start);
-        if (end == std::string::npos) end = text.size();
-        const tarn::NormalizedText line = tarn::NormalizeText(
-            tarn::UppercaseOutsideQuotes(text.substr(start, end - start)), false);
-        std::vector<std::string> captures;
-        if (line.Error == 0 && tarn::MatchPattern("FUNCTION ~(~) AS ~", line.Text, captures) &&
-            trim(captures[0]) == wanted) {
-            return trim(captures[2]) == "STRING";
-        }
-        start = end + 1;
-    }
-    return false;
 }
 
 bool BuildScripts(const RunOptions& options, tarn::ScriptsResource& scripts) {
@@ -181,34 +144,13 @@ int RunScript(const tarn::cli::CommandArgs& args) {
             return kNotBuilt;
         }
     }
-    std::vector<tarn::ScriptValue> callArgs;
-    for (const std::string& arg : options.Args) {
-        if (const auto number = DecimalNumber(arg)) {
-            callArgs.emplace_back(*number);
-        } else {
-            callArgs.emplace_back(arg);
-        }
-    }
-
+    const std::vector<tarn::ScriptValue> callArgs = tarn::ScriptArguments(options.Args);
     const tarn::CallResult result = machine->Call(options.Function, callArgs);
+    const tarn::CallReport report =
+        tarn::ReportCall(*machine, result, *scripts.SourceText, options.Function);
     std::string out;
-    for (const tarn::HostCallRecord& call : result.HostCalls)
-        out += tarn::FormatHostCall(call) + '\n';
-    std::string fault = result.Error;
-    if (result.Returned) {
-        if (!result.ReturnsValue) {
-            out += "result: none\n";
-        } else if (ReturnsString(*scripts.SourceText, options.Function)) {
-            if (const auto text = machine->ReadString(result.Value)) {
-                out += "result: " + tarn::FormatScriptValue(*text) + '\n';
-            } else {
-                fault = "the result is not a readable string (address " +
-                        std::to_string(result.Value) + ")";
-            }
-        } else {
-            out += "result: " + std::to_string(static_cast<std::int32_t>(result.Value)) + '\n';
-        }
-    }
+    for (const std::string& line : report.Lines) out += line + '\n';
+    const std::string& fault = report.Fault;
     std::fwrite(out.data(), 1, out.size(), stdout);
     std::fflush(stdout);
     if (!fault.empty()) {

@@ -118,7 +118,9 @@ bool EditorApplication::StartUp(const EditorSettings& settings) {
     style.ControlBackground = LoadImageResource(kBlueTextureBitmap);
     style.FormBackground = LoadImageResource(kGreyTextureBitmap);
     banner_ = LoadImageResource(kBannerBitmap);
-    // The server link's message hook joins here when the link exists.
+    // The server link's socket notices come through the window procedure.
+    SetMessageHook([this](platform::PlatformWindow*, uint32_t message, uint32_t param1,
+                          int32_t param2) { link_.OnWindowMessage(message, param1, param2); });
 
     PumpFrame();
     screen->SetTextColour(ConvertColour(0x00FFFFFF));
@@ -140,8 +142,7 @@ bool EditorApplication::BuildMenus() {
     const std::pair<const char*, std::function<void()>> fileItems[] = {
         {"New Database", [this] { commands_.NewDatabaseCommand(); }},
         {"Open Database", [this] { commands_.OpenDatabase(); }},
-        // The server link comes with its own form; until then the item does nothing.
-        {"Connect To Database", [] {}},
+        {"Connect To Database", [this] { ConnectToDatabase(); }},
         {"Save Database", [this] { commands_.SaveDatabase(); }},
         {"Save Database As", [this] { commands_.SaveDatabaseAs(); }},
         {"Export Client/Server Data File", [this] { ExportData(); }},
@@ -211,6 +212,8 @@ void EditorApplication::Exit() {
     editors_.CloseAll();
     database_.Clear();
     Animate(false);
+    // The socket goes with the window.
+    link_.Close();
     ShutdownDisplay();
 }
 
@@ -239,6 +242,10 @@ Surface* EditorApplication::MapTileImage() const {
 
 void EditorApplication::ShowDatabaseInfo() {
     info_.Show(database_);
+}
+
+void EditorApplication::ConnectToDatabase() {
+    connect_.Show(context_);
 }
 
 int RunEditor(platform::PlatformWindow& window, const EditorSettings& settings,

@@ -7,6 +7,8 @@
 #include <string>
 
 #include "database/game_database.h"
+#include "editor/link/connect_form.h"
+#include "editor/link/editor_link_host.h"
 #include "editor/pickers/resource_browser.h"
 #include "editor/pickers/script_picker.h"
 #include "editor/shell/database_commands.h"
@@ -21,6 +23,7 @@
 #include "gui/controls/control.h"
 #include "gui/controls/control_ref.h"
 #include "gui/sound/toolkit_media_loader.h"
+#include "link/database_link.h"
 #include "scripting/build/nasm_script_builder.h"
 
 namespace tarn {
@@ -77,6 +80,8 @@ public:
     EditorTable& Table() { return table_; }
     EditorContext& Context() { return context_; }
     DatabaseInfoForm& Info() { return info_; }
+    link::DatabaseLink& Link() { return link_; }
+    ConnectForm& ConnectionForm() { return connect_; }
     MenuBar* Bar() const { return bar_.Get(); }
     Menu* FileMenu() const { return fileMenu_; }
     Menu* ResourceMenu() const { return resourceMenu_; }
@@ -92,6 +97,7 @@ public:
     void CheckForErrors();
     void ExportData();
     void ShowDatabaseInfo();
+    void ConnectToDatabase();
 
 private:
     bool BuildMenus();
@@ -119,6 +125,10 @@ private:
     DatabaseInfoForm info_;
     EditorSettings settings_;
     EditorContext context_;
+    // After the progress window, which the link's host hides.
+    EditorLinkHost linkHost_{progress_};
+    link::DatabaseLink link_{linkHost_};
+    ConnectForm connect_{link_, progress_};
     Menu* fileMenu_ = nullptr;
     Menu* resourceMenu_ = nullptr;
     Menu* newResourceMenu_ = nullptr;

@@ -38,6 +38,7 @@ enum ControlFlag : uint32_t {
     kControlTabGroup = 2,   // Tab from this control goes to its children
     kControlMarker = 4,     // set by some creators, no effect
     kControlTabStop = 8,
+    kControlKeepsTab = 16,  // Tab typed here is the control's own character (code)
 };
 
 // Mouse buttons as routed: 0 left, 1 right, 2 middle.

@@ -164,7 +164,7 @@ void RouteKeyUp(uint32_t virtualKey) {
 void RouteCharacter(uint32_t character) {
     Control* focus = GetFocus();
     if (!focus || character > 128) return;
-    if (character == 9) {
+    if (character == 9 && !(focus->Flags & kControlKeepsTab)) {
         Control* next = nullptr;
         if (focus->Flags & kControlTabGroup) {
             for (const auto& child : focus->Children) {

@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cstring>
 
+#include "gui/controls/clipboard_text.h"
 #include "gui/controls/control_state.h"
 #include "gui/controls/scroll_bar.h"
 #include "gui/core/display.h"
 #include "gui/core/font.h"
 #include "gui/core/style.h"
+#include "platform/window/platform_window.h"
 
 namespace tarn {
 
@@ -117,30 +119,64 @@ void TextArea::SetText(const char* text) {
     if (HScroll) HScroll->SetValue(0);
     Anchor = 0;
     Caret = 0;
+    history_->Clear();
     Invalidate();
 }
 
-bool TextArea::Replace(int position, int count, const std::string& text) {
+bool TextArea::Replace(int position, int count, std::string_view text) {
     ApplyLayout();
     if (!buffer_.Replace(position, count, text)) return false;
     SyncAfterEdit();
     return true;
 }
 
-bool TextArea::Insert(const char* text) {
-    if (!text) return false;
-    const std::size_t length = std::strlen(text);
+bool TextArea::Edit(int position, int count, std::string_view text, TextEditKind kind) {
     // The limit counts the whole current text, selection included; removing
     // text is never refused.
-    if (Limit > 0 && length > 0 &&
-        static_cast<std::size_t>(TextLength) + length > static_cast<std::size_t>(Limit)) {
+    if (Limit > 0 && !text.empty() &&
+        static_cast<std::size_t>(TextLength) + text.size() > static_cast<std::size_t>(Limit)) {
         return false;
     }
-    const int position = SelectionStart();
-    if (!Replace(position, SelectionEnd() - position, text)) return false;
-    Anchor = Caret = position + static_cast<int>(length);
+    if (position < 0 || count < 0 || position + count > TextLength) return false;
+    TextEdit edit;
+    edit.Kind = kind;
+    edit.Before = {Anchor, Caret};
+    TextChange change{
+        position, Text.substr(static_cast<std::size_t>(position), static_cast<std::size_t>(count)),
+        std::string(text)};
+    if (!Replace(position, count, text)) return false;
+    Anchor = Caret = position + static_cast<int>(text.size());
+    edit.After = {Anchor, Caret};
+    if (!change.Removed.empty() || !change.Inserted.empty()) {
+        edit.Changes.push_back(std::move(change));
+        history_->Record(std::move(edit));
+    }
     EnsureCaretVisible();
     return true;
+}
+
+bool TextArea::ReplaceSelection(std::string_view text, TextEditKind kind) {
+    const int position = SelectionStart();
+    return Edit(position, SelectionEnd() - position, text, kind);
+}
+
+bool TextArea::Insert(const char* text) {
+    if (!text) return false;
+    return ReplaceSelection(text, TextEditKind::Insert);
+}
+
+void TextArea::ApplyEdit(const TextEdit& edit, bool undo) {
+    if (undo) {
+        for (auto it = edit.Changes.rbegin(); it != edit.Changes.rend(); ++it)
+            Replace(it->Position, static_cast<int>(it->Inserted.size()), it->Removed);
+    } else {
+        for (const TextChange& change : edit.Changes)
+            Replace(change.Position, static_cast<int>(change.Removed.size()), change.Inserted);
+    }
+    const TextSelection& selection = undo ? edit.Before : edit.After;
+    Anchor = std::clamp(selection.Anchor, 0, static_cast<int>(TextLength));
+    Caret = std::clamp(selection.Caret, 0, static_cast<int>(TextLength));
+    EnsureCaretVisible();
 }
 
 bool TextArea::IndentSelectedLines() {
@@ -152,8 +188,14 @@ bool TextArea::IndentSelectedLines() {
     const int count = last - first + 1;
     const int added = 3 * count;
     if (Limit > 0 && TextLength + added > Limit) return false;
+    TextEdit edit;
+    edit.Kind = TextEditKind::Indent;
+    edit.Before = {Anchor, Caret};
     // From the bottom up, so the starts of the lines above stay valid.
-    for (int k = last; k >= first; --k) Replace(LineStart(k), 0, kIndent);
+    for (int k = last; k >= first; --k) {
+        const int at = LineStart(k);
+        if (Replace(at, 0, kIndent)) edit.Changes.push_back(TextChange{at, std::string(), kIndent});
+    }
     const int newStart = LineStart(first);
     const int newEnd = end + added;
     if (Caret < Anchor) {
@@ -163,8 +205,28 @@ bool TextArea::IndentSelectedLines() {
         Anchor = newStart;
         Caret = newEnd;
     }
+    edit.After = {Anchor, Caret};
+    history_->Record(std::move(edit));
+    history_->CloseStep();
     EnsureCaretVisible();
     return true;
+}
+
+void TextArea::CopySelection() {
+    std::string copied =
+        buffer_.Text().substr(static_cast<std::size_t>(SelectionStart()),
+                              static_cast<std::size_t>(SelectionEnd() - SelectionStart()));
+    if (platform::PlatformWindow* window = GetDisplay().Window)
+        window->SetClipboardText(ToDesktopText(copied));
+    GetControlState().Clipboard = std::move(copied);
+}
+
+std::string TextArea::PasteText() const {
+    std::string desktop;
+    if (platform::PlatformWindow* window = GetDisplay().Window) {
+        if (window->GetClipboardText(desktop) && !desktop.empty()) return FromDesktopText(desktop);
+    }
+    return GetControlState().Clipboard;
 }
 
 void TextArea::EnsureCaretVisible() {
@@ -237,6 +299,7 @@ void TextArea::OnMouseDown(int button, int x, int y) {
     const int offset = OffsetAt(x, y);
     if (offset >= 0) {
         Anchor = Caret = offset;
+        history_->CloseStep();
         Invalidate();
     }
 }
@@ -251,6 +314,7 @@ void TextArea::OnMouseMove(int x, int y) {
 
 void TextArea::FinishCaretMove(bool extend) {
     if (!extend) Anchor = Caret;
+    history_->CloseStep();
     EnsureCaretVisible();
 }
 
@@ -291,11 +355,23 @@ void TextArea::OnKeyDown(int virtualKey) {
             }
             break;
         case kKeyDelete:
-            if (Anchor == Caret) {
-                if (Caret >= length) return;
-                Anchor = Caret + 1;
+            if (Anchor != Caret) {
+                ReplaceSelection("", TextEditKind::DeleteSelection);
+            } else if (Caret < length) {
+                Edit(Caret, 1, "", TextEditKind::DeleteForward);
             }
-            Insert("");
+            return;
+        case 'Z':
+        case 'Y':
+            if (ctrl) {
+                if (virtualKey == 'Z' && !shift) {
+                    history_->Undo();
+                } else {
+                    history_->Redo();
+                }
+                return;
+            }
+            Invalidate();
             return;
         default:
             Invalidate();
@@ -307,39 +383,43 @@ void TextArea::OnKeyDown(int virtualKey) {
 void TextArea::OnChar(int character) {
     switch (character) {
         case 3:  // Ctrl+C
-            GetControlState().Clipboard.assign(
-                buffer_.Text(), static_cast<std::size_t>(SelectionStart()),
-                static_cast<std::size_t>(SelectionEnd() - SelectionStart()));
+            CopySelection();
             return;
         case 24:  // Ctrl+X
-            OnChar(3);
-            Insert("");
+            CopySelection();
+            if (Anchor != Caret) ReplaceSelection("", TextEditKind::Cut);
             return;
         case 22: {  // Ctrl+V
-            const std::string pasted = GetControlState().Clipboard;
-            if (!pasted.empty()) Insert(pasted.c_str());
+            const std::string pasted = PasteText();
+            if (!pasted.empty()) {
+                ReplaceSelection(pasted, TextEditKind::Paste);
+                history_->CloseStep();
+            }
             return;
         }
         case 8:
-            if (Anchor == Caret) {
-                if (Caret <= 0) return;
-                Anchor = Caret - 1;
+            if (Anchor != Caret) {
+                ReplaceSelection("", TextEditKind::DeleteSelection);
+            } else if (Caret > 0) {
+                Edit(Caret - 1, 1, "", TextEditKind::DeleteBack);
             }
-            Insert("");
             return;
         case 9:
             if (HScroll && Anchor != Caret && LineOf(SelectionStart()) != LineOf(SelectionEnd())) {
                 IndentSelectedLines();
             } else {
-                Insert(kIndent);
+                ReplaceSelection(kIndent, TextEditKind::Indent);
             }
+            return;
+        case 13:
+            ReplaceSelection("\r", TextEditKind::LineBreak);
             return;
         default:
             break;
     }
-    if (character == 13 || (character >= 32 && character <= 127)) {
+    if (character >= 32 && character <= 127) {
         const char one[2] = {static_cast<char>(character), 0};
-        Insert(one);
+        ReplaceSelection(one, TextEditKind::Typing);
     }
 }
 

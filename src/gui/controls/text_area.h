@@ -5,6 +5,7 @@
 
 #include "gui/controls/text_buffer.h"
 #include "gui/controls/text_control.h"
+#include "gui/controls/text_edit_history.h"
 
 namespace tarn {
 
@@ -12,9 +13,12 @@ class HScrollBar;
 class VScrollBar;
 
 // A multi-line text editor: caret, selection by mouse or Shift+keys, the
-// toolkit clipboard, word wrapping (without a horizontal scroll bar) or free
-// horizontal scrolling (with one), and an optional length limit. Lines end
-// with a carriage return (13). Text and TextLength always hold the content.
+// clipboard, word wrapping (without a horizontal scroll bar) or free
+// horizontal scrolling (with one), an optional length limit and undo (Ctrl+Z,
+// Ctrl+Y, Ctrl+Shift+Z). Lines end with a carriage return (13). Text and
+// TextLength always hold the content. Copied text goes to the toolkit's
+// clipboard and, where the back end has one, to the desktop's; pasting takes
+// the desktop's text when there is some.
 class TextArea : public TextControl {
 public:
     TextArea();
@@ -30,8 +34,15 @@ public:
     virtual bool Create(Control* parent, int x, int y, int width, int height, bool noHScroll);
 
     // Replaces the selection with text; false (nothing changed) for none or
-    // when the text would pass Limit.
+    // when the text would pass Limit. Recorded in the history as one step.
     bool Insert(const char* text);
+
+    // The history edits are recorded in: the area's own, or one given by an
+    // owner (none gives the own one back). SetText clears it.
+    void SetHistory(TextHistory* history) { history_ = history ? history : &ownHistory_; }
+    TextHistory& History() { return *history_; }
+    // Puts an edit's text and selection back (undo) or makes it again.
+    void ApplyEdit(const TextEdit& edit, bool undo);
 
     int LineOf(int offset) const { return buffer_.LineOf(offset); }
     int LineStartAt(int offset) const { return buffer_.LineStartAt(offset); }
@@ -73,12 +84,22 @@ private:
     void SyncAfterEdit();
     void UpdateScrollRange();
     void FinishCaretMove(bool extend);
-    bool Replace(int position, int count, const std::string& text);
+    bool Replace(int position, int count, std::string_view text);
+    // Replaces [position, position + count) with text, puts the caret after
+    // it and records the edit; false when refused (Limit) or invalid.
+    bool Edit(int position, int count, std::string_view text, TextEditKind kind);
+    bool ReplaceSelection(std::string_view text, TextEditKind kind);
     // Tab over a selection of several lines with a horizontal scroll bar.
     bool IndentSelectedLines();
+    void CopySelection();
+    // What Ctrl+V inserts: the desktop's text when it has some, else the
+    // toolkit's clipboard.
+    std::string PasteText() const;
 
     FontMetrics metrics_{*this};
     TextBuffer buffer_{Text};
+    TextUndoHistory ownHistory_{[this](const TextEdit& edit, bool undo) { ApplyEdit(edit, undo); }};
+    TextHistory* history_ = &ownHistory_;
 };
 
 TextArea* CreateTextArea(Control* parent, int x, int y, int width, int height, bool noHScroll);

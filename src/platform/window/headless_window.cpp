@@ -19,6 +19,8 @@ bool HeadlessWindow::Open(const std::string& title, int width, int height) {
 void HeadlessWindow::Close() {
     open_ = false;
     timers_.clear();
+    sockets_.Clear();
+    socketsPolled_ = false;
     confinement_.reset();
     lastFrame_ = FrameView{};
 }
@@ -29,7 +31,14 @@ BackBufferFormat HeadlessWindow::DescribeBackBuffer(int requestedDepth) const {
 }
 
 bool HeadlessWindow::PeekMessage(WindowMessage& message) {
-    if (queue_.empty()) return false;
+    if (queue_.empty() && !socketsPolled_) {
+        socketsPolled_ = true;
+        sockets_.Poll(now_, queue_);
+    }
+    if (queue_.empty()) {
+        socketsPolled_ = false;  // the pass is over; the next one polls again
+        return false;
+    }
     message = queue_.front();
     queue_.pop_front();
     return true;
@@ -104,6 +113,20 @@ bool HeadlessWindow::RestoreSurfaces() {
     if (failRestore_) return false;
     lost_ = false;
     return true;
+}
+
+bool HeadlessWindow::SelectSocket(int socket, uint32_t message, uint32_t events) {
+    if (events == 0) {
+        sockets_.Forget(socket, queue_);
+        return true;
+    }
+    if (!open_) return false;
+    sockets_.Select(socket, message, events, now_);
+    return true;
+}
+
+bool HeadlessWindow::SimulateSocketEvent(int socket, uint32_t event, uint32_t error) {
+    return sockets_.Simulate(socket, event, error, queue_);
 }
 
 void HeadlessWindow::ShowMessageBox(const std::string& caption, const std::string& text) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/window/platform_window.h"
+#include "platform/window/socket_watcher.h"
 
 namespace tarn::platform {
 
@@ -40,6 +41,7 @@ public:
     bool SurfacesLost() const override { return lost_; }
     bool RestoreSurfaces() override;
     void ShowMessageBox(const std::string& caption, const std::string& text) override;
+    bool SelectSocket(int socket, uint32_t message, uint32_t events) override;
 
     // --- set-up for a test ---
     void FailOpen(bool fail) { failOpen_ = fail; }
@@ -86,6 +88,16 @@ public:
     // Marks the window's surfaces lost, as a display change would.
     void SimulateSurfaceLoss() { lost_ = true; }
 
+    // --- watched sockets (real sockets, polled by each pump pass; the
+    // connect time-out runs on the virtual clock) ---
+    bool WatchingSocket(int socket) const { return sockets_.Watching(socket); }
+    // Queues a notice for a watched socket as if the platform had sent it
+    // (for example a connect that timed out); false when it is not watched.
+    bool SimulateSocketEvent(int socket, uint32_t event, uint32_t error);
+    // Blocks up to timeoutMs until a watched socket is ready, so a test
+    // waits for a real peer instead of spinning; false when none became ready.
+    bool WaitForSockets(int timeoutMs) const { return sockets_.Wait(timeoutMs); }
+
 private:
     struct RunningTimer {
         uint32_t Interval = 0;
@@ -116,6 +128,8 @@ private:
     int presents_ = 0;
     FrameView lastFrame_;
     std::vector<RecordedMessageBox> boxes_;
+    SocketWatcher sockets_;
+    bool socketsPolled_ = false;  // in the pump pass under way
 };
 
 }  // namespace tarn::platform

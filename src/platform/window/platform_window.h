@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/window/socket_notice.h"
 #include "platform/window/window_message.h"
 
 namespace tarn::platform {
@@ -86,6 +87,27 @@ public:
     // The platform's modal message box (start-up and fatal messages); falls
     // back to standard error when it cannot be shown.
     virtual void ShowMessageBox(const std::string& caption, const std::string& text) = 0;
+
+    // Watches a socket while messages are pumped, in the main loop and in
+    // every nested modal loop alike: notices of the requested kSocketEvent*
+    // bits (socket_notice.h) arrive as `message` with Param1 = the socket and
+    // Param2 = PackSocketNotice(event, error). At most one notice per socket
+    // is delivered per pass of the pump (a pass ends when PeekMessage finds
+    // the queue empty). events 0 stops watching and drops the socket's
+    // notices still queued. False when the window is not open.
+    virtual bool SelectSocket(int socket, uint32_t message, uint32_t events) = 0;
+
+    // The desktop's clipboard, for back ends that have one (the headless one
+    // has none, so text areas keep their own). Set returns false when the
+    // text could not be placed; Get returns false when there is no text.
+    virtual bool SetClipboardText(const std::string& text) {
+        (void)text;
+        return false;
+    }
+    virtual bool GetClipboardText(std::string& text) const {
+        (void)text;
+        return false;
+    }
 };
 
 }  // namespace tarn::platform

@@ -139,6 +139,8 @@ void SdlWindow::Close() {
     videoStarted_ = false;
     queue_.clear();
     timers_.clear();
+    sockets_.Clear();
+    socketsPolled_ = false;
     keysDown_.clear();
     buttons_[0] = buttons_[1] = buttons_[2] = false;
     haveConfinement_ = false;
@@ -258,9 +260,27 @@ bool SdlWindow::PeekMessage(WindowMessage& message) {
             }
         }
     }
-    if (queue_.empty()) return false;
+    if (queue_.empty() && !socketsPolled_) {
+        // Socket notices after input and timers, one poll per pass.
+        socketsPolled_ = true;
+        sockets_.Poll(SDL_GetTicks64(), queue_);
+    }
+    if (queue_.empty()) {
+        socketsPolled_ = false;  // the pass is over; the next one polls again
+        return false;
+    }
     message = queue_.front();
     queue_.pop_front();
+    return true;
+}
+
+bool SdlWindow::SelectSocket(int socket, uint32_t message, uint32_t events) {
+    if (events == 0) {
+        sockets_.Forget(socket, queue_);
+        return true;
+    }
+    if (window_ == nullptr) return false;
+    sockets_.Select(socket, message, events, SDL_GetTicks64());
     return true;
 }
 
@@ -390,6 +410,21 @@ void SdlWindow::ShowMessageBox(const std::string& caption, const std::string& te
     if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, caption.c_str(), text.c_str(),
                                  window_) != 0)
         std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
+}
+
+bool SdlWindow::SetClipboardText(const std::string& text) {
+    // Only while the video subsystem runs: the clipboard belongs to it.
+    if (!videoStarted_) return false;
+    return SDL_SetClipboardText(text.c_str()) == 0;
+}
+
+bool SdlWindow::GetClipboardText(std::string& text) const {
+    if (!videoStarted_ || SDL_HasClipboardText() != SDL_TRUE) return false;
+    char* held = SDL_GetClipboardText();
+    if (held == nullptr) return false;
+    text.assign(held);
+    SDL_free(held);
+    return !text.empty();
 }
 
 }  // namespace tarn::platform

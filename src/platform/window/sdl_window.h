@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/window/platform_window.h"
+#include "platform/window/socket_watcher.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -45,6 +46,9 @@ public:
     bool SurfacesLost() const override { return lost_; }
     bool RestoreSurfaces() override;
     void ShowMessageBox(const std::string& caption, const std::string& text) override;
+    bool SelectSocket(int socket, uint32_t message, uint32_t events) override;
+    bool SetClipboardText(const std::string& text) override;
+    bool GetClipboardText(std::string& text) const override;
 
 private:
     struct RunningTimer {
@@ -78,6 +82,8 @@ private:
     std::deque<WindowMessage> queue_;
     std::map<uint32_t, RunningTimer> timers_;
     std::vector<uint32_t> converted_;  // 8-bit frames expanded through the palette
+    SocketWatcher sockets_;
+    bool socketsPolled_ = false;  // in the pump pass under way
 };
 
 }  // namespace tarn::platform

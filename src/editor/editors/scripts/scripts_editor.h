@@ -1,0 +1,73 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "editor/shell/resource_editor.h"
+#include "editor/undo/undo_stack.h"
+#include "gui/controls/control_ref.h"
+
+namespace tarn {
+
+class EditorTextHistory;
+class Form;
+class ScriptEditArea;
+class ScriptsResource;
+
+// The editor of the scripts resource: the designer's text in a colouring
+// text area, "Ok" (keeps the text), "Cancel" (drops it) and "Compile" (a test
+// build of the text as it stands, which only replaces the function table).
+// Ctrl+F finds a text, F3 finds it again, Ctrl+G goes to a line and F5 calls a
+// function of the text in the script machine. The area's undo steps are the
+// editor's history.
+class ScriptsEditor : public ResourceEditor {
+public:
+    static constexpr const char* kRunPrompt = "Function and arguments:";
+    static constexpr const char* kFindPrompt = "Find:";
+    static constexpr const char* kLinePrompt = "Go to line:";
+
+    explicit ScriptsEditor(EditorContext& context);
+    ~ScriptsEditor() override;
+
+    bool Open() override;
+    UndoStack* History() override { return &history_; }
+
+    void Ok();
+    void Cancel();
+    void Compile();
+    void Find();
+    void FindAgain();
+    void GoToLine();
+    void Run();
+
+    ScriptEditArea* Area() const { return area_.Get(); }
+    // The latest "Script Run" form while it is shown.
+    Form* RunForm() const { return runForm_.Get(); }
+
+private:
+    enum class BuildOutcome { Built, Failed, Gone };
+
+    // Builds the area's text into scratch as "Compile" does: progress, the
+    // messages of each error, the failing line selected, the resource's
+    // function table replaced. Gone when the editor closed meanwhile (then
+    // nothing of it may be touched).
+    BuildOutcome BuildText(ScriptsResource& scratch);
+    bool HandleKey(int key);
+    // Selects the designer's line (counted from 1), kept inside the text.
+    void SelectLine(int line);
+    void FindNext();
+    // Shows a message; false when the editor closed meanwhile.
+    bool Tell(const std::string& text);
+    // Asks for one line; false when the editor closed meanwhile.
+    bool Ask(const char* prompt, std::optional<std::string>& answer);
+
+    UndoStack history_;
+    std::unique_ptr<EditorTextHistory> textHistory_;
+    ControlRef<ScriptEditArea> area_;
+    ControlRef<Form> runForm_;
+    std::string findText_;
+    bool building_ = false;
+};
+
+}  // namespace tarn

@@ -1,0 +1,30 @@
+#include "gui/controls/clipboard_text.h"
+
+namespace tarn {
+
+std::string ToDesktopText(std::string_view areaText) {
+    std::string out(areaText);
+    for (char& c : out) {
+        if (c == '\r') c = '\n';
+    }
+    return out;
+}
+
+std::string FromDesktopText(std::string_view desktopText) {
+    std::string out;
+    out.reserve(desktopText.size());
+    for (std::size_t i = 0; i < desktopText.size(); ++i) {
+        const auto c = static_cast<unsigned char>(desktopText[i]);
+        if (c == '\r') {
+            if (i + 1 < desktopText.size() && desktopText[i + 1] == '\n') ++i;
+            out += '\r';
+        } else if (c == '\n') {
+            out += '\r';
+        } else if (c == '\t' || (c >= 32 && c <= 127)) {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
+
+}  // namespace tarn

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace tarn {
+
+// A text area's characters as the desktop's clipboard holds text: each
+// carriage return becomes a line feed.
+std::string ToDesktopText(std::string_view areaText);
+
+// Text from the desktop's clipboard as a text area holds it: every line break
+// (CR LF, LF or CR) becomes one carriage return; tabs stay; any other
+// character outside 32..127 is dropped.
+std::string FromDesktopText(std::string_view desktopText);
+
+}  // namespace tarn
