@@ -20,7 +20,9 @@
 #include "database/options_resource.h"
 #include "database/resource_factory.h"
 #include "editor/editors/map/map_editor.h"
+#include "editor/editors/map/tile_image.h"
 #include "editor/shell/editor_app.h"
+#include "gui/controls/form.h"
 #include "gui/controls/panel.h"
 #include "gui/controls/standard_control_tree.h"
 #include "gui/core/app_frame.h"
@@ -92,7 +94,9 @@ void BM_MapEditorFrame(benchmark::State& state) {
     const int depth = static_cast<int>(state.range(0));
     const fs::path dir = fs::temp_directory_path() / "tarn_map_bench";
     fs::create_directories(dir);
-    WriteTiles(dir / "quest" / "tiles.bmp");
+    const fs::path previous = fs::current_path();
+    fs::current_path(dir);
+    WriteTiles(fs::path("quest") / "tiles.bmp");
 
     InstallStandardControls();
     InstallToolkitSound();
@@ -113,8 +117,15 @@ void BM_MapEditorFrame(benchmark::State& state) {
     image->SetResourceName("TILES");
     auto& tiles = dynamic_cast<ImageResource&>(*image);
     tiles.FileName = "tiles.bmp";
-    tiles.LoadMedia(ToolkitMediaLoader(), (dir / "quest").string());
+    const bool loaded = tiles.LoadMedia(ToolkitMediaLoader(), "quest");
     database.Add(std::move(image));
+    auto fail = [&](const char* why) {
+        state.SkipWithError(why);
+        ShutdownDisplay();
+        app.reset();
+        fs::current_path(previous);
+    };
+    if (!loaded) return fail("the tile image did not load");
     auto made = CreateResource(ResourceType::Map);
     made->SetResourceName("BENCH");
     auto& map = dynamic_cast<MapResource&>(*made);
@@ -134,10 +145,7 @@ void BM_MapEditorFrame(benchmark::State& state) {
 
     app->Context().OpenResourceEditor(map);
     MapEditor* editor = MapEditorOf(app->Context(), &map);
-    if (editor == nullptr) {
-        state.SkipWithError("the map editor did not open");
-        return;
-    }
+    if (editor == nullptr) return fail("the map editor did not open");
     editor->SetMode(kLayerAttributes);
     editor->SetMode(kLayerSectors);
     editor->SetMode(kLayerWalls);
@@ -157,6 +165,7 @@ void BM_MapEditorFrame(benchmark::State& state) {
     app->Exit();
     ShutdownDisplay();
     app.reset();
+    fs::current_path(previous);
     fs::remove_all(dir);
 }
 

@@ -123,7 +123,10 @@ TEST_F(EditorGuiTest, ExitEndsTheProgramWithoutAQuestion) {
     Start();
     ThenChoose({"Resource", "New Resource", "Map"});
     ThenAnswer("Enter a name for the new map resource:", "Ok", "town");
-    ThenAnswer("Unable to load resource.  Possible cause: out of memory.", "OK");
+    // Its editor needs a tile image, which a new database has not.
+    ThenAnswer("The resource \"TOWN\" cannot be editted until a valid tile image is selected in "
+               "the options resource!",
+               "OK");
     Then("the map exists", [&] { return Database().Find("TOWN") != nullptr; });
     // The closing animation: the banner sinks step by step, the bar rises off the top.
     std::vector<int> bannerTops;

@@ -93,7 +93,10 @@ void LocationPicker::Close() {
 
 void LocationPicker::Paint(Control* view) {
     // The map may have left the database while the form was up.
-    if (map_ == nullptr || !context_.Holds(map_)) return;
+    if (map_ == nullptr || !context_.Holds(map_)) {
+        view->FillRect(0, 0, view->Width, view->Height, ConvertColour(0));
+        return;
+    }
     MapLayers layers;
     layers.Shown[kLayerGround] = layers.Shown[kLayerBg] = layers.Shown[kLayerFg] = true;
     DrawMapCells(*view, *map_, TileSurfaceOf(context_, tileImage_), view_.ScrollX(),

@@ -6,7 +6,8 @@ namespace tarn {
 
 // Every editor of the application, one line per resource type.
 void RegisterEditors(EditorTable& table) {
-    table.Register(ResourceType::Map, [](EditorContext& c) { return std::make_unique<MapEditor>(c); });
+    table.Register(ResourceType::Map,
+                   [](EditorContext& c) { return std::make_unique<MapEditor>(c); });
     table.Register(ResourceType::Scripts,
                    [](EditorContext& c) { return std::make_unique<ScriptsEditor>(c); });
 }

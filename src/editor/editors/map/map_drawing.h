@@ -2,7 +2,9 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <unordered_map>
 
 namespace tarn {
 
@@ -47,11 +49,53 @@ void DrawSectorMarker(Surface& target, int sector, int x, int y);
 // The walls of a cell at (x, y); with handles, the clear walls too, shaded.
 void DrawWalls(Surface& target, std::uint8_t walls, int x, int y, bool handles);
 
+struct MapCell;
+
+// Pictures of cells as drawn, by what is drawn of them (tiles, attribute,
+// sector, walls, the layers shown), so that a view redraws a cell it has
+// drawn before with one copy. Pictures are the view's own pixels, never the
+// tile image's; they are dropped when the tile image, the depth or the text
+// style changes, and when there are many.
+class MapCellCache {
+public:
+    MapCellCache();
+    ~MapCellCache();
+    MapCellCache(const MapCellCache&) = delete;
+    MapCellCache& operator=(const MapCellCache&) = delete;
+
+    // The picture of cell as DrawMapCells draws it into target (on a black
+    // ground); none when it cannot be made.
+    Surface* Picture(const MapCell& cell, Surface* tiles, const MapLayers& layers,
+                     const Surface& target);
+    void Clear();
+    std::size_t Size() const { return pictures_.size(); }
+
+private:
+    struct Key {
+        std::uint64_t Tiles;
+        std::uint32_t Rest;
+        friend bool operator==(const Key&, const Key&) = default;
+    };
+    struct KeyHash {
+        std::size_t operator()(const Key& key) const {
+            return std::hash<std::uint64_t>()(key.Tiles * 31 + key.Rest);
+        }
+    };
+    std::unordered_map<Key, std::unique_ptr<Surface>, KeyHash> pictures_;
+    const Surface* tiles_ = nullptr;
+    int tilesWidth_ = 0;
+    int tilesHeight_ = 0;
+    int depth_ = 0;
+    const void* font_ = nullptr;
+    std::uint32_t textColour_ = 0;
+};
+
 // The nine by nine cells of map whose top-left cell is (scrollX, scrollY),
 // each at its 50 by 50 square from target's (0, 0): row by row, each cell
 // its tiles (ground opaque, then background, foreground and ceiling keyed),
 // its attribute, its sector and its walls, as far as layers shows them.
+// Each cell on a black ground; with a cache, copied from its picture.
 void DrawMapCells(Surface& target, const MapResource& map, Surface* tiles, int scrollX, int scrollY,
-                  const MapLayers& layers);
+                  const MapLayers& layers, MapCellCache* cache = nullptr);
 
 }  // namespace tarn

@@ -184,8 +184,11 @@ MapLayers MapEditor::Layers() const {
 
 void MapEditor::PaintView(Control* view) {
     const MapResource* map = Map();
-    if (map == nullptr || !Context().Holds(map)) return;
-    DrawMapCells(*view, *map, TileSurface(), view_.ScrollX(), view_.ScrollY(), Layers());
+    if (map == nullptr || !Context().Holds(map)) {
+        view->FillRect(0, 0, view->Width, view->Height, ConvertColour(0));
+        return;
+    }
+    DrawMapCells(*view, *map, TileSurface(), view_.ScrollX(), view_.ScrollY(), Layers(), &cells_);
 }
 
 void MapEditor::PaintPalette(Control* palette) {

@@ -97,6 +97,7 @@ private:
     std::array<std::unique_ptr<PaintMode>, kMapLayerCount> modes_;
     UndoStack history_;
     MapView view_;
+    MapCellCache cells_;
     ControlRef<Panel> palette_;
     ControlRef<VScrollBar> paletteBar_;
     ControlRef<Panel> preview_;

@@ -21,6 +21,13 @@ bool SetUpBar(ScrollBar* bar) {
     return true;
 }
 
+// The view's panel paints no background: its owner's paint handler draws
+// every visible cell on a black ground, which covers it.
+class MapViewPanel : public Panel {
+public:
+    bool Paint() override { return true; }
+};
+
 }  // namespace
 
 bool ShiftWithPointer() {
@@ -28,11 +35,11 @@ bool ShiftWithPointer() {
 }
 
 bool MapView::Create(Control* parent, int x, int y) {
-    Panel* view = CreatePanel(parent, x, y, kViewPixels, kViewPixels, true);
+    // Pixels of its own: redrawing the cells leaves the rest of the form as it is.
+    Panel* view = BuildControl<MapViewPanel>([&](MapViewPanel* panel) {
+        return panel->CreateBase(parent, x, y, kViewPixels, kViewPixels, true, kControlTabGroup);
+    });
     if (view == nullptr) return false;
-    // Cells without a ground tile show black.
-    view->Background = nullptr;
-    view->FillColour = ConvertColour(0);
     view_ = view;
     HScrollBar* horizontal =
         CreateHScrollBar(parent, x, y + kViewPixels, kViewPixels, kBarThickness);

@@ -19,8 +19,8 @@ bool ShiftWithPointer();
 // The 450 by 450 panel that shows nine by nine cells of a map, with its
 // scroll bars (value: the column and row of the top-left visible cell). It
 // turns pointer positions into cells and scrolls with the bars and the wheel
-// (Shift: sideways), one cell per notch. Its owner paints it and handles its
-// presses.
+// (Shift: sideways), one cell per notch. Its owner paints it, covering the
+// whole view, and handles its presses.
 class MapView {
 public:
     static constexpr int kBarThickness = 16;
