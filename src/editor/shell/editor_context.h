@@ -1,8 +1,11 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <typeindex>
+#include <unordered_map>
 
 #include "database/resource_type.h"
 
@@ -60,6 +63,16 @@ public:
     const ImageResource* MapTileImage() const;
     void SetMapTileImage(const ImageResource* image) { mapTileImage_ = image; }
 
+    // The one object of type T for this run, made with the context on first
+    // use: what all editors of a family share, such as a single-instance form
+    // that outlives the editor that opened it. It dies with the context.
+    template <typename T>
+    T& Shared() {
+        std::shared_ptr<void>& slot = shared_[std::type_index(typeid(T))];
+        if (!slot) slot = std::make_shared<T>(*this);
+        return *static_cast<T*>(slot.get());
+    }
+
 private:
     GameDatabase& database_;
     DesignerDialogue& dialogue_;
@@ -68,6 +81,7 @@ private:
     OpenEditorList& editors_;
     const EditorSettings& settings_;
     const ImageResource* mapTileImage_ = nullptr;
+    std::unordered_map<std::type_index, std::shared_ptr<void>> shared_;
 };
 
 }  // namespace tarn

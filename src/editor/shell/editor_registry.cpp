@@ -1,3 +1,4 @@
+#include "editor/editors/map/map_editor.h"
 #include "editor/editors/media/image_editor.h"
 #include "editor/editors/media/sound_editors.h"
 #include "editor/editors/options/options_editor.h"
@@ -27,6 +28,8 @@ void RegisterEditors(EditorTable& table) {
                    [](EditorContext& c) { return std::make_unique<MidiEditor>(c); });
     table.Register(ResourceType::Wav,
                    [](EditorContext& c) { return std::make_unique<WavEditor>(c); });
+    table.Register(ResourceType::Map,
+                   [](EditorContext& c) { return std::make_unique<MapEditor>(c); });
     table.Register(ResourceType::Scripts,
                    [](EditorContext& c) { return std::make_unique<ScriptsEditor>(c); });
     table.Register(ResourceType::Options,

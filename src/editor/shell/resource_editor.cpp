@@ -125,7 +125,28 @@ void OpenEditorList::Close(ResourceEditor* editor) {
     editor->DestroyForm();
 }
 
+void OpenEditorList::AddCompanion(const Resource& resource, std::weak_ptr<const int> alive,
+                                  std::function<void()> close) {
+    std::erase_if(companions_, [](const Companion& c) { return c.Alive.expired(); });
+    companions_.push_back({&resource, std::move(alive), std::move(close)});
+}
+
+void OpenEditorList::CloseCompanions(const Resource* resource) {
+    // Taken out first: a close may add or close companions itself.
+    std::vector<Companion> closing;
+    std::vector<Companion> kept;
+    for (Companion& c : companions_) {
+        if (c.Alive.expired()) continue;
+        (resource == nullptr || c.Edited == resource ? closing : kept).push_back(std::move(c));
+    }
+    companions_ = std::move(kept);
+    for (const Companion& c : closing) {
+        if (!c.Alive.expired() && c.Close) c.Close();
+    }
+}
+
 void OpenEditorList::CloseAll() {
+    CloseCompanions(nullptr);
     DropClosed();
     while (!editors_.empty()) {
         ResourceEditor* first = editors_.front().get();
@@ -138,6 +159,7 @@ void OpenEditorList::CloseAll() {
 }
 
 void OpenEditorList::CloseEditorOf(const Resource& resource) {
+    CloseCompanions(&resource);
     for (const auto& editor : editors_) {
         if (editor->EditedResource == &resource) {
             Close(editor.get());

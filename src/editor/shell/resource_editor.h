@@ -1,7 +1,9 @@
 #pragma once
 
+#include <functional>
 #include <list>
 #include <memory>
+#include <vector>
 
 #include "database/resource_type.h"
 #include "editor/shell/editor_table.h"
@@ -76,6 +78,14 @@ public:
     // Destroys the editor's form, unlinks and deletes it; nothing without a form.
     void Close(ResourceEditor* editor);
 
+    // A form that edits part of a resource without being its editor (a map's
+    // sector form): closed whenever the resource's editor is closed for the
+    // resource's sake, by CloseEditorOf (before a delete) and CloseAll (before
+    // the database is cleared), whether or not that editor is open. close is
+    // called only while alive has not expired.
+    void AddCompanion(const Resource& resource, std::weak_ptr<const int> alive,
+                      std::function<void()> close);
+
     // The open editor whose form is control's form (or an ancestor of it).
     ResourceEditor* EditorOf(const Control* control) const;
     // Whether this editor object is one of the open editors.
@@ -84,13 +94,22 @@ public:
     std::size_t Count() const { return editors_.size(); }
 
 private:
+    struct Companion {
+        const Resource* Edited;
+        std::weak_ptr<const int> Alive;
+        std::function<void()> Close;
+    };
+
     // Forgets editors whose form has gone without a Close (shut-down).
     void DropClosed();
+    // Closes the companions of resource (all of them for null).
+    void CloseCompanions(const Resource* resource);
 
     GameDatabase& database_;
     const EditorTable& table_;
     EditorContext* context_ = nullptr;
     std::list<std::unique_ptr<ResourceEditor>> editors_;
+    std::vector<Companion> companions_;
 };
 
 }  // namespace tarn

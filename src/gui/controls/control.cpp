@@ -159,6 +159,33 @@ bool Control::Redraw() {
         if (!self) return true;
     }
     Dirty = false;
+    ChildDirty = false;
+    return true;
+}
+
+bool Control::RenderChangedChildren() {
+    auto overlaps = [](const Control* a, const Control* b) {
+        return a->X < b->X + b->Width && b->X < a->X + a->Width && a->Y < b->Y + b->Height &&
+               b->Y < a->Y + a->Height;
+    };
+    for (std::size_t i = 0; i < Children.size(); ++i) {
+        const Control* k = Children[i].get();
+        if (!k->Visible || !(k->Dirty || k->ChildDirty)) continue;
+        if (!k->OwnsSurface && k->Dirty) return Redraw();
+        if (k->OwnsSurface && k->Transparent) return Redraw();
+        for (std::size_t j = i + 1; j < Children.size(); ++j) {
+            if (Children[j]->Visible && overlaps(Children[j].get(), k)) return Redraw();
+        }
+    }
+    ControlRef<Control> self(this);
+    ChildDirty = false;
+    for (std::size_t i = 0; i < Children.size(); ++i) {
+        Control* k = Children[i].get();
+        if (!k->Visible || !(k->Dirty || k->ChildDirty)) continue;
+        const bool done = k->OwnsSurface ? k->Render() : k->RenderChangedChildren();
+        if (!done) return false;
+        if (!self) return true;
+    }
     return true;
 }
 
@@ -166,14 +193,24 @@ bool Control::Render() {
     if (!Visible) return true;
     if (!OwnsSurface) return Redraw();
     ControlRef<Control> self(this);
-    if (Dirty && !Redraw()) return false;
+    if (Dirty) {
+        if (!Redraw()) return false;
+    } else if (ChildDirty) {
+        if (!RenderChangedChildren()) return false;
+    }
     if (!self || !Parent) return true;
     if (Transparent) return Parent->BlitKeyed(this, X, Y, 0, 0, Width, Height);
     return Parent->Blit(this, X, Y, 0, 0, Width, Height);
 }
 
 void Control::Invalidate() {
-    for (Control* c = this; c; c = c->Parent) c->Dirty = true;
+    Dirty = true;
+    Control* c = this;
+    while (c->Parent != nullptr && !c->OwnsSurface) {
+        c = c->Parent;
+        c->Dirty = true;
+    }
+    for (Control* a = c->Parent; a != nullptr; a = a->Parent) a->ChildDirty = true;
 }
 
 bool Control::Resize(int width, int height) {
@@ -185,6 +222,8 @@ bool Control::Resize(int width, int height) {
     Height = height;
     SetClip(0, 0, Width, Height);
     Invalidate();
+    // What it covered before is its parent's to redraw.
+    if (OwnsSurface && Parent) Parent->Invalidate();
     ControlRef<Control> self(this);
     OnResize();
     if (self) CallHandler(ResizeHandler, this);

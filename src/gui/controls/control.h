@@ -19,6 +19,9 @@ using MouseButtonFunction = std::function<void(Control* control, int button, int
 using MouseMoveFunction = std::function<void(Control* control, int x, int y)>;
 // Offered a key press before the focused control gets it; true consumes it.
 using KeyHandler = std::function<bool(Control* control, int virtualKey)>;
+// Offered a turn of the wheel over the control (positive notches away from the
+// user); true consumes it, else its parent is asked.
+using MouseWheelFunction = std::function<bool(Control* control, int notches)>;
 
 // Calls a handler slot through a copy: the handler may destroy the control,
 // and with it the slot it was called from.
@@ -104,7 +107,9 @@ public:
     virtual void OnResize() {}
 
     // --- plain operations ---
-    // Marks this control and every ancestor for redrawing.
+    // Marks this control for redrawing, and its ancestors up to the nearest
+    // control with pixels of its own (included): those redraw; above it the
+    // ancestors only show its new pixels again (ChildDirty).
     void Invalidate();
     bool Resize(int width, int height);
     void SetVisible(bool visible);
@@ -134,6 +139,9 @@ public:
     bool Visible = true;
     bool Enabled = true;
     bool Dirty = true;
+    // A descendant with pixels of its own was redrawn and must be shown
+    // again; this control's own drawing has not changed.
+    bool ChildDirty = false;
     bool Clickable = true;
     bool Transparent = false;
     Control* Parent = nullptr;
@@ -154,12 +162,17 @@ public:
     // the focus first and then each ancestor; a form uses it for its keys
     // (Enter, Escape, undo) whichever of its controls holds the focus.
     KeyHandler KeyDownHandler = nullptr;
+    MouseWheelFunction MouseWheelHandler = nullptr;
 
 private:
     friend void DeleteHalfBuilt(Control* control);
     // Clears the focus if this control holds it, with the blur notifications;
     // false when a handler deleted this control meanwhile.
     bool GiveUpFocus();
+    // Not dirty itself: renders the descendants that are (those with pixels
+    // of their own), or redraws whole when one of them lies under a later
+    // sibling or is transparent, which showing it alone would get wrong.
+    bool RenderChangedChildren();
     // Takes this control out of its parent's children; the caller deletes it.
     std::unique_ptr<Control> Unlink();
 

@@ -1,5 +1,7 @@
 #include "gui/controls/input_routing.h"
 
+#include <vector>
+
 #include "gui/controls/control.h"
 #include "gui/controls/control_state.h"
 #include "gui/controls/form.h"
@@ -97,6 +99,40 @@ void RouteMouseMove(Control* c, int x, int y) {
     ControlRef<Control> self(c);
     c->OnMouseMove(x, y);
     if (self) CallHandler(c->MouseMoveHandler, c, x, y);
+}
+
+void RouteMouseWheel(Control* c, int notches, int x, int y) {
+    if (!c) return;
+    // Down to the topmost enabled control under the point, stopping at a
+    // modal form as presses do.
+    std::vector<ControlRef<Control>> chain{ControlRef<Control>(c)};
+    while (true) {
+        Control* taker = nullptr;
+        bool blocked = false;
+        for (std::size_t n = c->Children.size(); n > 0; --n) {
+            Control* k = c->Children[n - 1].get();
+            if (Contains(k, x, y) && k->Visible && k->Clickable) {
+                taker = k;
+                break;
+            }
+            if (IsModalForm(k)) {
+                blocked = true;
+                break;
+            }
+        }
+        if (blocked) return;
+        if (!taker || !taker->Enabled) break;
+        x -= taker->X;
+        y -= taker->Y;
+        c = taker;
+        chain.emplace_back(c);
+    }
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        Control* k = it->Get();
+        if (k == nullptr || !k->MouseWheelHandler) continue;
+        const MouseWheelFunction handler = k->MouseWheelHandler;
+        if (handler(k, notches)) return;
+    }
 }
 
 void DoubleClick(Control* c) {

@@ -19,6 +19,9 @@ void MouseUp(Control* control, int button, int screenX, int screenY);
 // control itself gets it (capture).
 void RouteMouseMove(Control* control, int x, int y);
 void DoubleClick(Control* control);
+// The wheel at (x, y) local to `control`: offered to the topmost control under
+// the point, then to each ancestor, until a MouseWheelHandler takes it.
+void RouteMouseWheel(Control* control, int notches, int x, int y);
 
 // Keys and characters for the focused control; Tab moves the focus first.
 void RouteKeyDown(uint32_t virtualKey);

@@ -76,6 +76,10 @@ void StandardControlTree::MouseUp(int button, int x, int y) {
     if (Control* focus = GetFocus()) tarn::MouseUp(focus, button, x, y);
 }
 
+void StandardControlTree::MouseWheel(int notches, int x, int y) {
+    RouteMouseWheel(GetScreen(), notches, x, y);
+}
+
 void StandardControlTree::DoubleClick() {
     if (Control* focus = GetFocus()) tarn::DoubleClick(focus);
 }

@@ -22,6 +22,7 @@ public:
     void MouseDown(int button, int x, int y) override;
     void MouseUp(int button, int x, int y) override;
     void DoubleClick() override;
+    void MouseWheel(int notches, int x, int y) override;
 };
 
 // Installs the one StandardControlTree into the frame (before InitDisplay).

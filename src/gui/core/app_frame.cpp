@@ -336,6 +336,10 @@ intptr_t WindowProcedure(PlatformWindow* window, const WindowMessage& message) {
             d.MouseButtons = message.Param1;
             if (d.Initialised && tree != nullptr) tree->MouseUp(ButtonOf(message.Message), x, y);
             break;
+        case kMessageMouseWheel:
+            d.MouseButtons = message.Param1 & 0xFFFFu;
+            if (d.Initialised && tree != nullptr) tree->MouseWheel(WheelNotches(message.Param1), x, y);
+            break;
         case kMessageLeftDoubleClick:
             if (d.Initialised && tree != nullptr) tree->DoubleClick();
             break;

@@ -39,6 +39,13 @@ public:
     virtual void MouseDown(int button, int x, int y) = 0;  // 0 left, 1 right, 2 middle
     virtual void MouseUp(int button, int x, int y) = 0;
     virtual void DoubleClick() = 0;
+    // The wheel turned with the pointer at (x, y); positive notches away from
+    // the user.
+    virtual void MouseWheel(int notches, int x, int y) {
+        (void)notches;
+        (void)x;
+        (void)y;
+    }
 };
 
 // Installed once; kept across ShutdownDisplay. Null uninstalls.

@@ -231,6 +231,12 @@ void HeadlessWindow::Click(int x, int y) {
     ReleaseButton(0, x, y);
 }
 
+void HeadlessWindow::TurnWheel(int notches, int x, int y) {
+    pointerX_ = x;
+    pointerY_ = y;
+    Queue(kMessageMouseWheel, PackWheel(notches, ButtonState()), PackPoint(x, y));
+}
+
 void HeadlessWindow::PressKey(uint32_t virtualKey) {
     keysDown_.insert(virtualKey);
     Queue(kMessageKeyDown, virtualKey, 0);

@@ -56,6 +56,8 @@ public:
     void ReleaseButton(int button, int x, int y);
     void DoubleClick(int x, int y);  // the second press of a left double click
     void Click(int x, int y);        // move, press and release the left button
+    // Turns the wheel at (x, y): positive notches away from the user.
+    void TurnWheel(int notches, int x, int y);
     void PressKey(uint32_t virtualKey);
     void ReleaseKey(uint32_t virtualKey);
     void TypeChar(uint32_t character);

@@ -185,8 +185,15 @@ void SdlWindow::Translate(const SDL_Event& event) {
             lost_ = true;
             break;
         case SDL_MOUSEMOTION:
-            push(kMessageMouseMove, ButtonState(), clampPoint(event.motion.x, event.motion.y));
+            lastPoint_ = clampPoint(event.motion.x, event.motion.y);
+            push(kMessageMouseMove, ButtonState(), lastPoint_);
             break;
+        case SDL_MOUSEWHEEL: {
+            int notches = event.wheel.y;
+            if (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
+            if (notches != 0) push(kMessageMouseWheel, PackWheel(notches, ButtonState()), lastPoint_);
+            break;
+        }
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
             int button = event.button.button == SDL_BUTTON_LEFT     ? 0
@@ -197,6 +204,7 @@ void SdlWindow::Translate(const SDL_Event& event) {
             bool down = event.type == SDL_MOUSEBUTTONDOWN;
             buttons_[button] = down;
             int32_t at = clampPoint(event.button.x, event.button.y);
+            lastPoint_ = at;
             static constexpr uint32_t kDown[3] = {kMessageLeftDown, kMessageRightDown,
                                                   kMessageMiddleDown};
             static constexpr uint32_t kUp[3] = {kMessageLeftUp, kMessageRightUp, kMessageMiddleUp};

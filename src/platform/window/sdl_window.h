@@ -79,6 +79,7 @@ private:
     PointerRect confinement_;
     bool buttons_[3] = {false, false, false};
     DoubleClickRule doubleClick_{SystemDoubleClickTime()};
+    int32_t lastPoint_ = 0;  // where the pointer last moved or pressed (wheel messages)
     std::set<uint32_t> keysDown_;
     std::deque<WindowMessage> queue_;
     std::map<uint32_t, RunningTimer> timers_;

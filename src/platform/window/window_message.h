@@ -25,6 +25,9 @@ enum : uint32_t {
     kMessageRightUp = 0x0205,
     kMessageMiddleDown = 0x0207,
     kMessageMiddleUp = 0x0208,
+    // Param1: the button state in the low 16 bits, the notches turned in the
+    // high 16 (signed; positive away from the user); Param2: the position.
+    kMessageMouseWheel = 0x020A,
     kMessageUser = 0x0400,
 };
 
@@ -71,6 +74,13 @@ struct WindowMessage {
 inline int32_t PackPoint(int x, int y) {
     return static_cast<int32_t>((static_cast<uint32_t>(x) & 0xFFFFu) |
                                 ((static_cast<uint32_t>(y) & 0xFFFFu) << 16));
+}
+// Packs a wheel message's first parameter.
+inline uint32_t PackWheel(int notches, uint32_t buttonState) {
+    return (buttonState & 0xFFFFu) | ((static_cast<uint32_t>(notches) & 0xFFFFu) << 16);
+}
+inline int WheelNotches(uint32_t param) {
+    return static_cast<int16_t>((param >> 16) & 0xFFFFu);
 }
 inline int PointX(int32_t param) {
     return static_cast<int16_t>(static_cast<uint32_t>(param) & 0xFFFFu);

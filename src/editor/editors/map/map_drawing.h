@@ -1,0 +1,101 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+namespace tarn {
+
+class MapResource;
+class Surface;
+
+// The layers of a map as the editor's modes and "View" boxes number them.
+enum MapLayer : int {
+    kLayerGround = 0,
+    kLayerBg = 1,
+    kLayerFg = 2,
+    kLayerCeiling = 3,
+    kLayerAttributes = 4,
+    kLayerSectors = 5,
+    kLayerWalls = 6,
+};
+inline constexpr int kMapLayerCount = 7;
+
+// Which layers a view draws, and whether the clear walls show their handles
+// (while walls are being edited).
+struct MapLayers {
+    std::array<bool, kMapLayerCount> Shown{};
+    bool WallHandles = false;
+};
+
+// What the attribute marker of a kind says, and its colour as 0x00BBGGRR.
+std::string AttributeLabel(int kind);
+std::uint32_t AttributeColour(int kind);
+// The sector marker's colour, 0x00BBGGRR.
+inline constexpr std::uint32_t kSectorMarkerColour = 0x5C5C5C;
+// Set walls, 0x00BBGGRR.
+inline constexpr std::uint32_t kWallColour = 0x00007F;
+
+// Tile number tile of the tile image at (x, y) of target; nothing for tile 0,
+// without an image, or beyond the image's end. keyed: the image's colour-key
+// pixels stay transparent.
+void DrawTile(Surface& target, Surface* tiles, int tile, int x, int y, bool keyed);
+// The marker of an attribute kind (nothing for 0) in the cell at (x, y).
+void DrawAttributeMarker(Surface& target, int kind, int x, int y);
+// The marker of a sector number in the cell at (x, y).
+void DrawSectorMarker(Surface& target, int sector, int x, int y);
+// The walls of a cell at (x, y); with handles, the clear walls too, shaded.
+void DrawWalls(Surface& target, std::uint8_t walls, int x, int y, bool handles);
+
+struct MapCell;
+
+// Pictures of cells as drawn, by what is drawn of them (tiles, attribute,
+// sector, walls, the layers shown), so that a view redraws a cell it has
+// drawn before with one copy. Pictures are the view's own pixels, never the
+// tile image's; they are dropped when the tile image, the depth or the text
+// style changes, and when there are many.
+class MapCellCache {
+public:
+    MapCellCache();
+    ~MapCellCache();
+    MapCellCache(const MapCellCache&) = delete;
+    MapCellCache& operator=(const MapCellCache&) = delete;
+
+    // The picture of cell as DrawMapCells draws it into target (on a black
+    // ground); none when it cannot be made.
+    Surface* Picture(const MapCell& cell, Surface* tiles, const MapLayers& layers,
+                     const Surface& target);
+    void Clear();
+    std::size_t Size() const { return pictures_.size(); }
+
+private:
+    struct Key {
+        std::uint64_t Tiles;
+        std::uint32_t Rest;
+        friend bool operator==(const Key&, const Key&) = default;
+    };
+    struct KeyHash {
+        std::size_t operator()(const Key& key) const {
+            return std::hash<std::uint64_t>()(key.Tiles * 31 + key.Rest);
+        }
+    };
+    std::unordered_map<Key, std::unique_ptr<Surface>, KeyHash> pictures_;
+    const Surface* tiles_ = nullptr;
+    int tilesWidth_ = 0;
+    int tilesHeight_ = 0;
+    int depth_ = 0;
+    const void* font_ = nullptr;
+    std::uint32_t textColour_ = 0;
+};
+
+// The nine by nine cells of map whose top-left cell is (scrollX, scrollY),
+// each at its 50 by 50 square from target's (0, 0): row by row, each cell
+// its tiles (ground opaque, then background, foreground and ceiling keyed),
+// its attribute, its sector and its walls, as far as layers shows them.
+// Each cell on a black ground; with a cache, copied from its picture.
+void DrawMapCells(Surface& target, const MapResource& map, Surface* tiles, int scrollX, int scrollY,
+                  const MapLayers& layers, MapCellCache* cache = nullptr);
+
+}  // namespace tarn

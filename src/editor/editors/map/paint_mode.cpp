@@ -1,0 +1,39 @@
+#include "editor/editors/map/paint_mode.h"
+
+#include "editor/editors/map/attribute_mode.h"
+#include "editor/editors/map/map_drawing.h"
+#include "editor/editors/map/sector_mode.h"
+#include "editor/editors/map/tile_mode.h"
+#include "editor/editors/map/wall_mode.h"
+
+namespace tarn {
+
+int PaintMode::PaletteMaximum(const MapResource&, const Surface*) const {
+    return 0;
+}
+
+void PaintMode::DrawPalette(Surface&, int, const MapResource&, Surface*) const {}
+
+void PaintMode::DrawPreview(Surface&, const MapBrush&, const MapResource&, Surface*) const {}
+
+void PaintMode::PalettePress(MapEditor&, int, int) const {}
+
+void PaintMode::EditCell(MapEditor&, int, int) const {}
+
+std::unique_ptr<PaintMode> MakePaintMode(int layer) {
+    switch (layer) {
+        case kLayerGround:
+        case kLayerBg:
+        case kLayerFg:
+        case kLayerCeiling:
+            return std::make_unique<TileMode>(layer);
+        case kLayerAttributes:
+            return std::make_unique<AttributeMode>();
+        case kLayerSectors:
+            return std::make_unique<SectorMode>();
+        default:
+            return std::make_unique<WallMode>();
+    }
+}
+
+}  // namespace tarn

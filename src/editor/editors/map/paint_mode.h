@@ -1,0 +1,54 @@
+#pragma once
+
+#include <memory>
+
+#include "database/cell_bytes.h"
+
+namespace tarn {
+
+class MapEditor;
+class MapResource;
+class Surface;
+struct MapCell;
+
+// What a press in the view paints: Value is a tile number, an attribute kind
+// or a sector number, as the mode reads it; Data is the attribute data that
+// was accepted for the attribute kind DataKind (0: none accepted).
+struct MapBrush {
+    int Value = 0;
+    CellBytes Data;
+    int DataKind = 0;
+};
+
+// One of the map editor's modes: how it paints a cell ("set" with the left
+// button, "clear" with the right), what its palette and brush preview show
+// and what presses on the palette and Shift-presses on a cell do.
+class PaintMode {
+public:
+    static constexpr int kPaletteColumns = 3;
+    static constexpr int kPaletteRows = 5;
+
+    virtual ~PaintMode() = default;
+
+    // (x, y) is the position inside the cell.
+    virtual void Set(MapCell& cell, const MapResource& map, const MapBrush& brush, int x,
+                     int y) const = 0;
+    virtual void Clear(MapCell& cell, int x, int y) const = 0;
+
+    // The palette scroll bar's largest value; tiles is the tile image or none.
+    virtual int PaletteMaximum(const MapResource& map, const Surface* tiles) const;
+    // The palette from its first shown row.
+    virtual void DrawPalette(Surface& palette, int firstRow, const MapResource& map,
+                             Surface* tiles) const;
+    virtual void DrawPreview(Surface& preview, const MapBrush& brush, const MapResource& map,
+                             Surface* tiles) const;
+    // A press on the palette square that stands for index (button 0 left, 1 right).
+    virtual void PalettePress(MapEditor& editor, int button, int index) const;
+    // A press with Shift held on cell (column, row).
+    virtual void EditCell(MapEditor& editor, int column, int row) const;
+};
+
+// The mode of a layer (MapLayer numbering).
+std::unique_ptr<PaintMode> MakePaintMode(int layer);
+
+}  // namespace tarn
