@@ -142,6 +142,7 @@ void SdlWindow::Close() {
     sockets_.Clear();
     socketsPolled_ = false;
     keysDown_.clear();
+    mods_ = 0;
     buttons_[0] = buttons_[1] = buttons_[2] = false;
     doubleClick_.OtherPress();
     haveConfinement_ = false;
@@ -157,9 +158,8 @@ uint32_t SdlWindow::ButtonState() const {
     if (buttons_[0]) state |= kButtonStateLeft;
     if (buttons_[1]) state |= kButtonStateRight;
     if (buttons_[2]) state |= kButtonStateMiddle;
-    SDL_Keymod mods = SDL_GetModState();
-    if (mods & KMOD_SHIFT) state |= kButtonStateShift;
-    if (mods & KMOD_CTRL) state |= kButtonStateCtrl;
+    if (mods_ & KMOD_SHIFT) state |= kButtonStateShift;
+    if (mods_ & KMOD_CTRL) state |= kButtonStateCtrl;
     return state;
 }
 
@@ -191,7 +191,8 @@ void SdlWindow::Translate(const SDL_Event& event) {
         case SDL_MOUSEWHEEL: {
             int notches = event.wheel.y;
             if (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
-            if (notches != 0) push(kMessageMouseWheel, PackWheel(notches, ButtonState()), lastPoint_);
+            if (notches != 0)
+                push(kMessageMouseWheel, PackWheel(notches, ButtonState()), lastPoint_);
             break;
         }
         case SDL_MOUSEBUTTONDOWN:
@@ -224,6 +225,10 @@ void SdlWindow::Translate(const SDL_Event& event) {
         }
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
+            // The modifiers as they were at this event: SDL's own state is
+            // already past the whole batch of events it pumped, so a quick
+            // Ctrl+Y would read as a plain Y.
+            mods_ = event.key.keysym.mod;
             uint32_t vk = VirtualKeyOf(event.key.keysym.sym);
             if (vk == 0) break;
             if (event.type == SDL_KEYUP) {
@@ -242,7 +247,7 @@ void SdlWindow::Translate(const SDL_Event& event) {
             break;
         }
         case SDL_TEXTINPUT: {
-            if (SDL_GetModState() & KMOD_CTRL) break;
+            if (mods_ & KMOD_CTRL) break;
             for (const char* c = event.text.text; *c != '\0'; ++c) {
                 auto byte = static_cast<unsigned char>(*c);
                 if (byte >= 32 && byte < 128) push(kMessageChar, byte, 0);
@@ -352,9 +357,8 @@ void SdlWindow::HidePlatformPointer() {
 }
 
 bool SdlWindow::IsKeyDown(uint32_t virtualKey) const {
-    SDL_Keymod mods = SDL_GetModState();
-    if (virtualKey == kKeyShift) return (mods & KMOD_SHIFT) != 0;
-    if (virtualKey == kKeyCtrl) return (mods & KMOD_CTRL) != 0;
+    if (virtualKey == kKeyShift) return (mods_ & KMOD_SHIFT) != 0;
+    if (virtualKey == kKeyCtrl) return (mods_ & KMOD_CTRL) != 0;
     return keysDown_.count(virtualKey) != 0;
 }
 

@@ -81,6 +81,7 @@ private:
     DoubleClickRule doubleClick_{SystemDoubleClickTime()};
     int32_t lastPoint_ = 0;  // where the pointer last moved or pressed (wheel messages)
     std::set<uint32_t> keysDown_;
+    uint16_t mods_ = 0;  // Shift and Ctrl as of the last key event translated
     std::deque<WindowMessage> queue_;
     std::map<uint32_t, RunningTimer> timers_;
     std::vector<uint32_t> converted_;  // 8-bit frames expanded through the palette

@@ -85,12 +85,31 @@ protected:
     platform::SdlWindow window{false};
 };
 
+TEST_F(SdlTranslation, ModifiersAreThoseOfTheKeyEventBeingHandled) {
+    // A quick Ctrl+Y: all four events are pumped before the first is handled.
+    Key(SDL_KEYDOWN, SDLK_LCTRL, KMOD_LCTRL);
+    Key(SDL_KEYDOWN, SDLK_y, KMOD_LCTRL);
+    Key(SDL_KEYUP, SDLK_y, KMOD_LCTRL);
+    Key(SDL_KEYUP, SDLK_LCTRL, KMOD_NONE);
+    platform::WindowMessage m;
+    bool sawY = false;
+    while (window.PeekMessage(m)) {
+        if (m.Message == platform::kMessageKeyDown && m.Param1 == 'Y') {
+            sawY = true;
+            EXPECT_TRUE(window.IsKeyDown(platform::kKeyCtrl));
+        }
+    }
+    EXPECT_TRUE(sawY);
+    EXPECT_FALSE(window.IsKeyDown(platform::kKeyCtrl));
+}
+
 TEST_F(SdlTranslation, KeysBecomeVirtualKeysAndCharacters) {
     Key(SDL_KEYDOWN, SDLK_a);
     Key(SDL_KEYUP, SDLK_a);
     Key(SDL_KEYDOWN, SDLK_RETURN);
     Key(SDL_KEYDOWN, SDLK_LEFT);
     Key(SDL_KEYDOWN, SDLK_c, KMOD_LCTRL);
+    Key(SDL_KEYUP, SDLK_LCTRL, KMOD_NONE);  // typed text comes without Ctrl held
     SDL_Event text{};
     text.type = SDL_TEXTINPUT;
     std::snprintf(text.text.text, sizeof text.text.text, "h\xC3\xA9");
@@ -100,7 +119,7 @@ TEST_F(SdlTranslation, KeysBecomeVirtualKeysAndCharacters) {
     const std::vector<std::pair<uint32_t, uint32_t>> expected = {
         {kMessageKeyDown, 'A'}, {kMessageKeyUp, 'A'},        {kMessageKeyDown, kKeyEnter},
         {kMessageChar, 13},     {kMessageKeyDown, kKeyLeft}, {kMessageKeyDown, 'C'},
-        {kMessageChar, 3},      {kMessageChar, 'h'}};
+        {kMessageChar, 3},      {kMessageKeyUp, kKeyCtrl},   {kMessageChar, 'h'}};
     ASSERT_EQ(m.size(), expected.size());
     for (size_t i = 0; i < m.size(); ++i) {
         EXPECT_EQ(m[i].Message, expected[i].first) << i;
