@@ -79,6 +79,29 @@ TEST_F(MapEditorTest, DeletingSectorTwoOfFourRenumbersCellsAndBrush) {
     EXPECT_TRUE(Database().HasUnsavedChanges());
 }
 
+TEST_F(MapEditorTest, UndoingASectorDeletionLeavesATileBrushAlone) {
+    StartWithTiles();
+    MapResource& map = AddMap("FIRST");
+    for (int i = 0; i < 2; ++i) map.AddSector();
+    ThenOpen(map);
+    ThenChooseMode(map, "Sectors");
+    ThenPressPalette(map, 0, 2);
+    ThenPressPalette(map, 1, 1);
+    ThenAnswer("Are you sure you want to delete sector #1, \"New Sector\"", "Yes");
+    ThenChooseMode(map, "Ground Tiles");
+    ThenPressPalette(map, 0, 6);
+    ThenCtrlKey(map, 'Z');
+    Then("the tile brush stays through the undo", [&] {
+        EXPECT_EQ(map.SectorCount(), 3);
+        EXPECT_EQ(EditorOf(map)->Brush().Value, 7);
+        return true;
+    });
+    ThenCtrlKey(map, 'Y');
+    Play();
+    EXPECT_EQ(map.SectorCount(), 2);
+    EXPECT_EQ(EditorOf(map)->Brush().Value, 7);
+}
+
 TEST_F(MapEditorTest, AMapKeepsAtLeastOneSector) {
     StartWithTiles();
     MapResource& map = AddMap("FIRST");

@@ -59,8 +59,13 @@ void AddSectorCommand::Redo() {
     map_.Sectors.push_back(std::move(removed_));
 }
 
-RemoveSectorCommand::RemoveSectorCommand(MapResource& map, int n, int& brush, SectorLeftNotice left)
-    : map_(map), n_(n), brush_(brush), left_(std::move(left)) {}
+RemoveSectorCommand::RemoveSectorCommand(MapResource& map, int n, int& brush,
+                                         std::function<bool()> brushIsSector, SectorLeftNotice left)
+    : map_(map),
+      n_(n),
+      brush_(brush),
+      brushIsSector_(std::move(brushIsSector)),
+      left_(std::move(left)) {}
 
 bool RemoveSectorCommand::Do() {
     if (n_ <= 0 || n_ >= map_.SectorCount()) return false;
@@ -77,9 +82,13 @@ void RemoveSectorCommand::Redo() {
     removed_ = std::move(slot);
     slot = std::make_unique<MapSector>();
     map_.RemoveSector(n_);
-    // The brush follows the same rule; Undo gives it back.
-    brushBefore_ = brush_;
-    brush_ = brush_ == n_ ? 0 : brush_ > n_ ? brush_ - 1 : brush_;
+    // A sector brush follows the same rule; Undo gives it back.
+    brushAfter_.reset();
+    if (brushIsSector_ && brushIsSector_()) {
+        brushBefore_ = brush_;
+        brush_ = brush_ == n_ ? 0 : brush_ > n_ ? brush_ - 1 : brush_;
+        brushAfter_ = brush_;
+    }
     if (left_) left_(removed_.get());
 }
 
@@ -87,7 +96,9 @@ void RemoveSectorCommand::Undo() {
     if (removed_ == nullptr) return;
     map_.Sectors.insert(map_.Sectors.begin() + n_, std::move(removed_));
     for (std::size_t i = 0; i < map_.Cells.size(); ++i) map_.Cells[i].Sector = sectorsBefore_[i];
-    brush_ = brushBefore_;
+    // Only what the removal did to a sector brush is given back.
+    if (brushAfter_ && brush_ == *brushAfter_ && brushIsSector_ && brushIsSector_())
+        brush_ = brushBefore_;
 }
 
 MapProperties MapProperties::Of(const MapResource& map) {

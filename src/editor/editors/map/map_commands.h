@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -74,10 +75,13 @@ private:
 
 // Sector n removed as RemoveSector does (its cells become sector 0, larger
 // numbers go down by one), keeping the sector object itself so that Undo
-// puts the same sector back; the brush follows the renumbering.
+// puts the same sector back. A brush that holds a sector number (the editor
+// is in Sectors mode) follows the renumbering; a tile or attribute brush is
+// left alone.
 class RemoveSectorCommand : public EditCommand {
 public:
-    RemoveSectorCommand(MapResource& map, int n, int& brush, SectorLeftNotice left);
+    RemoveSectorCommand(MapResource& map, int n, int& brush, std::function<bool()> brushIsSector,
+                        SectorLeftNotice left);
     // Removes the sector; false (nothing changed) for sector 0 or a missing one.
     bool Do();
     void Undo() override;
@@ -87,10 +91,13 @@ private:
     MapResource& map_;
     int n_;
     int& brush_;
+    std::function<bool()> brushIsSector_;
     SectorLeftNotice left_;
     std::unique_ptr<MapSector> removed_;
     std::array<std::uint8_t, MapResource::kCellCount> sectorsBefore_{};
     int brushBefore_ = 0;
+    // What the removal made of the brush, while it followed it.
+    std::optional<int> brushAfter_;
 };
 
 // The values of a whole map that its properties form edits.

@@ -286,7 +286,8 @@ void MapEditor::DeleteSector(int n) {
                                       std::to_string(n) + ", \"" + sector->Name + "\"");
     if (!guard.StillValid() || !yes) return;
     auto command = std::make_unique<RemoveSectorCommand>(
-        *map, n, brush_.Value, [this](const MapSector* left) { SectorLeft(left); });
+        *map, n, brush_.Value, [this] { return mode_ == kLayerSectors; },
+        [this](const MapSector* left) { SectorLeft(left); });
     if (!command->Do()) return;
     RecordChange(std::move(command));
 }
