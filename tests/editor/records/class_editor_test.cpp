@@ -97,9 +97,12 @@ TEST_F(ClassEditorTest, ShowsTheRecordRowByRowAndStoresEveryFieldAtOk) {
         // The labels top to bottom, the user values in two columns.
         EXPECT_EQ(Designer::Labels(form),
                   (std::vector<std::string>{
-                      "Name:", "Description:", "Male Sprite:", "Female Sprite:", "Life Points:",
-                      "10", "Hit Points:", "20", "Energy Points:", "30", "Magic Points:", "40",
-                      "Skills:", "Strength:", "Wisdom:", "Luck:", "Speed:", "Charm:", "Age:"}));
+                      "Name:",          "Description:", "Male Sprite:",  "Female Sprite:",
+                      "Life Points:",   "10",           "Hit Points:",   "20",
+                      "Energy Points:", "30",           "Magic Points:", "40",
+                      "Skills:",        "Flags:",       "Strength:",     "Wisdom:",
+                      "Luck:",          "Speed:",       "Charm:",        "Age:"}));
+        EXPECT_EQ(Beside(form, "Flags:"), CheckNamed(form, "Selectable"));
         const Control* strength = Beside(form, "Strength:");
         const Control* wisdom = Beside(form, "Wisdom:");
         const Control* luck = Beside(form, "Luck:");

@@ -80,7 +80,8 @@ TEST_F(PictureEditorsTest, ObjectRowsAreStoredAtOkKeepingFlagsTheFormDoesNotShow
                   (std::vector<std::string>{
                       "Name:", "Picture:", "Spawn Script:", "Destroy Script:", "Look Script:",
                       "Activate Script:", "Deactivate Script:", "Get Script:", "Drop Script:",
-                      "Price:", "Weight:", "A:", "B:", "C:", "D:"}));
+                      "Flags:", "Price:", "Weight:", "A:", "B:", "C:", "D:"}));
+        EXPECT_EQ(Beside(form, "Flags:"), CheckNamed(form, "Never Expires"));
         for (const auto& child : form->Children)
             EXPECT_LE(child->Y + child->Height, form->Height - 2);
         return true;
@@ -133,10 +134,11 @@ TEST_F(PictureEditorsTest, SkillRowsAreStoredAtOkAndCancelStoresNothing) {
         if (form == nullptr) return false;
         EXPECT_EQ(form->Width, 415);
         EXPECT_EQ(form->Height, 305);
-        EXPECT_EQ(
-            Designer::Labels(form),
-            (std::vector<std::string>{"Name:", "Picture:", "Look Script:", "Activate Script:",
-                                      "User0:", "User1:", "User2:", "User3:", "User4:", "User5:"}));
+        EXPECT_EQ(Designer::Labels(form),
+                  (std::vector<std::string>{
+                      "Name:", "Picture:", "Look Script:", "Activate Script:", "Flags:", "User0:",
+                      "User1:", "User2:", "User3:", "User4:", "User5:"}));
+        EXPECT_EQ(Beside(form, "Flags:"), CheckNamed(form, "Targetable"));
         for (const auto& child : form->Children)
             EXPECT_LE(child->Y + child->Height, form->Height - 2);
         return true;

@@ -5,6 +5,7 @@
 #include "database/class_resource.h"
 #include "database/export/designer_dialogue.h"
 #include "database/resource_name.h"
+#include "editor/editors/records/flags_row.h"
 #include "editor/editors/records/sprite_row.h"
 #include "editor/editors/records/starting_skill_dialog.h"
 #include "editor/editors/records/user_value_fields.h"
@@ -125,7 +126,8 @@ bool ClassEditor::BuildRows(FormRows& rows) {
     rows.Bind({[this] { LoadSkills(); }, [this] { StoreSkills(); }});
     rows.MoveTo(skillsX, skillsY + kSkillListHeight + 6);
 
-    rows.Flag("Selectable", record.Flags, ClassResource::kSelectable);
+    if (!AddFlagsRow(rows, record.Flags, {{"Selectable", ClassResource::kSelectable}}))
+        return false;
     AddUserValueFields(rows, FindGameOptions(Context())->ClassUserLabels, record.UserData);
     if (!rows.Complete() || name == nullptr) return false;
     SetFocus(name);

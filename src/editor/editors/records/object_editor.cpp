@@ -1,6 +1,7 @@
 #include "editor/editors/records/object_editor.h"
 
 #include "database/object_resource.h"
+#include "editor/editors/records/flags_row.h"
 #include "editor/editors/records/user_value_fields.h"
 #include "editor/shell/editor_context.h"
 #include "gui/controls/control_state.h"
@@ -33,19 +34,10 @@ bool ObjectEditor::BuildRows(FormRows& rows) {
               Pick::ScriptFunction("Select a Deactivate Script"));
     rows.Text("Get Script:", 255, object.GetScript, Pick::ScriptFunction("Select a Get Script"));
     rows.Text("Drop Script:", 255, object.DropScript, Pick::ScriptFunction("Select a Drop Script"));
-    // The two flags side by side on one row.
-    const int flagsX = rows.NextX();
-    const int flagsY = rows.NextY();
-    RowGrid grid = rows.Grid();
-    const RowGrid whole = grid;
-    grid.FieldWidth = 0;
-    rows.SetGrid(grid);
-    rows.MoveTo(flagsX, flagsY);
-    rows.Flag("Never Expires", object.Flags, ObjectResource::kNeverExpires);
-    rows.MoveTo(flagsX + grid.LabelWidth + 10, flagsY);
-    rows.Flag("Stackable", object.Flags, ObjectResource::kStackable);
-    rows.SetGrid(whole);
-    rows.MoveTo(flagsX, flagsY + whole.Pitch);
+    if (!AddFlagsRow(rows, object.Flags,
+                     {{"Never Expires", ObjectResource::kNeverExpires},
+                      {"Stackable", ObjectResource::kStackable}}))
+        return false;
     AddUserValueFields(rows, FindGameOptions(Context())->ObjectUserLabels, object.UserData);
     if (!rows.Complete() || name == nullptr || picture == nullptr) return false;
     SetFocus(name);

@@ -1,6 +1,7 @@
 #include "editor/editors/records/skill_editor.h"
 
 #include "database/skill_resource.h"
+#include "editor/editors/records/flags_row.h"
 #include "editor/editors/records/user_value_fields.h"
 #include "editor/shell/editor_context.h"
 #include "gui/controls/control_state.h"
@@ -25,7 +26,7 @@ bool SkillEditor::BuildRows(FormRows& rows) {
     rows.Text("Look Script:", 255, skill.LookScript, Pick::ScriptFunction("Select a Look Script"));
     rows.Text("Activate Script:", 255, skill.ActivateScript,
               Pick::ScriptFunction("Select an Activate Script"));
-    rows.Flag("Targetable", skill.Flags, SkillResource::kTargetable);
+    if (!AddFlagsRow(rows, skill.Flags, {{"Targetable", SkillResource::kTargetable}})) return false;
     AddUserValueFields(rows, FindGameOptions(Context())->SkillUserLabels, skill.UserData);
     if (!rows.Complete() || name == nullptr || picture == nullptr) return false;
     SetFocus(name);
