@@ -272,7 +272,11 @@ void ShowEditor::MouseMove(int x, int) {
         moving.Time = old;  // an overlap is silently refused
     }
     member.Actions.insert(member.Actions.begin() + static_cast<std::ptrdiff_t>(putAt), moving);
-    if (moving.Time != old) dragMoved_ = true;
+    if (moving.Time != old) {
+        dragMoved_ = true;
+        // The show has changed already: a close before the release asks too.
+        Context().Database().MarkChanged();
+    }
     Refresh();
 }
 
