@@ -62,9 +62,11 @@ DatabaseCommands::DatabaseCommands(GameDatabase& database, DesignerDialogue& dia
     : database_(database), dialogue_(dialogue), editors_(editors), media_(media) {}
 
 bool DatabaseCommands::SaveChangesFirst() {
-    if (!database_.HasUnsavedChanges()) return true;
+    if (!HasUnsavedChanges()) return true;
     switch (dialogue_.AskYesNoCancel(command_text::kAskSaveChanges)) {
         case DesignerAnswer::Yes:
+            // What an open editor holds unstored is saved too.
+            editors_.StoreUnstoredEdits();
             return SaveDatabase();
         case DesignerAnswer::No:
             return true;
@@ -73,10 +75,14 @@ bool DatabaseCommands::SaveChangesFirst() {
     }
 }
 
+bool DatabaseCommands::HasUnsavedChanges() const {
+    return database_.HasUnsavedChanges() || editors_.HoldUnstoredEdits();
+}
+
 void DatabaseCommands::NewDatabaseCommand() {
     // With changes their question replaces the fixed one, which would only
     // repeat it.
-    if (database_.HasUnsavedChanges()) {
+    if (HasUnsavedChanges()) {
         if (!SaveChangesFirst()) return;
     } else if (!dialogue_.AskYesNo(command_text::kAskNewDatabase)) {
         return;

@@ -33,6 +33,8 @@ public:
     // window): with unsaved changes asks whether to save them first. True
     // when the command may go on: no changes, No, or Yes and the save worked.
     bool SaveChangesFirst();
+    // Changes of the database, or typed work an open editor has not stored.
+    bool HasUnsavedChanges() const;
     // New Resource menu: asks for the name and opens the new resource's editor.
     void NewResource(ResourceType type);
     // Edit Resource, after the browser returned name.

@@ -18,6 +18,13 @@ public:
     // Builds and registers the editor of a resource just created. No open
     // editor is looked for: unnamed resources share their (empty) name.
     virtual void OpenNew(Resource& resource) = 0;
+    // Whether an open editor holds typed work not yet stored into its
+    // resource (the scripts editor's text before "Ok"); such work counts as
+    // an unsaved change of the database.
+    virtual bool HoldUnstoredEdits() const { return false; }
+    // Stores that work into the resources, as their "Ok" would, leaving the
+    // editors open (before a save the designer asked for).
+    virtual void StoreUnstoredEdits() {}
 };
 
 }  // namespace tarn

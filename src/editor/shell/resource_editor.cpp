@@ -168,6 +168,19 @@ void OpenEditorList::CloseEditorOf(const Resource& resource) {
     }
 }
 
+bool OpenEditorList::HoldUnstoredEdits() const {
+    for (const auto& editor : editors_) {
+        if (editor->EditorForm() != nullptr && editor->HasUnstoredEdits()) return true;
+    }
+    return false;
+}
+
+void OpenEditorList::StoreUnstoredEdits() {
+    for (const auto& editor : editors_) {
+        if (editor->EditorForm() != nullptr && editor->HasUnstoredEdits()) editor->StoreEdits();
+    }
+}
+
 bool OpenEditorList::IsOpen(const ResourceEditor* editor) const {
     for (const auto& open : editors_) {
         if (open.get() == editor) return open->EditorForm() != nullptr;

@@ -43,6 +43,11 @@ public:
     virtual UndoStack* History() { return nullptr; }
     // After an undo or redo through the keys: redraw what changed.
     virtual void HistoryChanged() {}
+    // Typed work not yet stored into the resource, and storing it without
+    // closing; for editors that store only at "Ok" from a text the designer
+    // may spend long on.
+    virtual bool HasUnstoredEdits() const { return false; }
+    virtual void StoreEdits() {}
     // Expires when the editor is deleted: code that waits (a picker, a
     // message box) keeps a copy and checks it before touching the editor.
     std::weak_ptr<const int> LifeToken() const { return life_; }
@@ -72,6 +77,8 @@ public:
     void OpenNew(Resource& resource) override;
     void CloseAll() override;
     void CloseEditorOf(const Resource& resource) override;
+    bool HoldUnstoredEdits() const override;
+    void StoreUnstoredEdits() override;
 
     // Sets the editor's resource and opens it; keeps it only when Open succeeded.
     bool Register(std::unique_ptr<ResourceEditor> editor, Resource& resource);

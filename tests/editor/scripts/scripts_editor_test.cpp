@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "database/game_database.h"
 #include "database/resource_factory.h"
 #include "database/scripts_resource.h"
 #include "gui/controls/button.h"
@@ -12,6 +13,8 @@
 #include "gui/controls/list_box.h"
 #include "gui/controls/scroll_bar.h"
 #include "gui/controls/text_area.h"
+#include "gui/core/app_frame.h"
+#include "gui/core/display.h"
 #include "platform/window/window_message.h"
 #include "scripts_editor_fixture.h"
 
@@ -314,6 +317,57 @@ TEST_F(ScriptsEditorTest, GoToLinePutsTheCaretAtThatLineInView) {
     Then("a line past the end goes to the last",
          [&] { return Area()->Caret == Area()->LineStart(199); });
     Play();
+}
+
+}  // namespace
+}  // namespace tarn
+
+namespace tarn {
+namespace {
+
+using test::ScriptsEditorTest;
+
+constexpr const char* kAskSaveChanges = "The game database has unsaved changes.  Save them first?";
+
+// Typed work of an open scripts editor counts as unsaved: a close asks, and
+// Yes stores the text before saving; without typing nothing is asked.
+TEST_F(ScriptsEditorTest, TextNotYetStoredIsAskedAboutAndSavedOnYes) {
+    Start();
+    ThenOpenEditor();
+    ThenType("SUB A()");
+    Then("close the window", [this] {
+        window.RequestQuit();
+        return true;
+    });
+    ThenAnswer(kAskSaveChanges, "Cancel");
+    Then("still editing", [this] { return designer.Dialogue() == nullptr && Area() != nullptr; });
+    Then("close the window again", [this] {
+        window.RequestQuit();
+        return true;
+    });
+    ThenAnswer(kAskSaveChanges, "Yes");
+    ThenAnswer("Please enter a filename:", "Ok", "typed.dat");
+    ThenAnswer("Game database \"TYPED.DAT\" saved.", "OK");
+    RunMainLoop();
+    EXPECT_TRUE(window.Finished());
+    GameDatabase saved;
+    ASSERT_TRUE(saved.Load("TYPED.DAT"));
+    const auto* scripts = dynamic_cast<const ScriptsResource*>(saved.Find("GAME_SCRIPTS"));
+    ASSERT_NE(scripts, nullptr);
+    EXPECT_EQ(scripts->SourceText, std::optional<std::string>("SUB A()"));
+}
+
+TEST_F(ScriptsEditorTest, AnOpenEditorWithoutTypingAsksNothing) {
+    Start();
+    ThenOpenEditor();
+    Then("close the window", [this] {
+        if (Area() == nullptr) return false;
+        window.RequestQuit();
+        return true;
+    });
+    RunMainLoop();
+    EXPECT_TRUE(window.Finished());
+    EXPECT_FALSE(GetDisplay().Initialised);
 }
 
 }  // namespace

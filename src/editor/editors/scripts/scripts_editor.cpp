@@ -99,7 +99,14 @@ bool ScriptsEditor::HandleKey(int key) {
     return true;
 }
 
-void ScriptsEditor::Ok() {
+bool ScriptsEditor::HasUnstoredEdits() const {
+    const auto* scripts = dynamic_cast<const ScriptsResource*>(EditedResource);
+    const ScriptEditArea* area = area_.Get();
+    if (scripts == nullptr || area == nullptr) return false;
+    return scripts->SourceText ? *scripts->SourceText != area->Text : !area->Text.empty();
+}
+
+void ScriptsEditor::StoreEdits() {
     auto* scripts = dynamic_cast<ScriptsResource*>(EditedResource);
     if (ScriptEditArea* area = area_.Get(); scripts != nullptr && area != nullptr) {
         if (!scripts->SourceText || *scripts->SourceText != area->Text) {
@@ -107,6 +114,10 @@ void ScriptsEditor::Ok() {
             Context().Database().MarkChanged();
         }
     }
+}
+
+void ScriptsEditor::Ok() {
+    StoreEdits();
     Context().CloseResourceEditor(this);
 }
 

@@ -32,6 +32,8 @@ public:
 
     bool Open() override;
     UndoStack* History() override { return &history_; }
+    bool HasUnstoredEdits() const override;
+    void StoreEdits() override;
 
     void Ok();
     void Cancel();
