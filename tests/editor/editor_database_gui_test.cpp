@@ -244,8 +244,7 @@ TEST_F(DatabaseMenuTest, ANewImageSavedAndReopenedGivesItsWarningAndTheEditorGoe
     ThenChoose({"Resource", "New Resource", "Image"});
     ThenAnswer("Enter a name for the new image resource:", "Ok", "picture");
     Then("close its editor without storing", [&] {
-        return designer.Press(designer.FormTitled("Editing Image Resource \"PICTURE\""),
-                              "Cancel");
+        return designer.Press(designer.FormTitled("Editing Image Resource \"PICTURE\""), "Cancel");
     });
     ThenChoose({"File", "Save Database"});
     ThenAnswer("Please enter a filename:", "Ok", "game.dat");

@@ -338,7 +338,8 @@ intptr_t WindowProcedure(PlatformWindow* window, const WindowMessage& message) {
             break;
         case kMessageMouseWheel:
             d.MouseButtons = message.Param1 & 0xFFFFu;
-            if (d.Initialised && tree != nullptr) tree->MouseWheel(WheelNotches(message.Param1), x, y);
+            if (d.Initialised && tree != nullptr)
+                tree->MouseWheel(WheelNotches(message.Param1), x, y);
             break;
         case kMessageLeftDoubleClick:
             if (d.Initialised && tree != nullptr) tree->DoubleClick();

@@ -20,9 +20,8 @@ protected:
     // last one left out; "<none>" while the progress window is hidden.
     void RecordProgressFrames() {
         window.OnPresent = [this] {
-            const std::string text = editor->Progress().IsShown()
-                                          ? editor->Progress().Text()
-                                          : std::string("<none>");
+            const std::string text =
+                editor->Progress().IsShown() ? editor->Progress().Text() : std::string("<none>");
             if (designer.Dialogue() != nullptr && !editor->Progress().IsShown()) {
                 if (drawn.empty() || drawn.back() != "<dialogue>") drawn.push_back("<dialogue>");
                 return;
@@ -91,8 +90,7 @@ TEST_F(ProgressThrottleTest, OpeningADatabaseDrawsItsFirstAndLastTexts) {
     window.OnPresent = nullptr;
     // The clock of the headless window stands still: the walk's first text
     // and its last, and none between.
-    const std::vector<std::string> walk = {"Opening Database...",
-                                           "Loading Wav File \"D.wav\"..."};
+    const std::vector<std::string> walk = {"Opening Database...", "Loading Wav File \"D.wav\"..."};
     std::vector<std::string> shown;
     for (const std::string& text : drawn)
         if (text != "<none>" && text != "<dialogue>") shown.push_back(text);

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
-
 #include <filesystem>
 
 #include "editor_gui_fixture.h"

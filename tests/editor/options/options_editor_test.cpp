@@ -22,8 +22,8 @@
 #include "gui/controls/label.h"
 #include "gui/controls/panel.h"
 #include "gui/controls/screen.h"
-#include "media_bridge/toolkit_media_loader.h"
 #include "labelled_fields.h"
+#include "media_bridge/toolkit_media_loader.h"
 #include "records/record_editor_fixture.h"
 
 namespace tarn {

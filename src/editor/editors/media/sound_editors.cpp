@@ -2,8 +2,8 @@
 
 #include "database/media_resource.h"
 #include "gui/sound/midi_music.h"
-#include "media_bridge/toolkit_media_loader.h"
 #include "gui/sound/wave_sound.h"
+#include "media_bridge/toolkit_media_loader.h"
 
 namespace tarn {
 
