@@ -42,6 +42,7 @@ bool Form::Create(Control* parent, int x, int y, int width, int height) {
     TitleLabel->FillColour = style.TitleFillColour;
     TitleLabel->Background =
         style.TitleBackground ? style.TitleBackground : style.ControlBackground;
+    focusBefore_ = GetFocus();
     SetFocus(this);
     return true;
 }
@@ -84,6 +85,18 @@ void Form::OnResize() {
 void Form::SetModal(bool modal) {
     Modal = modal;
     if (modal) BringToFront();
+}
+
+void Form::Destroy() {
+    // Only locals after the base's Destroy: it deletes this form.
+    const bool hadFocus = HasFocus() && Modal;
+    const ControlRef<Control> back = focusBefore_;
+    Control::Destroy();
+    if (hadFocus && GetFocus() == nullptr) {
+        if (Control* control = back.Get();
+            control != nullptr && control->Visible && control->Enabled)
+            SetFocus(control);
+    }
 }
 
 void Form::SetTitle(const char* title) {

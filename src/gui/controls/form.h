@@ -21,7 +21,12 @@ public:
     void OnResize() override;
     virtual bool Create(Control* parent, int x, int y, int width, int height);
 
+    // Modal forms take input from everything beneath them. When one that holds
+    // the focus is destroyed, the focus goes back to the control that had it
+    // when the form was made (the field or button that opened a dialogue), so
+    // the keys keep working there.
     void SetModal(bool modal);
+    void Destroy() override;
     // Sets the title shown in the title bar.
     void SetTitle(const char* title);
 
@@ -29,6 +34,9 @@ public:
     bool Modal = false;
     bool Dragging = false;
     Label* TitleLabel = nullptr;
+
+private:
+    ControlRef<Control> focusBefore_;  // the focus when the form was made
 };
 
 Form* CreateForm(Control* parent, int x, int y, int width, int height);

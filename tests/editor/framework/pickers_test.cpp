@@ -219,3 +219,29 @@ TEST_F(PickersTest, DeletingTheEditedResourceInsideAPickerLeavesItsEditorAlone) 
 
 }  // namespace
 }  // namespace tarn
+
+namespace tarn {
+namespace {
+
+// After a question the browser asked is answered, its keys work again: the
+// focus goes back to where it was when the question came up.
+TEST_F(PickersTest, EscapeCancelsTheBrowserAfterItsDeleteQuestion) {
+    Add<MapResource>("TOWN");
+    Add<MapResource>("CAVE");
+    ThenChoose({"Resource", "Edit Resource"});
+    ThenPickerShows("Select a Resource to Edit");
+    Then("open the maps",
+         [this] { return designer.ClickRow(editor->Browser().List(), "*MAPS*", true); });
+    Then("select CAVE", [this] { return designer.ClickRow(editor->Browser().List(), "CAVE"); });
+    ThenPressNth("Select a Resource to Edit", "Delete");
+    ThenAnswer("Are you sure you want to delete resource \"CAVE\"?", "Yes");
+    Then("the question is gone",
+         [this] { return designer.Dialogue() == editor->Browser().BrowserForm(); });
+    ThenKey(platform::kKeyEscape);
+    Play();
+    EXPECT_FALSE(editor->Browser().IsShown());
+    EXPECT_EQ(Database().Find("CAVE"), nullptr);
+}
+
+}  // namespace
+}  // namespace tarn
