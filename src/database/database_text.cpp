@@ -1,7 +1,6 @@
 #include "database/database_text.h"
 
 #include <cstdio>
-#include <fstream>
 #include <set>
 #include <system_error>
 
@@ -10,6 +9,7 @@
 #include "database/database_json_reader.h"
 #include "database/json_fields.h"
 #include "database/json_text.h"
+#include "database/media/regular_file.h"
 #include "database/resource_name.h"
 
 namespace tarn {
@@ -27,18 +27,13 @@ bool ReadTextFile(const fs::path& path, std::string& text, std::string& error) {
         error = path.string() + ": is a directory";
         return false;
     }
-    std::ifstream in(path, std::ios::binary);
-    const auto size = fs::file_size(path, code);
-    if (!in || code) {
+    // A FIFO or device in the dump's place fails at once instead of blocking.
+    std::vector<std::uint8_t> bytes;
+    if (!ReadRegularFile(path.string(), bytes)) {
         error = path.string() + ": cannot be read";
         return false;
     }
-    text.resize(static_cast<std::size_t>(size));
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    if (static_cast<std::size_t>(in.gcount()) != text.size() || in.bad()) {
-        error = path.string() + ": cannot be read";
-        return false;
-    }
+    text.assign(bytes.begin(), bytes.end());
     return true;
 }
 

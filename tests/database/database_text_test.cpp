@@ -3,6 +3,7 @@
 #include "database/database_text.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -620,6 +621,12 @@ TEST_F(DatabaseText, BadSplitDumpsNameTheFile) {
         {"unlisted_file", [&] { std::ofstream(split / "skill/LOST.json") << "{}"; },
          (split / "skill/LOST.json").string() + ": not listed in database.json"},
         {"missing_file", [&] { fs::remove(split / "wav/CLICK.json"); },
+         (split / "wav/CLICK.json").string() + ": cannot be read"},
+        {"fifo_file",
+         [&] {
+             fs::remove(split / "wav/CLICK.json");
+             ASSERT_EQ(::mkfifo((split / "wav/CLICK.json").c_str(), 0600), 0);
+         },
          (split / "wav/CLICK.json").string() + ": cannot be read"},
         {"name_differs", [&] { edit("skill/HEAL.json", "\"HEAL\"", "\"HEALING\""); },
          (split / "skill/HEAL.json").string() +

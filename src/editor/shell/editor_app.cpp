@@ -224,6 +224,8 @@ void EditorApplication::Exit() {
     if (!commands_.SaveChangesFirst()) return;
     editors_.CloseAll();
     database_.Clear();
+    // Nothing is left to save: the closing frames show no change mark.
+    database_.MarkSaved();
     Animate(false);
     // The socket goes with the window.
     link_.Close();
