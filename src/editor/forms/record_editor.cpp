@@ -6,9 +6,7 @@
 #include "editor/shell/editor_context.h"
 #include "editor/shell/editor_wait.h"
 #include "gui/controls/button.h"
-#include "gui/controls/control_state.h"
 #include "gui/controls/form.h"
-#include "platform/window/window_message.h"
 
 namespace tarn {
 

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "editor/forms/dialog_keys.h"
 #include "editor/forms/form_layout.h"
 #include "gui/controls/button.h"
 #include "gui/controls/control_state.h"
@@ -11,7 +12,6 @@
 #include "gui/controls/screen.h"
 #include "gui/core/app_frame.h"
 #include "gui/core/display.h"
-#include "platform/window/window_message.h"
 
 namespace tarn {
 
@@ -60,17 +60,8 @@ bool ListPicker::Open(const ListPickerLayout& layout, const std::string& title,
     list->ClickHandler = [this](Control*) { ListClicked(); };
     list->DoubleClickHandler = [this](Control*) { ListDoubleClicked(); };
     // Enter selects (a name typed and Enter picks it), Escape cancels.
-    form->KeyDownHandler = [this](Control*, int key) {
-        if (key == platform::kKeyEnter) {
-            Select();
-            return true;
-        }
-        if (key == platform::kKeyEscape) {
-            Cancel();
-            return true;
-        }
-        return false;
-    };
+    InstallDialogKeys(
+        *form, [this] { Select(); }, [this] { Cancel(); });
     form_ = form;
     name_ = name;
     list_ = list;

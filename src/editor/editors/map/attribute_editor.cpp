@@ -5,6 +5,7 @@
 #include "database/export/designer_dialogue.h"
 #include "database/map_resource.h"
 #include "editor/forms/decimal_text.h"
+#include "editor/forms/dialog_keys.h"
 #include "editor/forms/form_layout.h"
 #include "editor/shell/editor_context.h"
 #include "gui/controls/button.h"
@@ -13,7 +14,6 @@
 #include "gui/controls/form.h"
 #include "gui/core/app_frame.h"
 #include "gui/core/display.h"
-#include "platform/window/window_message.h"
 
 namespace tarn {
 
@@ -68,7 +68,8 @@ bool AttributeEditor::EditAttribute(int kind, const CellBytes& data) {
         Close();
         return false;
     }
-    form->KeyDownHandler = [this](Control*, int key) { return HandleKey(key); };
+    InstallDialogKeys(
+        *form, [this] { Ok(); }, [this] { Cancel(); });
     rows_->LoadAll();
     form->SetModal(true);
     form->BringToFront();
@@ -163,18 +164,6 @@ void AttributeEditor::Close() {
     if (Form* form = form_.Get()) form->Destroy();
     form_ = nullptr;
     rows_.reset();
-}
-
-bool AttributeEditor::HandleKey(int key) {
-    if (key == platform::kKeyEscape) {
-        Cancel();
-        return true;
-    }
-    if (key == platform::kKeyEnter) {
-        Ok();
-        return true;
-    }
-    return false;
 }
 
 }  // namespace tarn

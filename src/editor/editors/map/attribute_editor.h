@@ -55,7 +55,6 @@ private:
     // on the map named in the "Map:" field.
     void PickLocation();
     void Close();
-    bool HandleKey(int key);
 
     EditorContext& context_;
     LocationPicker locations_;

@@ -3,6 +3,7 @@
 #include "database/game_database.h"
 #include "database/map_resource.h"
 #include "database/options_resource.h"
+#include "editor/forms/dialog_keys.h"
 #include "editor/forms/form_layout.h"
 #include "editor/shell/editor_context.h"
 #include "editor/shell/resource_editor.h"
@@ -12,7 +13,6 @@
 #include "gui/controls/form.h"
 #include "gui/controls/label.h"
 #include "gui/core/display.h"
-#include "platform/window/window_message.h"
 
 namespace tarn {
 
@@ -45,24 +45,13 @@ bool MapCompanionForm::OpenFor(MapResource& map, int width, int height,
         Close();
         return false;
     }
-    form->KeyDownHandler = [this](Control*, int key) { return HandleKey(key); };
+    InstallDialogKeys(
+        *form, [this] { Ok(); }, [this] { Cancel(); });
     rows_->LoadAll();
     alive_ = std::make_shared<const int>(0);
     context_.Editors().AddCompanion(map, alive_, [this] { Close(); });
     form->BringToFront();
     return true;
-}
-
-bool MapCompanionForm::HandleKey(int key) {
-    if (key == platform::kKeyEscape) {
-        Cancel();
-        return true;
-    }
-    if (key == platform::kKeyEnter) {
-        Ok();
-        return true;
-    }
-    return false;
 }
 
 void MapCompanionForm::Ok() {

@@ -50,8 +50,6 @@ protected:
                                 std::array<std::int32_t, 6>& values, bool whiteLabels);
 
 private:
-    bool HandleKey(int key);
-
     EditorContext& context_;
     ControlRef<Form> form_;
     std::unique_ptr<FormRows> rows_;

@@ -1,12 +1,12 @@
 #include "editor/editors/records/starting_skill_dialog.h"
 
+#include "editor/forms/dialog_keys.h"
 #include "editor/forms/form_layout.h"
 #include "editor/forms/form_rows.h"
 #include "gui/controls/control_state.h"
 #include "gui/controls/form.h"
 #include "gui/core/app_frame.h"
 #include "gui/core/display.h"
-#include "platform/window/window_message.h"
 
 namespace tarn {
 
@@ -38,28 +38,20 @@ std::optional<StartingSkillChoice> StartingSkillDialog::Run(const std::string& c
     EditField* skill = rows.Text("Skill:", 255, skill_,
                                  FieldPicker::Resource("Select a Skill", ResourceType::Skill));
     rows.Number("Level:", level_, 0, kHighestLevel, kLevelLimit);
+    const auto accept = [this, &rows] {
+        rows.StoreAll();
+        Accept();
+    };
     const bool built = rows.Complete() &&
                        CreateCaptionedButton(form, kWidth - 180, kHeight - 34, 80, 24, "Ok",
-                                             [this, &rows](Control*) {
-                                                 rows.StoreAll();
-                                                 Accept();
-                                             }) != nullptr &&
+                                             [accept](Control*) { accept(); }) != nullptr &&
                        CreateCaptionedButton(form, kWidth - 90, kHeight - 34, 80, 24, "Cancel",
                                              [this](Control*) { Close(); }) != nullptr;
     if (!built) {
         Close();
         return std::nullopt;
     }
-    form->KeyDownHandler = [this, &rows](Control*, int key) {
-        if (key == platform::kKeyEscape) {
-            Close();
-            return true;
-        }
-        if (key != platform::kKeyEnter) return false;
-        rows.StoreAll();
-        Accept();
-        return true;
-    };
+    InstallDialogKeys(*form, accept, [this] { Close(); });
     rows.LoadAll();
     form->SetModal(true);
     form->BringToFront();
