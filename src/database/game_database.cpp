@@ -46,6 +46,14 @@ GameDatabase::~GameDatabase() {
     Clear();
 }
 
+bool GameDatabase::Holds(const Resource* resource) const {
+    if (resource == nullptr) return false;
+    for (const auto& held : resources_) {
+        if (held.get() == resource) return true;
+    }
+    return false;
+}
+
 Resource* GameDatabase::Find(std::string_view name) const {
     if (name.empty()) return nullptr;
     auto it = byName_.find(name);

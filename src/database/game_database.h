@@ -62,6 +62,10 @@ public:
     void MarkChanged() { changed_ = true; }
     void MarkSaved() { changed_ = false; }
 
+    // Whether this object is one of the database's resources, by identity
+    // only: the pointer is never followed, so a stale one is safe to ask about.
+    bool Holds(const Resource* resource) const;
+
     std::size_t Count() const { return resources_.size(); }
     Resource& At(std::size_t position) const { return *resources_[position]; }
     // The resources in database order.

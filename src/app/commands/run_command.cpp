@@ -1,6 +1,5 @@
 // "tarnedit run": builds a script text as "tarnedit compile" does, calls one
 // of its functions in the script machine and prints every host call it makes.
-#include <charconv>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -36,10 +35,6 @@ struct RunOptions {
     std::uint64_t Limit = tarn::ScriptMachine::kDefaultInstructionLimit;
 };
 
-std::optional<std::int32_t> DecimalNumber(const std::string& text) {
-    return tarn::ParseScriptNumber(text);
-}
-
 bool IsAssignment(const std::string& text) {
     return text.find('=') != std::string::npos && text.rfind("--", 0) != 0;
 }
@@ -54,7 +49,7 @@ bool ParseOptions(const tarn::cli::CommandArgs& args, RunOptions& options, std::
             options.Database = args[++i];
         } else if (arg == "--limit") {
             if (!hasValue) return false;
-            const auto limit = DecimalNumber(args[++i]);
+            const auto limit = tarn::ParseScriptNumber(args[++i]);
             if (!limit || *limit <= 0) {
                 problem = "--limit needs a number of instructions above 0";
                 return false;
@@ -110,7 +105,7 @@ bool ApplyReturn(tarn::ScriptMachine& machine, const std::string& assignment,
     }
     tarn::ScriptValue result{value};
     if (f->Result == tarn::ScriptType::Long) {
-        const auto number = DecimalNumber(value);
+        const auto number = tarn::ParseScriptNumber(value);
         if (!number) {
             problem =
                 "--return: " + std::string(f->Name) + " returns a number, not \"" + value + "\"";

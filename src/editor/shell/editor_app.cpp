@@ -44,9 +44,7 @@ EditorApplication::EditorApplication(platform::PlatformWindow& window,
     : window_(window),
       options_(options),
       errors_([this](Resource* resource) {
-          for (const auto& held : database_.Resources()) {
-              if (held.get() == resource) editors_.Open(*resource);
-          }
+          if (database_.Holds(resource)) editors_.Open(*resource);
       }),
       dialogue_(progress_, errors_),
       editors_(database_, table_),

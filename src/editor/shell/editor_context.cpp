@@ -42,11 +42,7 @@ Resource* EditorContext::FindOfType(std::string_view name, ResourceType type) co
 }
 
 bool EditorContext::Holds(const Resource* resource) const {
-    if (resource == nullptr) return false;
-    for (const auto& held : database_.Resources()) {
-        if (held.get() == resource) return true;
-    }
-    return false;
+    return database_.Holds(resource);
 }
 
 const ImageResource* EditorContext::MapTileImage() const {

@@ -39,13 +39,6 @@ void InstallHistoryKeys(ResourceEditor& editor, Form& form) {
     };
 }
 
-bool InDatabase(const GameDatabase& database, const Resource* resource) {
-    for (const auto& held : database.Resources()) {
-        if (held.get() == resource) return true;
-    }
-    return false;
-}
-
 }  // namespace
 
 ResourceEditor::~ResourceEditor() {
@@ -73,7 +66,7 @@ void OpenEditorList::DropClosed() {
 void OpenEditorList::Open(Resource& resource) {
     // Identity first: a stale pointer (an error line of a database since
     // replaced) must not be followed.
-    if (!InDatabase(database_, &resource)) return;
+    if (!database_.Holds(&resource)) return;
     DropClosed();
     for (const auto& editor : editors_) {
         if (editor->EditedResource != nullptr &&
@@ -88,7 +81,7 @@ void OpenEditorList::Open(Resource& resource) {
 }
 
 void OpenEditorList::OpenNew(Resource& resource) {
-    if (!InDatabase(database_, &resource)) return;
+    if (!database_.Holds(&resource)) return;
     const ResourceEditorFactory& factory = table_.FactoryFor(resource.GetType());
     std::unique_ptr<ResourceEditor> editor =
         factory && context_ != nullptr ? factory(*context_) : nullptr;

@@ -4,7 +4,6 @@
 #include <span>
 
 #include "database/export/designer_dialogue.h"
-#include "database/game_database.h"
 #include "database/options_resource.h"
 #include "editor/shell/editor_context.h"
 #include "editor/shell/editor_wait.h"
@@ -229,10 +228,6 @@ bool OptionsEditor::BuildRows(FormRows& rows) {
     ShowPage(0);
     if (serverIp != nullptr) SetFocus(serverIp);
     return true;
-}
-
-void OptionsEditor::StoreExtra() {
-    Context().Database().MarkChanged();
 }
 
 void OptionsEditor::ShowPage(int page) {

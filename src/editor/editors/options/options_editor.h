@@ -37,7 +37,6 @@ protected:
     bool CanOpen() override;
     bool BuildRows(FormRows& rows) override;
     bool AcceptStore() override;
-    void StoreExtra() override;
 
 private:
     OptionsResource& Options() const;

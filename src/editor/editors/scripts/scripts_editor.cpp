@@ -18,7 +18,7 @@
 #include "editor/undo/text_edit_command.h"
 #include "gui/controls/control_state.h"
 #include "gui/controls/form.h"
-#include "gui/core/display.h"
+#include "gui/core/app_frame.h"
 #include "platform/window/window_message.h"
 #include "scripting/machine/compiled_script_machine.h"
 #include "scripting/machine/script_call_report.h"
@@ -33,11 +33,6 @@ constexpr int kKeyF5 = platform::kKeyF1 + 4;
 // What the build adds after a failed compilation, when it finds no code to
 // read: the compiler's own message has said what went wrong.
 constexpr const char* kNoBinary = "Unable to read \"temp.bin\"!";
-
-bool CtrlHeld() {
-    const Display& display = GetDisplay();
-    return display.Window && display.Window->IsKeyDown(platform::kKeyCtrl);
-}
 
 std::string LineErrorText(int line, const std::string& message) {
     char prefix[40];
@@ -84,7 +79,7 @@ bool ScriptsEditor::Open() {
 }
 
 bool ScriptsEditor::HandleKey(int key) {
-    const bool ctrl = CtrlHeld();
+    const bool ctrl = KeyHeld(platform::kKeyCtrl);
     if (ctrl && key == 'F') {
         Find();
     } else if (key == kKeyF3) {

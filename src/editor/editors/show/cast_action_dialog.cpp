@@ -29,10 +29,6 @@ CastActionDialog::~CastActionDialog() {
     Close();
 }
 
-bool CastActionDialog::IsShown() {
-    return shown;
-}
-
 bool CastActionDialog::Run(CastAction& action, std::uint8_t castKind) {
     if (shown) return false;
     if (!Build(action, castKind)) {

@@ -25,7 +25,6 @@ public:
     // at least 0 and ending by the last 32-bit time, Length at least 10 and
     // the chosen type. False, action unchanged, otherwise.
     bool Run(CastAction& action, std::uint8_t castKind);
-    static bool IsShown();
 
     static constexpr const char* kCaption = "Editing Cast Action";
 

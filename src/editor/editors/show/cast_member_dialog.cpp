@@ -44,10 +44,6 @@ CastMemberDialog::~CastMemberDialog() {
     Close();
 }
 
-bool CastMemberDialog::IsShown() {
-    return shown;
-}
-
 bool CastMemberDialog::Run(CastMember& member, bool kindFixed) {
     if (shown) return false;
     if (!Build(member, kindFixed)) {

@@ -32,7 +32,6 @@ public:
     // member changed. False after "Cancel", when the wait ended otherwise or
     // when the dialog is already shown or cannot be made.
     bool Run(CastMember& member, bool kindFixed);
-    static bool IsShown();
 
     static constexpr const char* kCaption = "Editing Cast Member";
 
