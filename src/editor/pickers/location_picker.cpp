@@ -6,6 +6,7 @@
 #include "editor/editors/map/map_drawing.h"
 #include "editor/editors/map/tile_image.h"
 #include "editor/forms/form_layout.h"
+#include "editor/forms/modal_wait.h"
 #include "editor/shell/editor_context.h"
 #include "gui/controls/form.h"
 #include "gui/controls/panel.h"
@@ -66,10 +67,7 @@ bool LocationPicker::Show(const std::string& mapName) {
 }
 
 void LocationPicker::Wait() {
-    const Display& display = GetDisplay();
-    while (IsShown() && display.Initialised && !display.FatalPending) {
-        if (!PumpFrame()) break;
-    }
+    WaitWhileShown(form_);
     Close();
 }
 

@@ -7,6 +7,7 @@
 #include "editor/forms/decimal_text.h"
 #include "editor/forms/dialog_keys.h"
 #include "editor/forms/form_layout.h"
+#include "editor/forms/modal_wait.h"
 #include "editor/shell/editor_context.h"
 #include "gui/controls/button.h"
 #include "gui/controls/control_state.h"
@@ -124,10 +125,7 @@ bool AttributeEditor::BuildRows(FormRows& rows) {
 }
 
 void AttributeEditor::Wait() {
-    const Display& display = GetDisplay();
-    while (IsShown() && display.Initialised && !display.FatalPending) {
-        if (!PumpFrame()) break;
-    }
+    WaitWhileShown(form_);
     Close();
 }
 

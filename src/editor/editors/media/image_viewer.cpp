@@ -1,6 +1,7 @@
 #include "editor/editors/media/image_viewer.h"
 
 #include "editor/forms/form_layout.h"
+#include "editor/forms/modal_wait.h"
 #include "gui/controls/button.h"
 #include "gui/controls/form.h"
 #include "gui/controls/scroll_bar.h"
@@ -156,10 +157,7 @@ void ImageViewer::Close() {
 }
 
 void ImageViewer::Wait() const {
-    const Display& display = GetDisplay();
-    while (Shown() && display.Initialised && !display.FatalPending) {
-        if (!PumpFrame()) break;
-    }
+    WaitWhileShown(form_);
 }
 
 }  // namespace tarn

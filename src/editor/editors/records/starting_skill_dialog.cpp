@@ -3,6 +3,7 @@
 #include "editor/forms/dialog_keys.h"
 #include "editor/forms/form_layout.h"
 #include "editor/forms/form_rows.h"
+#include "editor/forms/modal_wait.h"
 #include "gui/controls/control_state.h"
 #include "gui/controls/form.h"
 #include "gui/core/app_frame.h"
@@ -57,10 +58,7 @@ std::optional<StartingSkillChoice> StartingSkillDialog::Run(const std::string& c
     form->BringToFront();
     SetFocus(skill);
 
-    const Display& display = GetDisplay();
-    while (form_ && display.Initialised && !display.FatalPending) {
-        if (!PumpFrame()) break;
-    }
+    WaitWhileShown(form_);
     Close();
     return result_;
 }

@@ -1,10 +1,11 @@
 #include "editor/editors/show/cast_action_dialog.h"
 
-#include "editor/editors/show/dialog_wait.h"
 #include "editor/editors/show/show_timing.h"
+#include "editor/forms/combo_choice.h"
 #include "editor/forms/decimal_text.h"
 #include "editor/forms/dialog_keys.h"
 #include "editor/forms/form_layout.h"
+#include "editor/forms/modal_wait.h"
 #include "gui/controls/combo_box.h"
 #include "gui/controls/control_state.h"
 #include "gui/controls/edit_field.h"

@@ -1,20 +1,10 @@
-#include "editor/editors/show/dialog_wait.h"
+#include "editor/forms/combo_choice.h"
 
 #include "gui/controls/combo_box.h"
 #include "gui/controls/edit_field.h"
-#include "gui/controls/form.h"
-#include "gui/core/app_frame.h"
-#include "gui/core/display.h"
+#include "gui/controls/list_box.h"
 
 namespace tarn {
-
-void WaitWhileShown(const ControlRef<Form>& form) {
-    while (form) {
-        const Display& display = GetDisplay();
-        if (!display.Initialised || display.FatalPending) break;
-        if (!PumpFrame()) break;
-    }
-}
 
 bool ChooseComboItem(ComboBox& combo, std::uintptr_t tag) {
     ListBox* list = combo.List();
