@@ -1,12 +1,14 @@
 #include "database/database_text.h"
 
 #include <cstdio>
+#include <map>
 #include <set>
 #include <system_error>
 
 #include "database/atomic_file.h"
 #include "database/database_json.h"
 #include "database/database_json_reader.h"
+#include "database/dump_folder.h"
 #include "database/json_fields.h"
 #include "database/json_text.h"
 #include "database/media/regular_file.h"
@@ -21,28 +23,78 @@ using Json = nlohmann::ordered_json;
 constexpr const char* kIndexFile = "database.json";
 constexpr std::size_t kMaxStemLength = 100;
 
+// A file the designer names: a FIFO or device in its place fails at once
+// instead of blocking, and the reason is the system's.
 bool ReadTextFile(const fs::path& path, std::string& text, std::string& error) {
-    std::error_code code;
-    if (fs::is_directory(path, code)) {
-        error = path.string() + ": is a directory";
+    std::string problem;
+    if (!ReadRegularFile(path.string(), text, &problem)) {
+        error = path.string() + ": " + problem;
         return false;
     }
-    // A FIFO or device in the dump's place fails at once instead of blocking.
-    std::vector<std::uint8_t> bytes;
-    if (!ReadRegularFile(path.string(), bytes)) {
-        error = path.string() + ": cannot be read";
-        return false;
-    }
-    text.assign(bytes.begin(), bytes.end());
     return true;
 }
 
-bool ParseFile(const fs::path& path, Json& document, std::string& error) {
-    std::string text;
-    if (!ReadTextFile(path, text, error)) return false;
+bool ParseText(const fs::path& path, const std::string& text, Json& document, std::string& error,
+               const JsonDocumentShape& shape = {}) {
     std::string why;
-    if (!ParseJsonText(text, document, why)) {
+    if (text.empty()) {
+        // Also what a file of the kernel's that reports no size reads as.
+        error = path.string() + ": empty file, not JSON";
+        return false;
+    }
+    if (!ParseJsonText(text, document, why, shape)) {
         error = path.string() + ": " + why;
+        return false;
+    }
+    return true;
+}
+
+// The top level of a dump and of a split dump's index.
+JsonDocumentShape DatabaseShape() {
+    JsonDocumentShape shape;
+    shape.TopKeys = {"Reserved", "IndexCounter", "Resources"};
+    shape.RecordArray = "Resources";
+    return shape;
+}
+
+// A file inside a split dump, reached from its open folder.
+bool ParseDumpFile(const DumpFolder& folder, const fs::path& path, Json& document,
+                   std::string& error, const JsonDocumentShape& shape = {}) {
+    std::string text;
+    std::string problem;
+    if (!folder.ReadFile(path.filename().string(), text, problem)) {
+        error = path.string() + ": " + problem;
+        return false;
+    }
+    return ParseText(path, text, document, error, shape);
+}
+
+// One document, read resource by resource while it is parsed: a resource is
+// rebuilt as soon as its object is complete and its text dropped.
+bool ReadDatabaseDocument(const fs::path& source, GameDatabase& database, std::string& error) {
+    std::string text;
+    if (!ReadTextFile(source, text, error)) return false;
+    DatabaseJsonReader reader;
+    JsonDocumentShape shape = DatabaseShape();
+    shape.OnRecord = [&](std::size_t index, Json& object, std::string& why) {
+        const std::string place = ItemPlace("Resources", index);
+        std::unique_ptr<Resource> resource = reader.ReadResource(object, place);
+        if (resource) {
+            reader.AddResource(database, std::move(resource), FieldPlace(place, "ResourceName"));
+        }
+        why = reader.Error();
+        return !reader.Errors().Failed();
+    };
+    Json document;
+    if (!ParseText(source, text, document, error, shape)) return false;
+    text = std::string();
+    JsonFields f(reader.Errors(), document, "");
+    database.Reserved = f.Number<std::uint32_t>("Reserved");
+    database.IndexCounter = f.Number<std::uint16_t>("IndexCounter");
+    f.Array("Resources", 0, std::string::npos);
+    f.Finish();
+    if (reader.Errors().Failed()) {
+        error = source.string() + ": " + reader.Error();
         return false;
     }
     return true;
@@ -137,10 +189,68 @@ bool ValidEntryFile(const std::string& file, std::string_view typeWord) {
     return stem.find_first_of(std::string("/\\\0", 3)) == std::string::npos;
 }
 
+// Checks every entry of the dump against the index's files (exact names,
+// "map/TOWN.json") and opens the type folders that hold listed files.
+void AccountForEntries(const DumpFolder& root, const fs::path& directory,
+                       const std::set<std::string>& listed,
+                       std::map<std::string, DumpFolder>& folders, JsonReadErrors& errors) {
+    std::vector<DumpFolder::Entry> entries;
+    std::string problem;
+    if (!root.List(entries, problem)) {
+        errors.Fail(directory.string(), problem);
+        return;
+    }
+    const auto refuse = [&](const std::string& relative, DumpFolder::EntryKind kind) {
+        std::string what = std::string("not listed in ") + kIndexFile;
+        if (kind == DumpFolder::EntryKind::Link) what = "a symbolic link, not part of the dump";
+        if (kind == DumpFolder::EntryKind::Other) what = "not a file or folder of the dump";
+        errors.Fail((directory / relative).string(), what);
+    };
+    for (const DumpFolder::Entry& entry : entries) {
+        if (errors.Failed()) return;
+        if (entry.Name == kIndexFile && entry.Kind == DumpFolder::EntryKind::File) continue;
+        const std::optional<ResourceType> type = ResourceTypeFromWord(entry.Name);
+        if (!type || ResourceTypeWord(*type) != entry.Name ||
+            entry.Kind != DumpFolder::EntryKind::Folder) {
+            refuse(entry.Name, entry.Kind == DumpFolder::EntryKind::Folder
+                                   ? DumpFolder::EntryKind::File
+                                   : entry.Kind);
+            return;
+        }
+        DumpFolder folder;
+        if (!root.OpenFolder(entry.Name, folder, problem)) {
+            errors.Fail((directory / entry.Name).string(), problem);
+            return;
+        }
+        std::vector<DumpFolder::Entry> inside;
+        if (!folder.List(inside, problem)) {
+            errors.Fail((directory / entry.Name).string(), problem);
+            return;
+        }
+        for (const DumpFolder::Entry& item : inside) {
+            const std::string file = entry.Name + "/" + item.Name;
+            // Exactly a listed name: "TOWN.JSON" is not "TOWN.json".
+            if (item.Kind != DumpFolder::EntryKind::File || listed.count(file) == 0) {
+                refuse(file, item.Kind == DumpFolder::EntryKind::Folder
+                                 ? DumpFolder::EntryKind::File
+                                 : item.Kind);
+                return;
+            }
+        }
+        folders.emplace(entry.Name, std::move(folder));
+    }
+}
+
 bool ReadSplitDump(const fs::path& directory, GameDatabase& database, std::string& error) {
     const fs::path indexPath = directory / kIndexFile;
+    DumpFolder root;
+    std::string problem;
+    if (!root.Open(directory, problem)) {
+        error = directory.string() + ": " + problem;
+        return false;
+    }
     Json index;
-    if (!ParseFile(indexPath, index, error)) return false;
+    if (!ParseDumpFile(root, indexPath, index, error, DatabaseShape())) return false;
 
     DatabaseJsonReader reader;
     JsonReadErrors& errors = reader.Errors();
@@ -179,29 +289,24 @@ bool ReadSplitDump(const fs::path& directory, GameDatabase& database, std::strin
     }
     f.Finish();
 
-    // A resource file that the index does not list is a resource a merge
-    // would silently lose.
-    for (int t = kFirstResourceType; t <= kLastResourceType && !errors.Failed(); ++t) {
-        const std::string word(ResourceTypeWord(static_cast<ResourceType>(t)));
-        std::error_code code;
-        if (!fs::is_directory(directory / word, code)) continue;
-        std::set<std::string> found;
-        for (const auto& item : fs::directory_iterator(directory / word, code)) {
-            const std::string file = word + "/" + item.path().filename().string();
-            if (file.ends_with(".json") && files.count(LowerAscii(file)) == 0) found.insert(file);
-        }
-        if (!found.empty()) {
-            errors.Fail((directory / *found.begin()).string(),
-                        std::string("not listed in ") + kIndexFile);
-        }
-    }
-
+    // Everything in the dump must be accounted for by the index: a resource
+    // file it does not list is a resource a merge would silently lose, and
+    // anything else (another folder, a deeper file, a link) has no place in it.
+    std::map<std::string, DumpFolder> folders;
+    std::set<std::string> listed;
+    for (const Entry& entry : entries) listed.insert(entry.File);
+    if (!errors.Failed()) AccountForEntries(root, directory, listed, folders, errors);
     for (const Entry& entry : entries) {
         if (errors.Failed()) break;
         const fs::path path = directory / entry.File;
+        const auto folder = folders.find(std::string(ResourceTypeWord(entry.Type)));
         Json document;
         std::string why;
-        if (!ParseFile(path, document, why)) {
+        if (folder == folders.end()) {
+            errors.Fail(path.string(), "No such file or directory");
+            break;
+        }
+        if (!ParseDumpFile(folder->second, path, document, why)) {
             errors.Fail("", why);
             break;
         }
@@ -240,12 +345,7 @@ bool ReadDatabaseText(const fs::path& source, GameDatabase& database, std::strin
     if (fs::is_directory(source, code)) {
         read = ReadSplitDump(source, database, error);
     } else {
-        Json document;
-        if (ParseFile(source, document, error)) {
-            DatabaseJsonReader reader;
-            read = reader.ReadDatabase(document, database);
-            if (!read) error = reader.Error();
-        }
+        read = ReadDatabaseDocument(source, database, error);
     }
     if (!read) database.Clear();
     return read;

@@ -123,11 +123,14 @@ TEST_F(TextCommands, BadInputGivesOneLineAndNoFile) {
     const Case cases[] = {
         {"not_json", "{\"Reserved\": ", "",
          "tarnedit: " + run_.PathOf("bad.json") + ": not JSON: parse error at line 1, column 14"},
-        {"missing", with("\"IndexCounter\": 100,", ""), "", "tarnedit: IndexCounter: missing\n"},
+        {"missing", with("\"IndexCounter\": 100,", ""), "",
+         "tarnedit: " + run_.PathOf("bad.json") + ": IndexCounter: missing\n"},
         {"unknown_type", with("\"Type\": \"class\"", "\"Type\": \"spell\""), "",
-         "tarnedit: Resources[3].Type: unknown resource type \"spell\"\n"},
+         "tarnedit: " + run_.PathOf("bad.json") +
+             ": Resources[3].Type: unknown resource type \"spell\"\n"},
         {"cell_walls", with("\"Walls\": 0", "\"Walls\": 300"), "",
-         "tarnedit: Resources[2].Cells[0].Walls: 300 is outside 0 to 255\n"},
+         "tarnedit: " + run_.PathOf("bad.json") +
+             ": Resources[2].Cells[0].Walls: 300 is outside 0 to 255\n"},
         {"usage", good, "extra", "tarnedit: usage: tarnedit load JSON DATABASE [--force]\n"},
         {"no_input", good, "--nothing", "tarnedit: usage: tarnedit load JSON DATABASE [--force]\n"},
     };

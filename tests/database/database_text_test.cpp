@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -606,6 +607,8 @@ TEST_F(DatabaseText, BadSplitDumpsNameTheFile) {
         std::ofstream(split / file, std::ios::binary) << text;
     };
     const std::string index = (split / "database.json").string();
+    const fs::path outside = split.parent_path() / "outside.json";
+    const fs::path outsideFolder = split.parent_path() / "outside";
     const Case cases[] = {
         {"escaping_file", [&] { edit("database.json", "\"map/Town.json\"", "\"map/../x.json\""); },
          index + ": Resources[2].File: must be \"map/NAME.json\", not \"map/../x.json\""},
@@ -621,13 +624,50 @@ TEST_F(DatabaseText, BadSplitDumpsNameTheFile) {
         {"unlisted_file", [&] { std::ofstream(split / "skill/LOST.json") << "{}"; },
          (split / "skill/LOST.json").string() + ": not listed in database.json"},
         {"missing_file", [&] { fs::remove(split / "wav/CLICK.json"); },
-         (split / "wav/CLICK.json").string() + ": cannot be read"},
+         (split / "wav/CLICK.json").string() + ": No such file or directory"},
         {"fifo_file",
          [&] {
              fs::remove(split / "wav/CLICK.json");
              ASSERT_EQ(::mkfifo((split / "wav/CLICK.json").c_str(), 0600), 0);
          },
-         (split / "wav/CLICK.json").string() + ": cannot be read"},
+         (split / "wav/CLICK.json").string() + ": not a file or folder of the dump"},
+        // Links, whether to a file outside the dump or to one inside it.
+        {"linked_file",
+         [&] {
+             fs::rename(split / "wav/CLICK.json", outside);
+             fs::create_symlink(outside, split / "wav/CLICK.json");
+         },
+         (split / "wav/CLICK.json").string() + ": a symbolic link, not part of the dump"},
+        {"linked_folder",
+         [&] {
+             fs::remove_all(outsideFolder);
+             fs::rename(split / "wav", outsideFolder);
+             fs::create_directory_symlink(outsideFolder, split / "wav");
+         },
+         (split / "wav").string() + ": a symbolic link, not part of the dump"},
+        {"linked_index",
+         [&] {
+             fs::rename(split / "database.json", outside);
+             fs::create_symlink(outside, split / "database.json");
+         },
+         index + ": a symbolic link, not a file"},
+        // Anything the index does not account for, whatever its case or depth.
+        {"upper_case_extension", [&] { std::ofstream(split / "map/EXTRA.JSON") << "{}"; },
+         (split / "map/EXTRA.JSON").string() + ": not listed in database.json"},
+        {"deeper_file",
+         [&] {
+             fs::create_directory(split / "map/sub");
+             std::ofstream(split / "map/sub/X.json") << "{}";
+         },
+         (split / "map/sub").string() + ": not listed in database.json"},
+        {"other_folder_in_dump",
+         [&] {
+             fs::create_directory(split / "bogus");
+             std::ofstream(split / "bogus/X.json") << "{}";
+         },
+         (split / "bogus").string() + ": not listed in database.json"},
+        {"other_file_in_dump", [&] { std::ofstream(split / "notes.txt") << "x"; },
+         (split / "notes.txt").string() + ": not listed in database.json"},
         {"name_differs", [&] { edit("skill/HEAL.json", "\"HEAL\"", "\"HEALING\""); },
          (split / "skill/HEAL.json").string() +
              ": ResourceName: \"HEALING\" but the index lists it as \"HEAL\""},
@@ -639,14 +679,123 @@ TEST_F(DatabaseText, BadSplitDumpsNameTheFile) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         fs::remove_all(split);
+        fs::remove(outside);
         std::string error;
         ASSERT_TRUE(WriteSplitDump(database, split, error)) << error;
+        {
+            GameDatabase intact;
+            ASSERT_TRUE(ReadDatabaseText(split, intact, error)) << error;
+        }
         c.Change();
         GameDatabase loaded;
         EXPECT_FALSE(ReadDatabaseText(split, loaded, error));
         EXPECT_EQ(error.substr(0, c.Error.size()), c.Error) << error;
         EXPECT_EQ(loaded.Count(), 0u);
     }
+}
+
+// What the text form refuses however it is built, and the near misses that
+// keep loading.
+TEST_F(DatabaseText, HostileDocumentsAreRefusedAndNearMissesLoad) {
+    GameDatabase database;
+    AddEveryKind(database);
+    const std::string good = DatabaseToJson(database).dump(2) + "\n";
+    const Bytes expected = Saved(database);
+    const fs::path file = dir_ / "hostile.json";
+    auto write = [&](const std::string& text) { std::ofstream(file, std::ios::binary) << text; };
+    // The first resource object holds an extra field after its type.
+    const std::size_t firstType = good.find("\"Type\"");
+    ASSERT_NE(firstType, std::string::npos);
+    auto insideResource = [&](const std::string& fields) {
+        std::string text = good;
+        text.insert(firstType, fields);
+        return text;
+    };
+    std::string manyKeys;
+    for (int i = 0; i < 300; ++i) manyKeys += "\"K" + std::to_string(i) + "\": 0, ";
+    std::string manyValues = "\"Zzz\": [";
+    for (int i = 0; i < 1100000; ++i) manyValues += "0,";
+    manyValues += "0], ";
+    std::string deep = "\"Zzz\": " + std::string(40, '[') + std::string(40, ']') + ", ";
+    struct Case {
+        const char* Name;
+        std::string Text;
+        std::string Error;  // after the file's name
+    };
+    const Case refused[] = {
+        {"nul_then_more", good + std::string(1, '\0') + "{}", ": not JSON: a NUL byte at line"},
+        {"trailing_word", good + "x", ": not JSON: parse error at line"},
+        {"unknown_top_field", "{\"Zzz\": [1, 2, 3], \"Reserved\": 0}", ": Zzz: unknown field"},
+        {"many_keys", insideResource(manyKeys),
+         ": Resources[0].K256: more than 256 fields, more than any object of a database has"},
+        {"many_values", insideResource(manyValues),
+         ": Resources[0].Zzz[1048574]: too many values for one record (more than 1048576)"},
+        {"deep", insideResource(deep), ": Resources[0].Zzz"},
+        {"resource_not_object", "{\"Resources\": [1]}", ": Resources[0]: expected an object"},
+        {"long_string", "{\"Resources\": [{\"Zzz\": \"" + std::string(7 * 1048576, 'x') + "\"}]}",
+         ": not a database: a string longer than 6291458 characters at line 1, column 24"},
+        {"empty", "", ": empty file, not JSON"},
+    };
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.Name);
+        write(c.Text);
+        GameDatabase loaded;
+        std::string error;
+        EXPECT_FALSE(ReadDatabaseText(file, loaded, error));
+        const std::string want = file.string() + c.Error;
+        EXPECT_EQ(error.substr(0, want.size()), want) << error.substr(0, 300);
+        EXPECT_EQ(error.find('\n'), std::string::npos);
+        EXPECT_EQ(loaded.Count(), 0u);
+    }
+    // Keys in another order at every level, and white space after the end.
+    Json reordered = Json::object();
+    const Json original = DatabaseToJson(database);
+    for (auto it = original.rbegin(); it != original.rend(); ++it) {
+        if (it.key() != "Resources") {
+            reordered[it.key()] = it.value();
+            continue;
+        }
+        Json resources = Json::array();
+        for (const Json& resource : it.value()) {
+            Json backwards = Json::object();
+            for (auto field = resource.rbegin(); field != resource.rend(); ++field) {
+                backwards[field.key()] = field.value();
+            }
+            resources.push_back(std::move(backwards));
+        }
+        reordered["Resources"] = std::move(resources);
+    }
+    for (const std::string& text : {good + " \n\t\r\n ", reordered.dump()}) {
+        write(text);
+        EXPECT_EQ(Loaded(file), expected);
+    }
+}
+
+// The parse is linear: one object with 300,000 keys is refused in about
+// the time a valid document of the same size takes, not in hours.
+TEST(JsonText, ManyKeysAreRefusedInLinearTime) {
+    std::string hostile = "{\"Resources\": [{";
+    for (int i = 0; i < 300000; ++i) hostile += "\"K" + std::to_string(i) + "\": 0, ";
+    hostile += "\"Type\": \"map\"}]}";
+    // As many keys, in objects of a size a database has.
+    std::string valid = "{\"Resources\": [";
+    for (int i = 0; i < 300000; ++i) {
+        valid += (i % 100 == 0 ? (i == 0 ? "{" : "}, {") : ", ") + std::string("\"K") +
+                 std::to_string(i % 100) + "\": " + std::to_string(i);
+    }
+    valid += "}]}";
+    ASSERT_GE(valid.size() + 1000, hostile.size());
+    auto seconds = [](const std::string& text, bool accepted) {
+        const auto start = std::chrono::steady_clock::now();
+        Json document;
+        std::string error;
+        EXPECT_EQ(ParseJsonText(text, document, error), accepted) << error;
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    const double validTime = seconds(valid, true);
+    const double hostileTime = seconds(hostile, false);
+    // A check linear per key takes thousands of times as long here.
+    EXPECT_LT(hostileTime, 3 * validTime + 0.5) << hostileTime << " s against " << validTime;
 }
 
 }  // namespace

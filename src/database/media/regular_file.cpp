@@ -17,7 +17,22 @@ bool RegularFile::Open(const std::string& path) {
     problem_.clear();
     // O_NONBLOCK: opening a FIFO must not wait for a writer, nor a device for
     // its carrier. It has no effect on the regular files that are then kept.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    return Keep(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+}
+
+bool RegularFile::OpenAt(int directoryFd, const std::string& name) {
+    Close();
+    problem_.clear();
+    const int fd = ::openat(directoryFd, name.c_str(),
+                            O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0 && errno == ELOOP) {
+        problem_ = "a symbolic link, not a file";
+        return false;
+    }
+    return Keep(fd);
+}
+
+bool RegularFile::Keep(int fd) {
     if (fd < 0) {
         problem_ = std::strerror(errno);
         return false;
@@ -63,6 +78,15 @@ ssize_t RegularFile::Read(void* data, std::size_t size) {
 }
 
 bool RegularFile::ReadAll(std::vector<std::uint8_t>& bytes) {
+    return ReadAllInto(bytes);
+}
+
+bool RegularFile::ReadAll(std::string& text) {
+    return ReadAllInto(text);
+}
+
+template <class Bytes>
+bool RegularFile::ReadAllInto(Bytes& bytes) {
     bytes.clear();
     noMemory_ = false;
     if (fd_ < 0) return false;
@@ -79,7 +103,8 @@ bool RegularFile::ReadAll(std::vector<std::uint8_t>& bytes) {
     }
     std::size_t length = 0;
     while (length < bytes.size()) {
-        const ssize_t got = Read(bytes.data() + length, bytes.size() - length);
+        const ssize_t got =
+            Read(reinterpret_cast<std::uint8_t*>(bytes.data()) + length, bytes.size() - length);
         if (got < 0) {
             bytes.clear();
             return false;
@@ -96,6 +121,14 @@ bool ReadRegularFile(const std::string& path, std::vector<std::uint8_t>& bytes,
     bytes.clear();
     RegularFile file;
     if (file.Open(path) && file.ReadAll(bytes)) return true;
+    if (problem != nullptr) *problem = file.Problem();
+    return false;
+}
+
+bool ReadRegularFile(const std::string& path, std::string& text, std::string* problem) {
+    text.clear();
+    RegularFile file;
+    if (file.Open(path) && file.ReadAll(text)) return true;
     if (problem != nullptr) *problem = file.Problem();
     return false;
 }

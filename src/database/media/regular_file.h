@@ -25,6 +25,9 @@ public:
     // False when path cannot be opened or is not a regular file; Problem()
     // then tells which.
     bool Open(const std::string& path);
+    // The same for the entry name of the open directory directoryFd, without
+    // following a symbolic link in its place (a link is refused as such).
+    bool OpenAt(int directoryFd, const std::string& name);
     void Close();
     bool IsOpen() const { return fd_ >= 0; }
 
@@ -36,6 +39,7 @@ public:
     // Reads the rest of the file (a file that shrank meanwhile reads as far as
     // it goes). False on a read error or when there is no memory for it.
     bool ReadAll(std::vector<std::uint8_t>& bytes);
+    bool ReadAll(std::string& text);
 
     // Why the last Open or read failed, for messages.
     const std::string& Problem() const { return problem_; }
@@ -43,6 +47,10 @@ public:
     bool NoMemory() const { return noMemory_; }
 
 private:
+    bool Keep(int fd);
+    template <class Bytes>
+    bool ReadAllInto(Bytes& bytes);
+
     int fd_ = -1;
     std::uint64_t size_ = 0;
     std::uint64_t consumed_ = 0;
@@ -55,5 +63,6 @@ private:
 // problem, when given).
 bool ReadRegularFile(const std::string& path, std::vector<std::uint8_t>& bytes,
                      std::string* problem = nullptr);
+bool ReadRegularFile(const std::string& path, std::string& text, std::string* problem = nullptr);
 
 }  // namespace tarn

@@ -98,7 +98,10 @@ void SocketWatcher::Poll(uint64_t nowMs, std::deque<WindowMessage>& queue) {
     if (watches_.empty()) return;
     std::vector<pollfd> fds;
     fds.reserve(watches_.size());
-    for (const auto& [socket, watch] : watches_) {
+    for (const auto& entry : watches_) {
+        // Named copies: a lambda may not capture structured bindings in C++20.
+        const int socket = entry.first;
+        const auto& watch = entry.second;
         const short events = PollEventsFor(watch);
         if (events == 0) continue;
         const bool waiting = std::any_of(queue.begin(), queue.end(), [&](const WindowMessage& m) {
