@@ -11,10 +11,6 @@ bool IsTerminal(std::FILE* stream) {
     return stream != nullptr && ::isatty(::fileno(stream)) == 1;
 }
 
-// Longest progress text shown, so the status line never wraps on a narrow
-// terminal (a wrapped line could not be rewritten in place).
-constexpr std::size_t kStatusWidth = 79;
-
 }  // namespace
 
 CommandLineDialogue::CommandLineDialogue(bool assumeYes)
@@ -23,7 +19,7 @@ CommandLineDialogue::CommandLineDialogue(bool assumeYes)
 CommandLineDialogue::CommandLineDialogue(Streams streams, bool assumeYes)
     : streams_(streams),
       assumeYes_(assumeYes),
-      statusEnabled_(IsTerminal(streams.Err)),
+      status_(streams.Err),
       inputInteractive_(IsTerminal(streams.In)) {}
 
 CommandLineDialogue::~CommandLineDialogue() {
@@ -31,21 +27,16 @@ CommandLineDialogue::~CommandLineDialogue() {
 }
 
 void CommandLineDialogue::EraseStatus() {
-    if (!statusShowing_) return;
-    std::fputs("\r\033[K", streams_.Err);
-    std::fflush(streams_.Err);
-    statusShowing_ = false;
+    status_.Clear();
 }
 
 void CommandLineDialogue::ShowProgress(const std::string& text) {
-    if (!statusEnabled_) return;
-    std::string shown = text.substr(0, kStatusWidth);
-    for (char& c : shown) {
-        if (static_cast<unsigned char>(c) < 0x20) c = ' ';  // keep the line one line
-    }
-    std::fprintf(streams_.Err, "\r\033[K%s", shown.c_str());
-    std::fflush(streams_.Err);
-    statusShowing_ = true;
+    status_.Show(text);
+}
+
+void CommandLineDialogue::ShowProgressOf(std::size_t done, std::size_t total,
+                                         const std::string& text) {
+    status_.Show(std::to_string(total == 0 ? 0 : done * 100 / total) + "%  " + text);
 }
 
 void CommandLineDialogue::HideProgress() {

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "app/terminal_output.h"
 #include "database/database_notifier.h"
 #include "database/export/designer_dialogue.h"
 
@@ -12,7 +13,7 @@ namespace tarn {
 // The designer dialogue of the command line. Error lines go to the output
 // stream (one per line, nothing else there), messages and questions to the
 // error stream. Progress is one status line rewritten in place, shown only
-// when the error stream is a terminal. Questions are read from the input
+// when the error stream is a terminal (cli::StatusLine). Questions are read from the input
 // stream only when it is a terminal; otherwise they are answered No (or
 // Cancel). With assumeYes every Yes/No question is answered Yes.
 class CommandLineDialogue : public DesignerDialogue, public DatabaseNotifier {
@@ -30,6 +31,7 @@ public:
     CommandLineDialogue& operator=(const CommandLineDialogue&) = delete;
 
     void ShowProgress(const std::string& text) override;
+    void ShowProgressOf(std::size_t done, std::size_t total, const std::string& text) override;
     void HideProgress() override;
     void ClearErrors() override;
     void AddError(const std::string& line, Resource* resource) override;
@@ -50,9 +52,8 @@ private:
 
     Streams streams_;
     bool assumeYes_;
-    bool statusEnabled_;
+    cli::StatusLine status_;
     bool inputInteractive_;
-    bool statusShowing_ = false;
     int errorCount_ = 0;
 };
 

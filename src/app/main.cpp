@@ -19,6 +19,8 @@ void PrintHelp() {
     }
     std::puts("  --help                                       show this list");
     std::puts("  --version                                    show the program's version");
+    std::puts("");
+    std::puts("Every command takes --quiet: no progress line on a terminal.");
 }
 
 }  // namespace
@@ -40,7 +42,15 @@ int main(int argc, char** argv) {
                                   "\"; try tarnedit --help");
             return 1;
         }
-        tarn::cli::CommandArgs args(argv + 2, argv + argc);
+        tarn::cli::CommandArgs args;
+        for (int i = 2; i < argc; ++i) {
+            // --quiet belongs to every verb: no progress line anywhere.
+            if (std::strcmp(argv[i], "--quiet") == 0) {
+                tarn::cli::StatusLine::SetQuiet(true);
+            } else {
+                args.emplace_back(argv[i]);
+            }
+        }
         return command->Run(args);
     }
     tarn::cli::EditorEntry editor = tarn::cli::GetEditorEntry();

@@ -71,7 +71,8 @@ bool ParseDumpFile(const DumpFolder& folder, const fs::path& path, Json& documen
 
 // One document, read resource by resource while it is parsed: a resource is
 // rebuilt as soon as its object is complete and its text dropped.
-bool ReadDatabaseDocument(const fs::path& source, GameDatabase& database, std::string& error) {
+bool ReadDatabaseDocument(const fs::path& source, GameDatabase& database, std::string& error,
+                          ResourceProgress* progress) {
     std::string text;
     if (!ReadTextFile(source, text, error)) return false;
     DatabaseJsonReader reader;
@@ -79,6 +80,8 @@ bool ReadDatabaseDocument(const fs::path& source, GameDatabase& database, std::s
     shape.OnRecord = [&](std::size_t index, Json& object, std::string& why) {
         const std::string place = ItemPlace("Resources", index);
         std::unique_ptr<Resource> resource = reader.ReadResource(object, place);
+        if (progress != nullptr && resource)
+            progress->Advance(index + 1, 0, resource->ResourceName());
         if (resource) {
             reader.AddResource(database, std::move(resource), FieldPlace(place, "ResourceName"));
         }
@@ -241,7 +244,8 @@ void AccountForEntries(const DumpFolder& root, const fs::path& directory,
     }
 }
 
-bool ReadSplitDump(const fs::path& directory, GameDatabase& database, std::string& error) {
+bool ReadSplitDump(const fs::path& directory, GameDatabase& database, std::string& error,
+                   ResourceProgress* progress) {
     const fs::path indexPath = directory / kIndexFile;
     DumpFolder root;
     std::string problem;
@@ -296,8 +300,10 @@ bool ReadSplitDump(const fs::path& directory, GameDatabase& database, std::strin
     std::set<std::string> listed;
     for (const Entry& entry : entries) listed.insert(entry.File);
     if (!errors.Failed()) AccountForEntries(root, directory, listed, folders, errors);
-    for (const Entry& entry : entries) {
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const Entry& entry = entries[i];
         if (errors.Failed()) break;
+        if (progress != nullptr) progress->Advance(i, entries.size(), entry.Name);
         const fs::path path = directory / entry.File;
         const auto folder = folders.find(std::string(ResourceTypeWord(entry.Type)));
         Json document;
@@ -336,16 +342,17 @@ bool ReadSplitDump(const fs::path& directory, GameDatabase& database, std::strin
 
 }  // namespace
 
-bool ReadDatabaseText(const fs::path& source, GameDatabase& database, std::string& error) {
+bool ReadDatabaseText(const fs::path& source, GameDatabase& database, std::string& error,
+                      ResourceProgress* progress) {
     database.Clear();
     database.Reserved = 0;
     database.IndexCounter = 0;
     std::error_code code;
     bool read = false;
     if (fs::is_directory(source, code)) {
-        read = ReadSplitDump(source, database, error);
+        read = ReadSplitDump(source, database, error, progress);
     } else {
-        read = ReadDatabaseDocument(source, database, error);
+        read = ReadDatabaseDocument(source, database, error, progress);
     }
     if (!read) database.Clear();
     return read;
@@ -367,7 +374,8 @@ std::vector<std::string> SplitDumpFiles(const GameDatabase& database) {
     return files;
 }
 
-bool WriteSplitDump(const GameDatabase& database, const fs::path& directory, std::string& error) {
+bool WriteSplitDump(const GameDatabase& database, const fs::path& directory, std::string& error,
+                    ResourceProgress* progress) {
     std::error_code code;
     fs::create_directories(directory, code);
     if (!fs::is_directory(directory, code)) {
@@ -382,6 +390,7 @@ bool WriteSplitDump(const GameDatabase& database, const fs::path& directory, std
     std::set<fs::path> written;
     for (std::size_t i = 0; i < files.size(); ++i) {
         const Resource& resource = *database.Resources()[i];
+        if (progress != nullptr) progress->Advance(i, files.size(), resource.ResourceName());
         const std::string word(ResourceTypeWord(resource.GetType()));
         const fs::path path = directory / files[i];
         fs::create_directories(directory / word, code);

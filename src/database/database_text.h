@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "database/game_database.h"
+#include "database/resource_progress.h"
 
 namespace tarn {
 
@@ -20,13 +21,13 @@ namespace tarn {
 // holds exactly what the text describes. False, database empty, with error
 // set to one line naming the file and the place.
 bool ReadDatabaseText(const std::filesystem::path& source, GameDatabase& database,
-                      std::string& error);
+                      std::string& error, ResourceProgress* progress = nullptr);
 
 // Writes the split dump of database into directory (created when missing).
 // Each file is replaced atomically; files of resources that are no longer in
 // the database (*.json in the type folders) are removed. False with error set.
 bool WriteSplitDump(const GameDatabase& database, const std::filesystem::path& directory,
-                    std::string& error);
+                    std::string& error, ResourceProgress* progress = nullptr);
 
 // The file of each resource in a split dump, in database order, relative to
 // the dump's directory ("map/TOWN.json"). Names are safe on every common file

@@ -4,7 +4,9 @@
 #include <pty.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace tarn::test {
@@ -119,17 +121,60 @@ protected:
 };
 
 TEST_F(CommandLineDialogueOnTerminal, ProgressIsOneStatusLineRewrittenInPlace) {
-    CommandLineDialogue dialogue({out_, err_, in_}, false);
-    dialogue.ShowProgress("Checking Resources...");
-    dialogue.ShowProgress("Checking Map Resource \"FIELD\"");
-    dialogue.AddError("FIELD: Warp Attribute Requires Valid Map!", nullptr);
-    dialogue.HideProgress();
+    ::setenv("TARNEDIT_PROGRESS_DELAY_MS", "0", 1);
+    {
+        CommandLineDialogue dialogue({out_, err_, in_}, false);
+        dialogue.ShowProgressOf(1, 4, "Checking Map Resource \"FIELD\"");
+        dialogue.AddError("FIELD: Warp Attribute Requires Valid Map!", nullptr);
+        dialogue.HideProgress();
+    }
+    ::unsetenv("TARNEDIT_PROGRESS_DELAY_MS");
     const std::string screen = Screen();
-    EXPECT_NE(screen.find("\r\033[KChecking Resources..."), std::string::npos);
-    EXPECT_NE(screen.find("\r\033[KChecking Map Resource \"FIELD\""), std::string::npos);
-    // No line feed: the status line is never scrolled away.
+    EXPECT_NE(screen.find("\r\033[K25%  Checking Map Resource \"FIELD\"  0.0 s"), std::string::npos)
+        << screen;
+    // No line feed: the status line is never scrolled away; erased at the end.
     EXPECT_EQ(screen.find('\n'), std::string::npos);
+    EXPECT_TRUE(screen.ends_with("\r\033[K")) << screen;
     EXPECT_EQ(Contents(out_), "FIELD: Warp Attribute Requires Valid Map!\n");
+}
+
+TEST_F(CommandLineDialogueOnTerminal, ProgressWaitsHalfASecondAndRedrawsTenTimesASecond) {
+    {
+        // Work that is over at once shows nothing.
+        CommandLineDialogue dialogue({out_, err_, in_}, false);
+        dialogue.ShowProgress("Checking Resources...");
+        dialogue.HideProgress();
+    }
+    EXPECT_EQ(Screen(), "");
+    ::setenv("TARNEDIT_PROGRESS_DELAY_MS", "0", 1);
+    const auto start = std::chrono::steady_clock::now();
+    {
+        CommandLineDialogue dialogue({out_, err_, in_}, false);
+        for (int i = 0; i < 20000; ++i) dialogue.ShowProgress("step " + std::to_string(i));
+    }
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    ::unsetenv("TARNEDIT_PROGRESS_DELAY_MS");
+    const std::string screen = Screen();
+    std::size_t draws = 0;
+    for (std::size_t at = screen.find("step "); at != std::string::npos;
+         at = screen.find("step ", at + 1)) {
+        ++draws;
+    }
+    EXPECT_GE(draws, 1u);
+    EXPECT_LE(draws, 2 + static_cast<std::size_t>(seconds * 10)) << seconds << " s";
+}
+
+TEST_F(CommandLineDialogueOnTerminal, QuietShowsNoProgress) {
+    ::setenv("TARNEDIT_PROGRESS_DELAY_MS", "0", 1);
+    cli::StatusLine::SetQuiet(true);
+    {
+        CommandLineDialogue dialogue({out_, err_, in_}, false);
+        dialogue.ShowProgress("Checking Resources...");
+    }
+    cli::StatusLine::SetQuiet(false);
+    ::unsetenv("TARNEDIT_PROGRESS_DELAY_MS");
+    EXPECT_EQ(Screen(), "");
 }
 
 TEST_F(CommandLineDialogueOnTerminal, QuestionsAreReadFromTheTerminal) {

@@ -81,6 +81,35 @@ TEST_F(TextCommands, DumpThenLoadRebuildsTheFileInBothLayouts) {
     EXPECT_EQ(test::Slurp(run_.PathOf("fromsplit.dat")), original);
 }
 
+// Progress goes to a terminal only: under a pseudo-terminal the verbs draw
+// and erase a status line; on a pipe, or with --quiet, nothing extra.
+TEST_F(TextCommands, ProgressLineOnATerminalOnly) {
+    SaveGame();
+    const std::string program = "'" + std::string(TARNEDIT_EXECUTABLE) + "'";
+    const std::string verbs[] = {
+        "dump " + run_.Quoted("game.dat") + " --split " + run_.Quoted("split"),
+        "load --force " + run_.Quoted("split") + " " + run_.Quoted("again.dat"),
+        "dump " + run_.Quoted("game.dat") + " >/dev/null",
+        "check " + run_.Quoted("game.dat") + " >/dev/null",
+    };
+    for (const std::string& verb : verbs) {
+        SCOPED_TRACE(verb);
+        auto underTerminal = [&](const std::string& extra) {
+            // script gives the command a terminal and copies what it showed.
+            return run_.Shell("TARNEDIT_PROGRESS_DELAY_MS=0 script -qec \"" + program + " " + verb +
+                              extra + "\" /dev/null");
+        };
+        const test::RunResult shown = underTerminal("");
+        EXPECT_NE(shown.Out.find("\r\033[K"), std::string::npos) << shown.Out;
+        EXPECT_NE(shown.Out.find(" s"), std::string::npos) << shown.Out;
+        const test::RunResult quiet = underTerminal(" --quiet");
+        EXPECT_EQ(quiet.Out.find("\033[K"), std::string::npos) << quiet.Out;
+        const test::RunResult piped =
+            run_.Shell("TARNEDIT_PROGRESS_DELAY_MS=0 " + program + " " + verb);
+        EXPECT_EQ(piped.Err.find("\033[K"), std::string::npos) << piped.Err;
+    }
+}
+
 TEST_F(TextCommands, LoadReplacesAFileOnlyWhenForced) {
     const std::string original = SaveGame();
     ASSERT_EQ(

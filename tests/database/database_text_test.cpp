@@ -19,6 +19,7 @@
 #include "database/class_resource.h"
 #include "database/database_json.h"
 #include "database/database_json_reader.h"
+#include "database/database_json_stream.h"
 #include "database/json_text.h"
 #include "database/map_resource.h"
 #include "database/media_resource.h"
@@ -692,6 +693,30 @@ TEST_F(DatabaseText, BadSplitDumpsNameTheFile) {
         EXPECT_EQ(error.substr(0, c.Error.size()), c.Error) << error;
         EXPECT_EQ(loaded.Count(), 0u);
     }
+}
+
+// The dump written resource by resource is the document's text exactly.
+TEST_F(DatabaseText, StreamedDumpIsTheDocumentsText) {
+    GameDatabase empty;
+    GameDatabase every;
+    AddEveryKind(every);
+    every.Reserved = 7;
+    every.IndexCounter = 12;
+    for (const GameDatabase* database : {&empty, &every}) {
+        std::string streamed;
+        std::size_t pieces = 0;
+        ASSERT_TRUE(WriteDatabaseJson(*database, [&](std::string_view text) {
+            streamed += text;
+            ++pieces;
+            return true;
+        }));
+        EXPECT_EQ(streamed, DatabaseToJson(*database).dump(2) + "\n");
+        EXPECT_GE(pieces, database->Count());
+    }
+    // A failed write stops it.
+    std::size_t calls = 0;
+    EXPECT_FALSE(WriteDatabaseJson(every, [&](std::string_view) { return ++calls < 2; }));
+    EXPECT_EQ(calls, 2u);
 }
 
 // What the text form refuses however it is built, and the near misses that

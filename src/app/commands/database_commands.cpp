@@ -1,6 +1,8 @@
 // Command-line verbs on database files: new, info, list, dump, load.
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -10,6 +12,7 @@
 #include "app/commands/command_support.h"
 #include "app/terminal_output.h"
 #include "database/database_json.h"
+#include "database/database_json_stream.h"
 #include "database/database_notifier.h"
 #include "database/database_text.h"
 #include "database/game_database.h"
@@ -112,14 +115,25 @@ int RunDump(const tarn::cli::CommandArgs& args) {
     if (!tarn::cli::LoadDatabaseOrReport(database, files[0])) return 1;
     if (!options.empty()) {
         std::string error;
-        if (!tarn::WriteSplitDump(database, options.back().second, error)) {
+        tarn::cli::StatusLine status;
+        if (!tarn::WriteSplitDump(database, options.back().second, error, &status)) {
             tarn::cli::PrintError(error);
             return 1;
         }
         return 0;
     }
-    const std::string text = tarn::DatabaseToJson(database).dump(2) + "\n";
-    std::fwrite(text.data(), 1, text.size(), stdout);
+    tarn::cli::StatusLine status;
+    const bool written = tarn::WriteDatabaseJson(
+        database,
+        [](std::string_view text) {
+            return std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
+        },
+        &status);
+    status.Clear();
+    if (!written || std::fflush(stdout) != 0) {
+        tarn::cli::PrintError(std::string("cannot write the dump: ") + std::strerror(errno));
+        return 1;
+    }
     return 0;
 }
 
@@ -138,7 +152,10 @@ int RunLoad(const tarn::cli::CommandArgs& args) {
     }
     tarn::GameDatabase database;
     std::string problem;
-    if (!tarn::ReadDatabaseText(files[0], database, problem)) {
+    tarn::cli::StatusLine status;
+    const bool read = tarn::ReadDatabaseText(files[0], database, problem, &status);
+    status.Clear();
+    if (!read) {
         tarn::cli::PrintError(problem);
         return 1;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -20,6 +21,12 @@ public:
     // Shows the progress display with text (or changes its text) and draws
     // one frame, so the designer sees which step is under way.
     virtual void ShowProgress(const std::string& text) = 0;
+    // The same for step done of total steps of a walk over the resources.
+    virtual void ShowProgressOf(std::size_t done, std::size_t total, const std::string& text) {
+        (void)done;
+        (void)total;
+        ShowProgress(text);
+    }
     virtual void HideProgress() = 0;
 
     // Empties the list of problems.
