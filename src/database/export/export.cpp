@@ -120,14 +120,23 @@ bool Export(GameDatabase& database, DesignerDialogue& dialogue, const TilePictur
         return Fail(dialogue,
                     Quoted("Error: Game ID ", options->GameId, " is not a valid directory name!"));
     const ExportPaths paths = MakeExportPaths(options->GameId);
+    // Each failure names the file and, after the message, the system's reason
+    // ("No space left on device").
+    const auto withReason = [&](std::string message) {
+        if (!database.LastError().empty()) message += " " + database.LastError();
+        return message;
+    };
     if (!database.SaveClientFile(paths.ClientFile))
-        return Fail(dialogue, Quoted("Error exporting client data file ", paths.ClientFile, "!"));
+        return Fail(dialogue,
+                    withReason(Quoted("Error exporting client data file ", paths.ClientFile, "!")));
     if (!database.SaveServerFile(paths.ServerFile))
-        return Fail(dialogue, Quoted("Error exporting server data file ", paths.ServerFile, "!"));
+        return Fail(dialogue,
+                    withReason(Quoted("Error exporting server data file ", paths.ServerFile, "!")));
     // Path is kept as typed: save to the file it names here, as the editor's
     // Save does, not to a second file beside it that differs only in case.
     if (!database.Save(ResolveDatabasePath(database.Path)))
-        return Fail(dialogue, Quoted("Error saving game data file ", database.Path, "!"));
+        return Fail(dialogue,
+                    withReason(Quoted("Error saving game data file ", database.Path, "!")));
 
     dialogue.ShowProgress("Creating Update Data...");
     BuildUpdateList(database, *options, paths, updateList, dialogue);

@@ -1,6 +1,8 @@
 #include "scripting/compiler/script_compiler.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 
@@ -53,11 +55,17 @@ bool ReadWholeFile(const std::filesystem::path& path, std::string& text) {
 }
 
 bool WriteWholeFile(const std::filesystem::path& path, std::string_view text) {
+    errno = 0;
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     if (!out) return false;
     out.write(text.data(), static_cast<std::streamsize>(text.size()));
     out.close();
     return !out.fail();
+}
+
+// Why the last file operation failed, for a message: the system's reason.
+std::string SystemReason() {
+    return errno != 0 ? std::string(": ") + std::strerror(errno) : std::string();
 }
 
 }  // namespace
@@ -165,7 +173,7 @@ TranslationResult ScriptCompiler::TranslateSource(const std::filesystem::path& s
     TranslationResult result;
     if (!WriteWholeFile(logPath, "")) {
         line_ = 0;
-        RaiseMessage("unable to create '" + logPath.string() + "'");
+        RaiseMessage("unable to create '" + logPath.string() + "'" + SystemReason());
         Progress(kProgressError);
         return result;
     }
@@ -178,8 +186,9 @@ TranslationResult ScriptCompiler::TranslateSource(const std::filesystem::path& s
     }
     result = TranslateText(source, assembly, log);
     if (result.Succeeded && !WriteWholeFile(assemblerPath, assembly)) {
+        // A full disk is not a want of memory: say which file and why.
         line_ = 0;
-        RaiseError(1);
+        RaiseMessage("unable to write '" + assemblerPath.string() + "'" + SystemReason());
         result = TranslationResult();
         log = log_;
     }
@@ -673,8 +682,9 @@ void ScriptCompiler::OpenProcedure(const std::string& name, const std::string& p
         return;
     }
     currentFunction_ = function;
+    errno = 0;
     if (!function->Code->Open()) {
-        RaiseError(1);
+        RaiseMessage("unable to create a code file" + SystemReason());
         return;
     }
     PushBlock(kind);

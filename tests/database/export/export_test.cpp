@@ -2,8 +2,11 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -466,19 +469,22 @@ INSTANTIATE_TEST_SUITE_P(
                                   [](const fs::path& root, GameDatabase&) {
                                       fs::create_directories(root / "game" / "game.cnt" / "x");
                                   },
-                                  "Error exporting client data file \"game/game.cnt\"!",
+                                  "Error exporting client data file \"game/game.cnt\"! cannot "
+                                  "replace \"game/game.cnt\": Is a directory",
                                   {}},
                       FailureCase{"ServerFile",
                                   [](const fs::path& root, GameDatabase&) {
                                       fs::create_directories(root / "game.svr" / "x");
                                   },
-                                  "Error exporting server data file \"game.svr\"!",
+                                  "Error exporting server data file \"game.svr\"! cannot replace "
+                                  "\"game.svr\": Is a directory",
                                   {"game/game.cnt"}},
                       FailureCase{"Database",
                                   [](const fs::path&, GameDatabase& database) {
                                       database.Path = "nowhere/game.db";
                                   },
-                                  "Error saving game data file \"nowhere/game.db\"!",
+                                  "Error saving game data file \"nowhere/game.db\"! cannot create "
+                                  "a file beside \"nowhere/game.db\": No such file or directory",
                                   {"game.svr", "game/game.cnt"}},
                       FailureCase{"UpdateList",
                                   [](const fs::path& root, GameDatabase&) {
@@ -494,6 +500,36 @@ INSTANTIATE_TEST_SUITE_P(
                                   "",
                                   {"game.db", "game.svr", "game/game.cnt"}}),
     [](const auto& info) { return std::string(info.param.Name); });
+
+// On a full file system the message says so, not that memory ran out.
+TEST_F(ExportTest, FullDiskGivesTheSystemsReason) {
+    const fs::path small = dir_ / "small";
+    fs::create_directories(small);
+    if (::mount("tmpfs", small.c_str(), "tmpfs", 0, "size=64k") != 0) {
+        GTEST_SKIP() << "cannot mount a small file system here: " << std::strerror(errno);
+    }
+    struct Unmount {
+        fs::path Where;
+        ~Unmount() { ::umount(Where.c_str()); }
+    } unmount{small};
+    cwd_.reset();
+    cwd_.emplace(small);
+    GiveTileImage(150, 50);
+    fs::create_directories(small / "game");
+    // Leave less room than the client file needs.
+    WriteFile(small / "filler", Bytes(60 * 1024, 0));
+    for (int i = 0; i < 40; ++i) {
+        AddResource<ObjectResource>(database_, "ITEM" + std::to_string(i)).Name =
+            std::string(200, 'x');
+    }
+    EXPECT_FALSE(Export(database_, dialogue_));
+    ASSERT_FALSE(dialogue_.Events.empty());
+    const std::string& message = dialogue_.Events.back();
+    EXPECT_TRUE(message.starts_with(
+        "message: Error exporting client data file \"game/game.cnt\"! cannot write \"game/"))
+        << message;
+    EXPECT_TRUE(message.ends_with(": No space left on device")) << message;
+}
 
 TEST_F(ExportTest, UnreadableMediaFilesAreListedWithTheirResource) {
     GiveTileImage(150, 50);

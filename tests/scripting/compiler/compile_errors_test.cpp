@@ -1,7 +1,13 @@
 // Compile errors: code, text and line number of the first error, one table.
 #include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
 
 #include "compiler_test_support.h"
 
@@ -303,6 +309,41 @@ TEST(CompileErrorsMore, OnlyTheFirstErrorIsLogged) {
 TEST(CompileErrorsMore, CarriageReturnBeforeLineFeedIsDropped) {
     const CompileOutcome outcome = Compile("SUB F()\r\nEND SUB\r\n");
     EXPECT_TRUE(outcome.Succeeded) << outcome.Log;
+}
+
+}  // namespace
+}  // namespace tarn::testing
+
+namespace tarn::testing {
+namespace {
+
+// A full disk while the assembler text is written is said as such, with the
+// file, not as a want of memory.
+TEST(CompileErrors, FullDiskNamesTheFileAndTheReason) {
+    const std::filesystem::path small =
+        std::filesystem::temp_directory_path() / ("tarn-full-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(small);
+    if (::mount("tmpfs", small.c_str(), "tmpfs", 0, "size=16k") != 0) {
+        std::filesystem::remove(small);
+        GTEST_SKIP() << "cannot mount a small file system here: " << std::strerror(errno);
+    }
+    {
+        std::ofstream(small / "temp.bas") << JoinLines({"SUB A()", "END SUB"});
+        std::ofstream(small / "filler") << std::string(15 * 1024, 'x');
+    }
+    std::vector<std::string> errors;
+    CompilerCallbacks callbacks;
+    callbacks.OnError = [&](int, const std::string& message) { errors.push_back(message); };
+    ScriptCompiler compiler(callbacks, small);
+    const bool built =
+        compiler.TranslateSource(small / "temp.bas", small / "temp.asm", small / "temp.log")
+            .Succeeded;
+    ::umount(small.c_str());
+    std::filesystem::remove_all(small);
+    EXPECT_FALSE(built);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0],
+              "unable to write '" + (small / "temp.asm").string() + "': No space left on device");
 }
 
 }  // namespace
