@@ -1,5 +1,9 @@
 #include "gui/controls/clipboard_text.h"
 
+#include "gui/controls/control_state.h"
+#include "gui/core/display.h"
+#include "platform/window/platform_window.h"
+
 namespace tarn {
 
 std::string ToDesktopText(std::string_view areaText) {
@@ -25,6 +29,20 @@ std::string FromDesktopText(std::string_view desktopText) {
         }
     }
     return out;
+}
+
+void PutOnClipboard(std::string text) {
+    if (platform::PlatformWindow* window = GetDisplay().Window)
+        window->SetClipboardText(ToDesktopText(text));
+    GetControlState().Clipboard = std::move(text);
+}
+
+std::string ClipboardPasteText() {
+    std::string desktop;
+    if (platform::PlatformWindow* window = GetDisplay().Window) {
+        if (window->GetClipboardText(desktop) && !desktop.empty()) return FromDesktopText(desktop);
+    }
+    return GetControlState().Clipboard;
 }
 
 }  // namespace tarn

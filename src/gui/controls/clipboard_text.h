@@ -14,4 +14,12 @@ std::string ToDesktopText(std::string_view areaText);
 // character outside 32..127 is dropped.
 std::string FromDesktopText(std::string_view desktopText);
 
+// Copies text (line breaks as carriage returns) to the toolkit's clipboard
+// and, where the back end has one, to the desktop's.
+void PutOnClipboard(std::string text);
+
+// What a paste inserts: the desktop's text (converted by FromDesktopText)
+// when it has some, else the toolkit's clipboard.
+std::string ClipboardPasteText();
+
 }  // namespace tarn

@@ -213,20 +213,9 @@ bool TextArea::IndentSelectedLines() {
 }
 
 void TextArea::CopySelection() {
-    std::string copied =
+    PutOnClipboard(
         buffer_.Text().substr(static_cast<std::size_t>(SelectionStart()),
-                              static_cast<std::size_t>(SelectionEnd() - SelectionStart()));
-    if (platform::PlatformWindow* window = GetDisplay().Window)
-        window->SetClipboardText(ToDesktopText(copied));
-    GetControlState().Clipboard = std::move(copied);
-}
-
-std::string TextArea::PasteText() const {
-    std::string desktop;
-    if (platform::PlatformWindow* window = GetDisplay().Window) {
-        if (window->GetClipboardText(desktop) && !desktop.empty()) return FromDesktopText(desktop);
-    }
-    return GetControlState().Clipboard;
+                              static_cast<std::size_t>(SelectionEnd() - SelectionStart())));
 }
 
 void TextArea::EnsureCaretVisible() {
@@ -390,7 +379,7 @@ void TextArea::OnChar(int character) {
             if (Anchor != Caret) ReplaceSelection("", TextEditKind::Cut);
             return;
         case 22: {  // Ctrl+V
-            const std::string pasted = PasteText();
+            const std::string pasted = ClipboardPasteText();
             if (!pasted.empty()) {
                 ReplaceSelection(pasted, TextEditKind::Paste);
                 history_->CloseStep();

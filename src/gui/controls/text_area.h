@@ -92,9 +92,6 @@ private:
     // Tab over a selection of several lines with a horizontal scroll bar.
     bool IndentSelectedLines();
     void CopySelection();
-    // What Ctrl+V inserts: the desktop's text when it has some, else the
-    // toolkit's clipboard.
-    std::string PasteText() const;
 
     FontMetrics metrics_{*this};
     TextBuffer buffer_{Text};
