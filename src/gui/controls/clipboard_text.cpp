@@ -7,9 +7,15 @@
 namespace tarn {
 
 std::string ToDesktopText(std::string_view areaText) {
-    std::string out(areaText);
-    for (char& c : out) {
-        if (c == '\r') c = '\n';
+    std::string out;
+    out.reserve(areaText.size());
+    for (std::size_t i = 0; i < areaText.size(); ++i) {
+        if (areaText[i] == '\r') {
+            if (i + 1 < areaText.size() && areaText[i + 1] == '\n') ++i;
+            out += '\n';
+        } else {
+            out += areaText[i];
+        }
     }
     return out;
 }

@@ -5,8 +5,8 @@
 
 namespace tarn {
 
-// A text area's characters as the desktop's clipboard holds text: each
-// carriage return becomes a line feed.
+// A text area's characters as the desktop's clipboard holds text: each line
+// break (CR, CR LF or LF) becomes a line feed.
 std::string ToDesktopText(std::string_view areaText);
 
 // Text from the desktop's clipboard as a text area holds it: every line break
