@@ -329,12 +329,19 @@ bool EditField::Paint() {
     SetClip(4, 4, BoxWidth(), Height - 8);
     const int textY = 4 + (Height - 8 - Font->Height) / 2;
     const uint32_t savedTransparent = TransparentText;
+    const uint32_t savedColour = TextColour;
+    // Selected characters are drawn white on the selection colour, so they
+    // stay readable on its dark background.
+    const uint32_t selectedColour = ConvertColour(0x00FFFFFF);
     int x = 4 - ScrollX;
     for (int i = 0; i < static_cast<int>(shown.size()); ++i) {
-        TransparentText = focused && i >= selectionStart && i < selectionEnd ? 0 : 1;
+        const bool selected = focused && i >= selectionStart && i < selectionEnd;
+        TransparentText = selected ? 0 : 1;
+        TextColour = selected ? selectedColour : savedColour;
         x = DrawChar(static_cast<unsigned char>(shown[static_cast<std::size_t>(i)]), x, textY);
     }
     TransparentText = savedTransparent;
+    TextColour = savedColour;
     bool ok = true;
     if (focused) ok = FillRect(4 + PixelsBefore(Caret) - ScrollX, 4, 2, Height - 8, 0);
     SetClip(saved[0], saved[1], saved[2], saved[3]);

@@ -193,6 +193,15 @@ TEST_F(EditFieldTest, DragSelectsAndTheSelectionShows) {
     EXPECT_EQ(Rgb(OffsetX(7) + 1, y), plain);  // outside it
     MoveTo(0, 0);                              // the pointer off the field
     EXPECT_EQ(CaretColumn(), OffsetX(6));
+    // The selected glyphs are drawn white, readable on the dark selection
+    // (the only white pixels there).
+    auto whiteIn = [&](int from, int to) {
+        int white = 0;
+        for (int yy = field->AbsoluteY() + 4; yy < field->AbsoluteY() + field->Height - 4; ++yy)
+            for (int xx = from; xx < to; ++xx) white += Rgb(xx, yy) == 0xFFFFFFu;
+        return white;
+    };
+    EXPECT_GT(whiteIn(OffsetX(2), OffsetX(6)), 0);
     Type("-");
     EXPECT_EQ(field->Text, "ab-ghij");
 }
