@@ -31,7 +31,8 @@ protected:
 
     // Plays a sequence: plain characters are typed; <L> <R> <H> <E> are the
     // arrows, Home and End (with S- for Shift, C- for Ctrl), <D> Delete,
-    // <B> Backspace, <A> <Z> <Y> Ctrl+A, Ctrl+Z, Ctrl+Y and <C> <X> <V> the
+    // <B> Backspace, <A> <Z> <Y> <RZ> Ctrl+A, Ctrl+Z, Ctrl+Y, Ctrl+Shift+Z and
+    // <C> <X> <V> the
     // characters Ctrl+C, Ctrl+X and Ctrl+V send.
     void Play(const std::string& keys) {
         for (std::size_t i = 0; i < keys.size(); ++i) {
@@ -53,6 +54,15 @@ protected:
                     k = key::kKeyLeft;
                     break;
                 case 'R':
+                    if (token == "RZ") {  // Ctrl+Shift+Z
+                        window.PressKey(key::kKeyCtrl);
+                        window.PressKey(key::kKeyShift);
+                        Key('Z');
+                        window.ReleaseKey(key::kKeyShift);
+                        window.ReleaseKey(key::kKeyCtrl);
+                        Pump();
+                        continue;
+                    }
                     k = key::kKeyRight;
                     break;
                 case 'H':
@@ -155,6 +165,7 @@ const KeyCase kKeyCases[] = {
     {"undo after a caret move takes one step", "abc", 0, 0, "", "<H>X<E>Y<Z>", "Xabc", 4, 4, ""},
     {"undo puts a replaced selection back", "start", 0, 0, "", "<A>new<Z>", "start", 0, 5, ""},
     {"redo makes it again", "abc", 0, 0, "", "<H>X<Z><Y>", "Xabc", 1, 1, ""},
+    {"ctrl shift z redoes too", "abc", 0, 0, "", "<H>X<Z><RZ>", "Xabc", 1, 1, ""},
     {"undo of backspaces and a cut", "abcdef", 0, 0, "", "<B><B><S-H><X><Z><Z>", "abcdef", 6, 6,
      "abcd"},
     {"typing after an undo drops the redo", "ab", 0, 0, "", "c<Z>d<Y>", "abd", 3, 3, ""},
