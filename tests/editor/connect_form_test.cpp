@@ -15,6 +15,7 @@
 #include "gui/controls/form.h"
 #include "link/database_link.h"
 #include "loopback_server.h"
+#include "platform/window/window_message.h"
 
 namespace tarn {
 namespace {
@@ -94,6 +95,7 @@ TEST_F(ConnectFormTest, AsksForAddressUserAndAMaskedPassword) {
         return true;
     });
     Then("take the user name back to three asterisks", [this] {
+        designer.PressKey(platform::kKeyEnd);  // the click put the caret where it landed
         designer.Type(std::string(12, '\b'));
         designer.ClickOn(Connect().AddressField());
         return true;

@@ -60,6 +60,11 @@ void Designer::Type(const std::string& text) {
     for (unsigned char c : text) window_.PostMessage({kMessageChar, c, 0});
 }
 
+void Designer::PressKey(unsigned virtualKey) {
+    window_.PostMessage({kMessageKeyDown, virtualKey, 0});
+    window_.PostMessage({kMessageKeyUp, virtualKey, 0});
+}
+
 bool Designer::OpenMenu(const std::string& entry) {
     MenuBar* bar = nullptr;
     if (Screen* screen = GetScreen()) {

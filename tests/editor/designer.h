@@ -27,6 +27,8 @@ public:
     void DoubleClickAt(int x, int y);
     void ClickOn(const Control* control);
     void Type(const std::string& text);
+    // Presses and releases one key (a virtual key code).
+    void PressKey(unsigned virtualKey);
 
     // Presses an entry of the menu bar.
     bool OpenMenu(const std::string& entry);

@@ -6,6 +6,7 @@
 #include "editor/shell/editor_context.h"
 #include "gui/controls/button.h"
 #include "gui/controls/form.h"
+#include "gui/controls/number_field.h"
 
 namespace tarn {
 
@@ -104,23 +105,21 @@ HScrollBar* FormRows::AddSliderRow(const std::string& label, int min, int max, i
     const int valueWidth = 40;
     HScrollBar* slider = CreateHScrollBar(parent_, x_ + grid_.LabelWidth, y_,
                                           grid_.FieldWidth - valueWidth - 5, grid_.RowHeight);
-    Label* value = slider
-                       ? CreateLabel(parent_, x_ + grid_.LabelWidth + grid_.FieldWidth - valueWidth,
-                                     y_, valueWidth, grid_.RowHeight)
-                       : nullptr;
+    if (slider != nullptr) {
+        slider->SetMin(min);
+        slider->SetMax(max);
+        slider->SetPageStep(page);
+        slider->SetValue(min);
+    }
+    NumberField* value =
+        slider ? CreateNumberField(parent_, x_ + grid_.LabelWidth + grid_.FieldWidth - valueWidth,
+                                   y_, valueWidth, grid_.RowHeight, slider)
+               : nullptr;
     if (value == nullptr) {
         complete_ = false;
         return nullptr;
     }
-    ControlRef<Label> valueRef(value);
-    slider->ChangeHandler = [valueRef](Control* control) {
-        if (Label* shown = valueRef.Get())
-            shown->SetText(DecimalText(static_cast<ScrollBar*>(control)->Value));
-    };
-    slider->SetMin(min);
-    slider->SetMax(max);
-    slider->SetPageStep(page);
-    slider->SetValue(min);
+    value->Limit = 11;
     Advance();
     return slider;
 }

@@ -87,7 +87,8 @@ public:
     // pick; a pick that comes back with none leaves the field as it was.
     EditField* AddPickerRow(const std::string& label, int limit, FieldPicker picker);
     CheckBox* AddCheckRow(const std::string& caption);
-    // A slider with a label on its right showing the value at every change.
+    // A slider with a number field on its right that shows the value at
+    // every change and moves the slider to a number typed into it.
     HScrollBar* AddSliderRow(const std::string& label, int min, int max, int page);
 
     // --- bound rows ---

@@ -213,20 +213,9 @@ bool TextArea::IndentSelectedLines() {
 }
 
 void TextArea::CopySelection() {
-    std::string copied =
+    PutOnClipboard(
         buffer_.Text().substr(static_cast<std::size_t>(SelectionStart()),
-                              static_cast<std::size_t>(SelectionEnd() - SelectionStart()));
-    if (platform::PlatformWindow* window = GetDisplay().Window)
-        window->SetClipboardText(ToDesktopText(copied));
-    GetControlState().Clipboard = std::move(copied);
-}
-
-std::string TextArea::PasteText() const {
-    std::string desktop;
-    if (platform::PlatformWindow* window = GetDisplay().Window) {
-        if (window->GetClipboardText(desktop) && !desktop.empty()) return FromDesktopText(desktop);
-    }
-    return GetControlState().Clipboard;
+                              static_cast<std::size_t>(SelectionEnd() - SelectionStart())));
 }
 
 void TextArea::EnsureCaretVisible() {
@@ -332,24 +321,24 @@ void TextArea::OnKeyDown(int virtualKey) {
             break;
         case kKeyLeft:
             if (Caret >= 1) Caret = ctrl ? buffer_.WordLeft(Caret) : Caret - 1;
+            if (buffer_.InsideBreak(Caret)) --Caret;  // CR LF is passed as one
             break;
         case kKeyRight:
             if (Caret < length) Caret = ctrl ? buffer_.WordRight(Caret) : Caret + 1;
+            if (buffer_.InsideBreak(Caret)) ++Caret;
             break;
         case kKeyUp:
             if (line > 0) {
-                const int column = Caret - LineStart(line);
                 // A line too short for the column takes the caret to its end
                 // (just before its break).
-                Caret = column >= LineLength(line - 1) ? buffer_.LineLastOffset(line - 1)
-                                                       : LineStart(line - 1) + column;
+                const int column = Caret - LineStart(line);
+                Caret = std::min(LineStart(line - 1) + column, buffer_.LineLastOffset(line - 1));
             }
             break;
         case kKeyDown:
             if (line + 1 < LineCount()) {
                 const int column = Caret - LineStart(line);
-                Caret = column >= LineLength(line + 1) ? buffer_.LineLastOffset(line + 1)
-                                                       : LineStart(line + 1) + column;
+                Caret = std::min(LineStart(line + 1) + column, buffer_.LineLastOffset(line + 1));
             } else {
                 Caret = length;
             }
@@ -358,7 +347,8 @@ void TextArea::OnKeyDown(int virtualKey) {
             if (Anchor != Caret) {
                 ReplaceSelection("", TextEditKind::DeleteSelection);
             } else if (Caret < length) {
-                Edit(Caret, 1, "", TextEditKind::DeleteForward);
+                Edit(Caret, buffer_.InsideBreak(Caret + 1) ? 2 : 1, "",
+                     TextEditKind::DeleteForward);
             }
             return;
         case 'Z':
@@ -390,7 +380,7 @@ void TextArea::OnChar(int character) {
             if (Anchor != Caret) ReplaceSelection("", TextEditKind::Cut);
             return;
         case 22: {  // Ctrl+V
-            const std::string pasted = PasteText();
+            const std::string pasted = ClipboardPasteText();
             if (!pasted.empty()) {
                 ReplaceSelection(pasted, TextEditKind::Paste);
                 history_->CloseStep();
@@ -401,7 +391,8 @@ void TextArea::OnChar(int character) {
             if (Anchor != Caret) {
                 ReplaceSelection("", TextEditKind::DeleteSelection);
             } else if (Caret > 0) {
-                Edit(Caret - 1, 1, "", TextEditKind::DeleteBack);
+                const int width = buffer_.BreakLengthBefore(Caret) == 2 ? 2 : 1;
+                Edit(Caret - width, width, "", TextEditKind::DeleteBack);
             }
             return;
         case 9:

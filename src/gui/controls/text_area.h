@@ -15,7 +15,8 @@ class VScrollBar;
 // A multi-line text editor: caret, selection by mouse or Shift+keys, the
 // clipboard, word wrapping (without a horizontal scroll bar) or free
 // horizontal scrolling (with one), an optional length limit and undo (Ctrl+Z,
-// Ctrl+Y, Ctrl+Shift+Z). Lines end with a carriage return (13). Text and
+// Ctrl+Y, Ctrl+Shift+Z). Lines end with a carriage return (13), the break
+// Enter types; CR LF and LF alone break lines too and stay as they are. Text and
 // TextLength always hold the content. Copied text goes to the toolkit's
 // clipboard and, where the back end has one, to the desktop's; pasting takes
 // the desktop's text when there is some.
@@ -48,6 +49,8 @@ public:
     int LineStartAt(int offset) const { return buffer_.LineStartAt(offset); }
     int LineStart(int k) const { return buffer_.LineStart(k); }
     int LineLength(int k) const { return buffer_.LineLength(k); }
+    // Where line k's characters end, before its line break.
+    int LineLastOffset(int k) const { return buffer_.LineLastOffset(k); }
     int LineCount() const { return buffer_.LineCount(); }
     const std::vector<int>& LineStarts() const { return buffer_.LineStarts(); }
     std::size_t Capacity() const { return buffer_.Capacity(); }
@@ -92,9 +95,6 @@ private:
     // Tab over a selection of several lines with a horizontal scroll bar.
     bool IndentSelectedLines();
     void CopySelection();
-    // What Ctrl+V inserts: the desktop's text when it has some, else the
-    // toolkit's clipboard.
-    std::string PasteText() const;
 
     FontMetrics metrics_{*this};
     TextBuffer buffer_{Text};

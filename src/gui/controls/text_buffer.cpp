@@ -6,8 +6,12 @@ namespace tarn {
 
 namespace {
 
+bool IsBreakCharacter(char c) {
+    return c == '\r' || c == '\n';
+}
+
 bool IsWordBreak(char c) {
-    return c == ' ' || c == TextBuffer::LineBreak;
+    return c == ' ' || IsBreakCharacter(c);
 }
 
 }  // namespace
@@ -46,7 +50,10 @@ void TextBuffer::Wrap(int from, int end, std::vector<int>& out) const {
     for (int k = from; k < end; ++k) {
         const char c = (*text_)[static_cast<std::size_t>(k)];
         width += Advance(static_cast<unsigned char>(c));
-        if (c == LineBreak) {
+        if (IsBreakCharacter(c)) {
+            // CR LF is one line break, ending after the LF.
+            if (c == '\r' && k + 1 < Length() && (*text_)[static_cast<std::size_t>(k + 1)] == '\n')
+                continue;
             out.push_back(k + 1);
             lineStart = k + 1;
             width = 0;
@@ -95,11 +102,16 @@ bool TextBuffer::Replace(int position, int count, std::string_view text) {
 
     // The stretch to lay out again runs from the start of the edited line to
     // the end of the paragraph holding the end of the replaced range.
-    const int firstLine = LineOf(position);
+    // An edit just after a CR that ends a line may join it with an LF (or
+    // part them), so that line is laid out again too.
+    int firstLine = LineOf(position);
+    if (firstLine > 0 && position == lineStarts_[firstLine] &&
+        (*text_)[static_cast<std::size_t>(position - 1)] == '\r')
+        --firstLine;
     const int lastLine = LineOf(position + count);
     int keptLine = lastLine + 1;
     while (keptLine < LineCount() &&
-           (*text_)[static_cast<std::size_t>(lineStarts_[keptLine] - 1)] != LineBreak) {
+           !IsBreakCharacter((*text_)[static_cast<std::size_t>(lineStarts_[keptLine] - 1)])) {
         ++keptLine;
     }
     const std::string inserted(text);  // text may point into this buffer
@@ -152,7 +164,22 @@ int TextBuffer::LineLength(int k) const {
 
 int TextBuffer::LineLastOffset(int k) const {
     if (k + 1 >= LineCount()) return Length();
-    return std::max(0, LineStart(k + 1) - 1);
+    const int next = LineStart(k + 1);
+    return std::max(0, next - std::max(1, BreakLengthBefore(next)));
+}
+
+int TextBuffer::BreakLengthBefore(int offset) const {
+    if (offset <= 0 || offset > Length()) return 0;
+    const char last = (*text_)[static_cast<std::size_t>(offset - 1)];
+    if (last == '\r') return 1;
+    if (last != '\n') return 0;
+    return offset >= 2 && (*text_)[static_cast<std::size_t>(offset - 2)] == '\r' ? 2 : 1;
+}
+
+bool TextBuffer::InsideBreak(int offset) const {
+    return offset > 0 && offset < Length() &&
+           (*text_)[static_cast<std::size_t>(offset - 1)] == '\r' &&
+           (*text_)[static_cast<std::size_t>(offset)] == '\n';
 }
 
 int TextBuffer::OffsetInLine(int k, int x) const {
@@ -188,7 +215,8 @@ int TextBuffer::WordRight(int offset) const {
     int i = std::clamp(offset, 0, length);
     while (i < length && IsWordBreak((*text_)[static_cast<std::size_t>(i)])) ++i;
     while (i < length && !IsWordBreak((*text_)[static_cast<std::size_t>(i)])) ++i;
-    return std::min(i + 1, length);
+    i = std::min(i + 1, length);
+    return InsideBreak(i) ? i + 1 : i;
 }
 
 }  // namespace tarn

@@ -17,7 +17,8 @@ public:
 };
 
 // The characters of a multi-line text area and the offsets at which its
-// display lines begin. A carriage return (13) ends a line; with wrapping on,
+// display lines begin. A line break ends a line: CR LF, LF alone or CR alone
+// (13, the one the area itself types), each kept as it is; with wrapping on,
 // lines also break where they would reach the wrap width. The line starts
 // are kept up to date incrementally by Replace, which re-wraps only the
 // paragraph touched by an edit.
@@ -62,8 +63,14 @@ public:
     // (to the end of the text for the last line).
     int LineLength(int k) const;
     // Offset of the last character of line k: just before the next line's
-    // start, or Length() on the last line.
+    // start (before its whole line break), or Length() on the last line.
     int LineLastOffset(int k) const;
+    // Characters of a line break that end just before offset: 2 for CR LF,
+    // 1 for CR or LF alone, else 0.
+    int BreakLengthBefore(int offset) const;
+    // Whether offset lies between the CR and the LF of one line break, where
+    // no caret belongs.
+    bool InsideBreak(int offset) const;
 
     // Offset on line k whose glyph span [start, start + width) contains the
     // pixel column x (glyph widths without spacing); beyond the last glyph

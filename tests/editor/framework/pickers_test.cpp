@@ -108,7 +108,8 @@ TEST_F(PickersTest, InTheScriptPickerEnterSelectsAndEscapeCancels) {
         Form* form = designer.FormTitled("Skill FIREBALL");
         int seen = 0;
         for (const auto& child : form->Children) {
-            if (child->TypeId() == kTypeEditField && seen++ == 2)
+            // Name, Picture, the number field of Power, then Look Script.
+            if (child->TypeId() == kTypeEditField && seen++ == 3)
                 return static_cast<EditField*>(child.get());
         }
         return nullptr;

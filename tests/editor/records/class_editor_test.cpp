@@ -17,6 +17,7 @@
 #include "gui/controls/scroll_bar.h"
 #include "gui/controls/text_area.h"
 #include "gui/core/display.h"
+#include "platform/window/window_message.h"
 #include "record_editor_fixture.h"
 
 namespace tarn {
@@ -68,6 +69,39 @@ protected:
     }
 };
 
+TEST_F(ClassEditorTest, TypedPointsMoveTheirSlidersAndAreClampedToTheirRange) {
+    Start();
+    ClassResource& warrior = Warrior();
+    ThenEdit("WARRIOR");
+    ThenTypeNumber(kCaption, "Life Points:", "21");
+    Then("Enter moves the slider and leaves the form open", [&] {
+        designer.PressKey(platform::kKeyEnter);
+        designer.Type("\r");
+        return true;
+    });
+    Then("the slider shows 21", [&] {
+        return FormTitled(kCaption) != nullptr &&
+               SliderBeside(FormTitled(kCaption), "Life Points:")->Value == 21;
+    });
+    ThenTypeNumber(kCaption, "Hit Points:", "999");
+    // Clicking the next number field leaves this one.
+    ThenTypeNumber(kCaption, "Magic Points:", "-3");
+    Then("each number is clamped to 0..255 and shown clamped", [&] {
+        const Form* form = FormTitled(kCaption);
+        if (SliderBeside(form, "Hit Points:")->Value != 255) return false;
+        EXPECT_EQ(SliderValue(form, "Hit Points:"), "255");
+        EXPECT_EQ(SliderBeside(form, "Magic Points:")->Value, 40);  // not left yet
+        return true;
+    });
+    ThenPress(kCaption, "Ok");
+    ThenClosed(kCaption);
+    Play();
+    EXPECT_EQ(warrior.LifePoints, 21);
+    EXPECT_EQ(warrior.HitPoints, 255);
+    EXPECT_EQ(warrior.EnergyPoints, 30);
+    EXPECT_EQ(warrior.MagicPoints, 0);  // pressing Ok left the field
+}
+
 TEST_F(ClassEditorTest, ShowsTheRecordRowByRowAndStoresEveryFieldAtOk) {
     Start();
     Options().ClassUserLabels = {"Strength", "Wisdom", "Luck", "Speed", "Charm", "Age"};
@@ -94,14 +128,13 @@ TEST_F(ClassEditorTest, ShowsTheRecordRowByRowAndStoresEveryFieldAtOk) {
         EXPECT_EQ(SliderBeside(form, "Hit Points:")->PageStep, 16);
         EXPECT_EQ(Designer::Rows(Skills()), std::vector<std::string>{"SWORD"});
         EXPECT_FALSE(static_cast<CheckBox*>(CheckNamed(form, "Selectable"))->Checked);
-        // The labels top to bottom, the user values in two columns.
+        // The labels top to bottom, the user values in two columns (the points'
+        // values show in their number fields).
         EXPECT_EQ(Designer::Labels(form),
                   (std::vector<std::string>{
-                      "Name:",          "Description:", "Male Sprite:",  "Female Sprite:",
-                      "Life Points:",   "10",           "Hit Points:",   "20",
-                      "Energy Points:", "30",           "Magic Points:", "40",
-                      "Skills:",        "Flags:",       "Strength:",     "Wisdom:",
-                      "Luck:",          "Speed:",       "Charm:",        "Age:"}));
+                      "Name:", "Description:", "Male Sprite:", "Female Sprite:", "Life Points:",
+                      "Hit Points:", "Energy Points:", "Magic Points:", "Skills:", "Flags:",
+                      "Strength:", "Wisdom:", "Luck:", "Speed:", "Charm:", "Age:"}));
         EXPECT_EQ(Beside(form, "Flags:"), CheckNamed(form, "Selectable"));
         const Control* strength = Beside(form, "Strength:");
         const Control* wisdom = Beside(form, "Wisdom:");

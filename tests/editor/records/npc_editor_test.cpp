@@ -55,19 +55,13 @@ TEST_F(NpcEditorTest, EveryRowIsStoredAtOkAndTheFlagsAreKept) {
         EXPECT_EQ(SliderValue(form, "Sight:"), "200");
         EXPECT_EQ(FieldBeside(form, "See Script:")->Text, "OLD_SEE");
         EXPECT_EQ(FieldBeside(form, "Kind:")->Text, "-7");
-        EXPECT_EQ(Designer::Labels(form),
-                  (std::vector<std::string>{"Name:",         "Sprite Image:",
-                                            "Life Points:",  "0",
-                                            "Hit Points:",   "0",
-                                            "Hearing:",      "0",
-                                            "Sight:",        "200",
-                                            "Spawn Script:", "Destroy Script:",
-                                            "Die Script:",   "Attack Script:",
-                                            "See Script:",   "Hear Script:",
-                                            "Recv Script:",  "Look Script:",
-                                            "Gold:",         "Mood:",
-                                            "Faction:",      "Home:",
-                                            "Level:",        "Kind:"}));
+        EXPECT_EQ(
+            Designer::Labels(form),
+            (std::vector<std::string>{
+                "Name:",       "Sprite Image:", "Life Points:",    "Hit Points:",  "Hearing:",
+                "Sight:",      "Spawn Script:", "Destroy Script:", "Die Script:",  "Attack Script:",
+                "See Script:", "Hear Script:",  "Recv Script:",    "Look Script:", "Gold:",
+                "Mood:",       "Faction:",      "Home:",           "Level:",       "Kind:"}));
         for (const auto& child : form->Children)
             EXPECT_LE(child->Y + child->Height, form->Height - 2);
         return true;

@@ -14,6 +14,7 @@
 #include "gui/controls/label.h"
 #include "gui/controls/scroll_bar.h"
 #include "media_bridge/toolkit_media_loader.h"
+#include "platform/window/window_message.h"
 
 namespace tarn::test {
 
@@ -148,14 +149,37 @@ ScrollBar* RecordEditorTest::SliderBeside(const Form* form, const std::string& l
                                                            : nullptr;
 }
 
-std::string RecordEditorTest::SliderValue(const Form* form, const std::string& label) {
+EditField* RecordEditorTest::SliderField(const Form* form, const std::string& label) {
     const ScrollBar* slider = SliderBeside(form, label);
-    if (slider == nullptr) return "<no slider>";
+    if (slider == nullptr) return nullptr;
     for (const auto& child : form->Children) {
-        if (child->TypeId() == kTypeLabel && child->Y == slider->Y && child->X > slider->X)
-            return static_cast<const Label*>(child.get())->Text;
+        if (child->TypeId() == kTypeEditField && child->Y == slider->Y && child->X > slider->X)
+            return static_cast<EditField*>(child.get());
     }
-    return "<no value>";
+    return nullptr;
+}
+
+std::string RecordEditorTest::SliderValue(const Form* form, const std::string& label) {
+    if (SliderBeside(form, label) == nullptr) return "<no slider>";
+    const EditField* field = SliderField(form, label);
+    return field ? field->Text : "<no value>";
+}
+
+void RecordEditorTest::ThenTypeNumber(const std::string& caption, const std::string& label,
+                                      const std::string& text) {
+    Then("click the number of " + label, [this, caption, label] {
+        EditField* field = SliderField(FormTitled(caption), label);
+        if (field == nullptr) return false;
+        designer.ClickOn(field);
+        return true;
+    });
+    Then("type " + text + " as " + label, [this, caption, label, text] {
+        EditField* field = SliderField(FormTitled(caption), label);
+        if (field == nullptr || GetFocus() != field) return false;
+        designer.PressKey(platform::kKeyEnd);
+        designer.Type(std::string(field->Text.size(), '\b') + text);
+        return true;
+    });
 }
 
 Control* RecordEditorTest::CheckNamed(const Form* form, const std::string& text) {

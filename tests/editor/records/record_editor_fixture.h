@@ -59,8 +59,13 @@ protected:
     static Control* Beside(const Form* form, const std::string& label);
     static EditField* FieldBeside(const Form* form, const std::string& label);
     static ScrollBar* SliderBeside(const Form* form, const std::string& label);
-    // The text of the label right of a slider (its value).
+    // The number field right of a slider, which shows and types its value.
+    static EditField* SliderField(const Form* form, const std::string& label);
+    // The text of that field (the slider's value).
     static std::string SliderValue(const Form* form, const std::string& label);
+    // Clicks the slider's number field, clears it and types text.
+    void ThenTypeNumber(const std::string& caption, const std::string& label,
+                        const std::string& text);
     // The check box or radio button with this caption.
     static Control* CheckNamed(const Form* form, const std::string& text);
     static Control* ButtonNamed(const Form* form, const std::string& caption);

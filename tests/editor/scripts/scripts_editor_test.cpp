@@ -173,6 +173,30 @@ TEST_F(ScriptsEditorTest, AnErrorOnTheTwelfthLineIsShownAndThatLineSelected) {
     Play();
 }
 
+TEST_F(ScriptsEditorTest, LfOnlyLinesShowAsLinesAndOkKeepsTheirBytes) {
+    Start();
+    std::string text = "SUB B()\nthis is wrong\r\nEND SUB\n";
+    Scripts().SourceText = text;
+    Database().MarkSaved();
+    ThenOpenEditor();
+    Then("three lines and an empty fourth", [&] { return Area()->LineCount() == 4; });
+    ThenPress("Compile");
+    ThenAnswerOk("Error on line 2: invalid function 'THIS IS WRONG'");
+    ThenNoDialogue();
+    Then("the second line is selected without its line break", [&] {
+        TextArea* area = Area();
+        EXPECT_EQ(area->Text.substr(area->SelectionStart(),
+                                    area->SelectionEnd() - area->SelectionStart()),
+                  "this is wrong");
+        return true;
+    });
+    ThenPress("Ok");
+    Then("closed", [&] { return EditorForm() == nullptr; });
+    Play();
+    EXPECT_EQ(*Scripts().SourceText, text);
+    EXPECT_FALSE(Database().HasUnsavedChanges());
+}
+
 TEST_F(ScriptsEditorTest, AnErrorPastTheLastLineSelectsTheWholeLastLine) {
     Start();
     // The third line is split into a comment of 499 characters and a piece

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "gui/controls/control_state.h"
+#include "gui/controls/edit_field.h"
 #include "gui/controls/form.h"
 #include "gui/controls/screen.h"
 #include "gui/controls/standard_control_tree.h"
@@ -70,6 +71,31 @@ TEST_F(DesktopClipboardTest, CopyAndCutReachTheDesktopAndPasteTakesItsText) {
     TypeChar(22);  // Ctrl+V
     EXPECT_EQ(area->Text, "one\rtwoa\rb\tc\r!");
     EXPECT_EQ(area->Caret, area->TextLength);
+}
+
+TEST_F(DesktopClipboardTest, AFieldCopiesToTheDesktopAndPastesItsTextCutToTheLimit) {
+    EditField* field = CreateEditField(form, 10, 10, 200, 24);
+    ASSERT_NE(field, nullptr);
+    SetFocus(field);
+    field->SetText("Old Name");
+    field->Anchor = 0;
+    field->Caret = 3;
+    TypeChar(3);  // Ctrl+C
+    EXPECT_EQ(DesktopText(), "Old");
+
+    ASSERT_EQ(SDL_SetClipboardText("New\r\nSector\t\xc3\xa9 Two"), 0);
+    field->Limit = 12;
+    field->SetText("");
+    TypeChar(22);  // Ctrl+V
+    EXPECT_EQ(field->Text, "NewSector Tw");
+
+    field->PasswordChar = '*';
+    field->Anchor = 0;
+    field->Caret = 3;
+    TypeChar(3);
+    TypeChar(24);
+    EXPECT_EQ(DesktopText(), "New\r\nSector\t\xc3\xa9 Two");  // a masked text never leaves
+    EXPECT_EQ(field->Text, "NewSector Tw");
 }
 
 }  // namespace

@@ -72,6 +72,42 @@ TEST_F(TextAreaTest, WrapsAtSpacesAndBreaksLongWords) {
     EXPECT_EQ(scrolling->LineStarts(), (std::vector<int>{0, 20}));
 }
 
+TEST_F(TextAreaTest, LfOnlyLinesShowAsLinesAndKeepTheirBytes) {
+    TextArea* area = MakeArea(false, 222);
+    const std::string text = "AAA\nBBB\r\nCCC";
+    area->SetText(text);
+    Pump();
+    EXPECT_EQ(area->LineCount(), 3);
+    // Each line's first glyph is drawn at the left of its own row.
+    const int left = area->AbsoluteX() + 3;
+    for (int line = 0; line < 3; ++line) {
+        const int top = area->AbsoluteY() + 3 + line * area->LineHeight();
+        int inked = 0;
+        for (int y = top; y < top + area->LineHeight(); ++y)
+            for (int x = left; x < left + 8; ++x) inked += Rgb(x, y) != Rgb(left + 100, top);
+        EXPECT_GT(inked, 0) << line;
+    }
+    EXPECT_EQ(area->Text, text);
+
+    // The caret passes a CR LF in one step and Backspace takes it whole.
+    Caret(area, 7);  // the end of BBB
+    Key(kRight);
+    EXPECT_EQ(area->Caret, 9);
+    Key(kLeft);
+    EXPECT_EQ(area->Caret, 7);
+    Key(kDown);
+    Key(kUp);
+    EXPECT_EQ(area->Caret, 7);
+    Key(kEnd);
+    EXPECT_EQ(area->Caret, 7);
+    Caret(area, 9);
+    Type("\b");
+    EXPECT_EQ(area->Text, "AAA\nBBBCCC");
+    Caret(area, 3);
+    Key(kDelete);
+    EXPECT_EQ(area->Text, "AAABBBCCC");
+}
+
 TEST_F(TextAreaTest, TypingAtTheEndOfAFullLineMovesTheLastWordDown) {
     TextArea* area = MakeArea(true);
     Type("aaaa bbbb");

@@ -179,6 +179,7 @@ TEST(ClipboardTextTest, DesktopTextIsConvertedBothWays) {
     };
     for (const Case& c : fromDesktop) EXPECT_EQ(FromDesktopText(c.Desktop), c.Area) << c.Desktop;
     EXPECT_EQ(ToDesktopText("one\rtwo\r"), "one\ntwo\n");
+    EXPECT_EQ(ToDesktopText("a\r\nb\nc"), "a\nb\nc");  // a CR LF stays one break
 }
 
 }  // namespace

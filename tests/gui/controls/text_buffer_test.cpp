@@ -65,6 +65,68 @@ TEST_F(TextBufferTest, WithoutWrappingLinesBreakOnlyAtCarriageReturns) {
     EXPECT_EQ(buffer.LineCount(), 4);
 }
 
+TEST_F(TextBufferTest, LfCrLfAndCrAloneEachBreakALine) {
+    Layout(false, 10);
+    struct Case {
+        const char* Text;
+        std::vector<int> Starts;
+        std::vector<int> LastOffsets;
+    };
+    const Case cases[] = {
+        {"ab\ncd\nef", {0, 3, 6}, {2, 5, 8}},
+        {"ab\r\ncd\r\n", {0, 4, 8}, {2, 6, 8}},
+        {"ab\rcd", {0, 3}, {2, 5}},
+        {"a\r\n\n\r\rb\n\r", {0, 3, 4, 5, 6, 8, 9}, {1, 3, 4, 5, 7, 8, 9}},
+        {"\n", {0, 1}, {0, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Text);
+        buffer.SetText(c.Text);
+        EXPECT_EQ(buffer.Text(), c.Text);  // the bytes stay as they were
+        EXPECT_EQ(buffer.LineStarts(), c.Starts);
+        std::vector<int> last;
+        for (int k = 0; k < buffer.LineCount(); ++k) last.push_back(buffer.LineLastOffset(k));
+        EXPECT_EQ(last, c.LastOffsets);
+    }
+    buffer.SetText("ab\r\ncd");
+    EXPECT_TRUE(buffer.InsideBreak(3));
+    EXPECT_FALSE(buffer.InsideBreak(2));
+    EXPECT_FALSE(buffer.InsideBreak(4));
+    EXPECT_EQ(buffer.WordRight(0), 4);  // past the whole CR LF
+}
+
+// Edits that join or part a CR and an LF keep a line start after every line
+// break and none between a CR and its LF; without wrapping the lines are those
+// of a fresh layout of the same text.
+TEST_F(TextBufferTest, EditsAroundCrAndLfKeepEveryLineBreak) {
+    std::mt19937 random(5);
+    const char alphabet[] = {'a', ' ', 'W', '\r', '\n', '\r', '\n'};
+    for (const bool wrap : {true, false}) {
+        Layout(wrap, 60);
+        buffer.SetText("");
+        for (int step = 0; step < 3000; ++step) {
+            const int length = buffer.Length();
+            const int position = std::uniform_int_distribution<int>(0, length)(random);
+            const int count =
+                std::uniform_int_distribution<int>(0, std::min(3, length - position))(random);
+            std::string text(std::uniform_int_distribution<std::size_t>(0, 3)(random), 'a');
+            for (char& c : text) c = alphabet[std::uniform_int_distribution<int>(0, 6)(random)];
+            ASSERT_TRUE(buffer.Replace(position, count, text));
+            TextBuffer fresh;
+            fresh.SetLayout(&metrics, false, 60);
+            fresh.SetText(buffer.Text());
+            const auto& starts = buffer.LineStarts();
+            if (!wrap) {
+                ASSERT_EQ(starts, fresh.LineStarts()) << step;
+                continue;
+            }
+            for (const int start : fresh.LineStarts())
+                ASSERT_TRUE(std::binary_search(starts.begin(), starts.end(), start)) << step;
+            for (const int start : starts) ASSERT_FALSE(buffer.InsideBreak(start)) << step;
+        }
+    }
+}
+
 TEST_F(TextBufferTest, WrapsAtTheLastSpaceWhichStartsTheNextLine) {
     Layout(true, 60);  // ten characters reach the width
     buffer.SetText("aaaa bbbb cccc");

@@ -199,8 +199,7 @@ void ScriptsEditor::SelectLine(int line) {
     // reported line may lie past the last one: the last line is taken then.
     const int k = std::clamp(line, 1, std::max(1, area->LineCount())) - 1;
     const int start = area->LineStart(k);
-    int end = start + area->LineLength(k);
-    if (end > start && area->Text[static_cast<std::size_t>(end - 1)] == '\r') --end;
+    const int end = area->LineLastOffset(k);
     area->Anchor = start;
     area->Caret = std::clamp(end, start, static_cast<int>(area->TextLength));
     area->History().CloseStep();
