@@ -8,6 +8,7 @@
 
 #include "database/database_json.h"
 #include "database/database_json_reader.h"
+#include "database/map_resource.h"
 #include "database/resource_name.h"
 #include "database/team/field_path.h"
 #include "database/team/line_diff.h"
@@ -156,6 +157,17 @@ MergeConflict WholeConflict(const std::string& subject, std::string what) {
     return conflict;
 }
 
+// What a record merged field by field may get wrong although each side was
+// right: a map cell left naming a sector that the other side removed.
+const char* MergeFlaw(const Resource& record) {
+    if (record.GetType() != ResourceType::Map) return nullptr;
+    const auto& map = static_cast<const MapResource&>(record);
+    for (const MapCell& cell : map.Cells) {
+        if (cell.Sector >= map.SectorCount()) return "a map whose cells name a sector it has not";
+    }
+    return nullptr;
+}
+
 // A resource both sides changed: merged through its text form and read back
 // by the text form's reader, so the result is a record the database accepts.
 // Ours' record stays whole when every change conflicts or the merged record
@@ -179,6 +191,11 @@ std::unique_ptr<Resource> MergeResource(const Resource& base, std::unique_ptr<Re
         conflicts.push_back(
             WholeConflict(subject, "changed by both sides into a record the database refuses (" +
                                        reader.Error() + "); ours kept"));
+        return std::move(ours);
+    }
+    if (const char* flaw = MergeFlaw(*record)) {
+        conflicts.push_back(WholeConflict(
+            subject, std::string("changed by both sides into ") + flaw + "; ours kept"));
         return std::move(ours);
     }
     conflicts.insert(conflicts.end(), found.begin(), found.end());
