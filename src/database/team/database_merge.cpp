@@ -312,13 +312,12 @@ private:
         }
         theirsDone_[q] = true;
         slotOfTheirs_[q] = slots_.size();
-        bool oursSame = false;
-        bool theirsSame = false;
-        comparer_.Compare(base, *ours_[p], *theirs_[q], oursSame, theirsSame);
         Slot slot = OursSlot(p, nullptr);
-        if (oursSame) {
+        // Most resources are unchanged by ours: theirs is taken without
+        // writing it out.
+        if (comparer_.Same(base, *ours_[p])) {
             slot.Record = std::move(theirs_[q]);
-        } else if (theirsSame || comparer_.Same(*ours_[p], *theirs_[q])) {
+        } else if (comparer_.Same(base, *theirs_[q]) || comparer_.Same(*ours_[p], *theirs_[q])) {
             slot.Record = std::move(ours_[p]);
         } else {
             slot.Record = MergeResource(base, ours_[p], *theirs_[q], conflicts_);

@@ -84,21 +84,8 @@ bool StoredFormComparer::Same(const Resource& a, const Resource& b) {
     if (a.GetType() != b.GetType() || a.Index != b.Index) return false;
     reference_.Reset();
     a.Serialize(reference_);
-    return SameAsReference(a, b);
-}
-
-void StoredFormComparer::Compare(const Resource& reference, const Resource& first,
-                                 const Resource& second, bool& firstSame, bool& secondSame) {
-    reference_.Reset();
-    reference.Serialize(reference_);
-    firstSame = SameAsReference(reference, first);
-    secondSame = SameAsReference(reference, second);
-}
-
-bool StoredFormComparer::SameAsReference(const Resource& reference, const Resource& other) {
-    if (reference.GetType() != other.GetType() || reference.Index != other.Index) return false;
     other_.Reset();
-    other.Serialize(other_);
+    b.Serialize(other_);
     return SameBytes(reference_, other_);
 }
 

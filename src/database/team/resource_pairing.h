@@ -36,14 +36,8 @@ public:
     StoredFormComparer& operator=(const StoredFormComparer&) = delete;
 
     bool Same(const Resource& a, const Resource& b);
-    // Whether each of first and second is the same as reference, with the
-    // reference written once.
-    void Compare(const Resource& reference, const Resource& first, const Resource& second,
-                 bool& firstSame, bool& secondSame);
 
 private:
-    bool SameAsReference(const Resource& reference, const Resource& other);
-
     ByteBuffer reference_;
     ByteBuffer other_;
 };
