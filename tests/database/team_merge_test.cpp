@@ -10,6 +10,7 @@
 #include "database/game_database.h"
 #include "database/map_resource.h"
 #include "database/media_resource.h"
+#include "database/options_resource.h"
 #include "database/scripts_resource.h"
 #include "database/team/database_diff.h"
 #include "database/team/database_merge.h"
@@ -174,7 +175,7 @@ TEST_F(TeamDatabases, ChangesOfDifferentCellsAndFieldsMergeWithoutConflict) {
     Mage(theirs_).Description = "wise";
     theirs_.IndexCounter = 14;
     Merge();
-    EXPECT_TRUE(conflicts_.empty()) << ConflictLines()[0];
+    EXPECT_TRUE(conflicts_.empty()) << ::testing::PrintToString(ConflictLines());
     EXPECT_EQ(Town(merged_).Cell(3, 4).GroundTile, 2);
     EXPECT_EQ(Town(merged_).Cell(3, 4).FgTile, 9);
     EXPECT_EQ(Town(merged_).Cell(10, 10).Walls, kWallUp);
@@ -224,6 +225,8 @@ TEST_F(TeamDatabases, RemovalAgainstChangeAndSameNameAdditionsAreConflicts) {
     ours_.Remove("MAGE");
     Mage(theirs_).LifePoints = 30;
     theirs_.Remove("TOWN");  // unchanged by ours: simply removed
+    static_cast<OptionsResource*>(ours_.Find("GAME_OPTIONS"))->GameName = "Tarnwick";
+    theirs_.Remove("GAME_OPTIONS");
     for (GameDatabase* side : {&ours_, &theirs_}) {
         auto wav = std::make_unique<WavResource>();
         wav->SetResourceName("BELL");
@@ -233,10 +236,13 @@ TEST_F(TeamDatabases, RemovalAgainstChangeAndSameNameAdditionsAreConflicts) {
     Merge();
     EXPECT_EQ(ConflictLines(),
               (std::vector<std::string>{
+                  "options GAME_OPTIONS: changed by ours, removed by theirs; ours kept",
                   "wav BELL: added by both sides with different contents; ours kept",
                   "class MAGE: removed by ours, changed by theirs; ours kept (removed)"}));
     EXPECT_EQ(merged_.Find("MAGE"), nullptr);
     EXPECT_EQ(merged_.Find("TOWN"), nullptr);
+    ASSERT_NE(merged_.Find("GAME_OPTIONS"), nullptr);
+    EXPECT_EQ(static_cast<OptionsResource*>(merged_.Find("GAME_OPTIONS"))->GameName, "Tarnwick");
     ASSERT_NE(merged_.Find("BELL"), nullptr);
     EXPECT_EQ(static_cast<WavResource*>(merged_.Find("BELL"))->FileName, "ours.wav");
     ExpectReadable();
@@ -258,7 +264,7 @@ TEST_F(TeamDatabases, AdditionsOfBothSidesAreKeptInPlaceAndOneIndexIsNeverGivenT
     // Theirs' additions follow the resource before them in theirs.
     EXPECT_EQ(names, (std::vector<std::string>{"GAME_SCRIPTS", "GAME_OPTIONS", "TOWN", "MAGE",
                                                "THEIRS_WAV", "CLASH", "OURS_WAV"}));
-    ASSERT_EQ(conflicts_.size(), 1u) << ConflictLines()[0];
+    ASSERT_EQ(conflicts_.size(), 1u) << ::testing::PrintToString(ConflictLines());
     EXPECT_EQ(ConflictText(conflicts_[0]),
               "wav CLASH: Index 5 from theirs is held by wav OURS_WAV too; ours kept (no Index)");
     EXPECT_EQ(merged_.Find("CLASH")->Index, Resource::kNoIndex);
