@@ -296,6 +296,35 @@ TEST_F(DiffCommand, PrintsEachDifferenceAndExitsAsDiffDoes) {
     EXPECT_EQ(array[0]["Change"], "removed");
 }
 
+TEST_F(DiffCommand, MergeWritesTheResultInTheFormOfTheFileItReplaces) {
+    Save("base.dat", [](GameDatabase&) {});
+    Save("ours.dat", [](GameDatabase& d) { Mage(d).LifePoints = 12; });
+    Save("theirs.dat", [](GameDatabase& d) { MapOf(d, "TOWN").Cell(1, 2).GroundTile = 3; });
+    Save("both.dat", [](GameDatabase& d) {
+        Mage(d).LifePoints = 12;
+        MapOf(d, "TOWN").Cell(1, 2).GroundTile = 3;
+    });
+    ASSERT_EQ(run_.Shell("'" + std::string(TARNEDIT_EXECUTABLE) + "' dump " +
+                         run_.Quoted("ours.dat") + " >" + run_.Quoted("ours.json"))
+                  .Status,
+              0);
+    ASSERT_EQ(
+        run_.Tarnedit("dump " + run_.Quoted("ours.dat") + " --split " + run_.Quoted("ours")).Status,
+        0);
+    for (const char* ours : {"ours.dat", "ours.json", "ours"}) {
+        const test::RunResult merge =
+            run_.Tarnedit("merge " + run_.Quoted("base.dat") + " " + run_.Quoted(ours) + " " +
+                          run_.Quoted("theirs.dat"));
+        EXPECT_EQ(merge.Status, 0) << ours << merge.Err;
+        const test::RunResult diff =
+            run_.Tarnedit("diff " + run_.Quoted("both.dat") + " " + run_.Quoted(ours));
+        EXPECT_EQ(diff.Status, 0) << ours << diff.Out << diff.Err;
+    }
+    EXPECT_EQ(test::Slurp(run_.PathOf("ours.json")).substr(0, 1), "{");
+    EXPECT_TRUE(fs::exists(run_.PathOf("ours/database.json")));
+    EXPECT_EQ(test::Slurp(run_.PathOf("ours.dat")), test::Slurp(run_.PathOf("both.dat")));
+}
+
 TEST_F(DiffCommand, DamagedInputsGiveOneErrorLineAndWriteNothing) {
     Save("good.dat", [](GameDatabase&) {});
     std::string damaged = test::Slurp(run_.PathOf("good.dat"));

@@ -185,6 +185,17 @@ TEST_F(TeamDatabases, ChangesOfDifferentCellsAndFieldsMergeWithoutConflict) {
     ExpectReadable();
 }
 
+TEST_F(TeamDatabases, ARenameOnOneSideKeepsTheOtherSidesChanges) {
+    ours_.Rename(Town(ours_), "CITY");
+    Town(theirs_).Cell(5, 6).CeilingTile = 4;
+    Merge();
+    EXPECT_TRUE(conflicts_.empty()) << ::testing::PrintToString(ConflictLines());
+    EXPECT_EQ(merged_.Find("TOWN"), nullptr);
+    ASSERT_NE(merged_.Find("CITY"), nullptr);
+    EXPECT_EQ(static_cast<MapResource*>(merged_.Find("CITY"))->Cell(5, 6).CeilingTile, 4);
+    EXPECT_EQ(merged_.Count(), base_.Count());
+}
+
 TEST_F(TeamDatabases, TheSameCellFieldChangedOnBothSidesKeepsOursAndSaysBoth) {
     Town(ours_).Cell(3, 4).GroundTile = 2;
     Town(theirs_).Cell(3, 4).GroundTile = 5;

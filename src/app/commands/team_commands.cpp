@@ -10,6 +10,7 @@
 #include "app/commands/command_support.h"
 #include "app/terminal_output.h"
 #include "database/atomic_file.h"
+#include "database/database_json.h"
 #include "database/database_notifier.h"
 #include "database/database_text.h"
 #include "database/game_database.h"
@@ -24,18 +25,22 @@ constexpr int kSame = 0;
 constexpr int kDiffers = 1;
 constexpr int kTrouble = 2;
 
-// A split dump (a directory), a dump document (a file that starts with '{')
-// or a database file. False after printing one line saying why.
+// A dump document: a file whose first character after white space is '{'.
+bool IsDumpDocument(const std::string& path) {
+    std::error_code code;
+    if (!fs::is_regular_file(path, code)) return false;
+    std::ifstream in(path, std::ios::binary);
+    char c = 0;
+    while (in.get(c) && (c == ' ' || c == '\n' || c == '\r' || c == '\t')) {
+    }
+    return in && c == '{';
+}
+
+// A split dump (a directory), a dump document or a database file. False
+// after printing one line saying why.
 bool ReadAnyDatabase(const std::string& path, tarn::GameDatabase& database) {
     std::error_code code;
-    bool text = fs::is_directory(path, code);
-    if (!text) {
-        std::ifstream in(path, std::ios::binary);
-        char c = 0;
-        while (in.get(c) && (c == ' ' || c == '\n' || c == '\r' || c == '\t')) {
-        }
-        text = in && c == '{';
-    }
+    const bool text = fs::is_directory(path, code) || IsDumpDocument(path);
     if (!text) return tarn::cli::LoadDatabaseOrReport(database, path);
     std::string error;
     if (tarn::ReadDatabaseText(path, database, error)) return true;
@@ -115,6 +120,8 @@ struct SilentNotifier : tarn::DatabaseNotifier {
     std::vector<std::string> Messages;
 };
 
+// The result keeps the form of the file it replaces: a split dump, a dump
+// document or a database file.
 bool SaveMerged(tarn::GameDatabase& database, const std::string& target) {
     std::error_code code;
     if (fs::is_directory(target, code)) {
@@ -122,6 +129,9 @@ bool SaveMerged(tarn::GameDatabase& database, const std::string& target) {
         if (tarn::WriteSplitDump(database, target, error)) return true;
         tarn::cli::PrintError(error);
         return false;
+    }
+    if (IsDumpDocument(target)) {
+        return WriteTextFile(target, tarn::DatabaseToJson(database).dump(2) + "\n");
     }
     SilentNotifier notifier;
     database.SetNotifier(&notifier);
