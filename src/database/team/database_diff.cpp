@@ -70,16 +70,16 @@ private:
 void DiffResources(const Resource& old, const Resource& now, StoredFormComparer& comparer,
                    std::vector<DatabaseDifference>& out) {
     if (comparer.Same(old, now)) return;
-    if (old.ResourceName() != now.ResourceName()) {
+    Json a = ResourceToJson(old);
+    Json b = ResourceToJson(now);
+    if (a["ResourceName"] != b["ResourceName"]) {
         DatabaseDifference d;
         d.What = Kind::Renamed;
         d.Subject = ResourceSubject(old);
-        d.Old = ResourceToJson(old)["ResourceName"];
-        d.New = ResourceToJson(now)["ResourceName"];
+        d.Old = a["ResourceName"];
+        d.New = b["ResourceName"];
         out.push_back(std::move(d));
     }
-    Json a = ResourceToJson(old);
-    Json b = ResourceToJson(now);
     a.erase("ResourceName");
     b.erase("ResourceName");
     ResourceDiffer(ResourceSubject(now), out).Values(a, b, "");
