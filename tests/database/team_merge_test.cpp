@@ -196,6 +196,20 @@ TEST_F(TeamDatabases, ARenameOnOneSideKeepsTheOtherSidesChanges) {
     EXPECT_EQ(merged_.Count(), base_.Count());
 }
 
+TEST_F(TeamDatabases, AnIndexGivenOnBothSidesKeepsTheHigher) {
+    Mage(ours_).Index = 11;
+    Mage(ours_).LifePoints = 20;
+    Mage(theirs_).Index = 12;
+    Mage(theirs_).Description = "wise";
+    ours_.IndexCounter = 13;
+    theirs_.IndexCounter = 12;
+    Merge();
+    EXPECT_TRUE(conflicts_.empty()) << ::testing::PrintToString(ConflictLines());
+    EXPECT_EQ(Mage(merged_).Index, 12);
+    EXPECT_EQ(Mage(merged_).Description, "wise");
+    EXPECT_EQ(merged_.IndexCounter, 13);
+}
+
 TEST_F(TeamDatabases, TheSameCellFieldChangedOnBothSidesKeepsOursAndSaysBoth) {
     Town(ours_).Cell(3, 4).GroundTile = 2;
     Town(theirs_).Cell(3, 4).GroundTile = 5;

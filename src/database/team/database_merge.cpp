@@ -64,6 +64,9 @@ public:
             } else if (path == "SourceText" && base->is_string() && ours->is_string() &&
                        theirs->is_string()) {
                 return Text(*base, *ours, *theirs, path);
+            } else if (path == "Index" && ours->is_number_unsigned() &&
+                       theirs->is_number_unsigned()) {
+                return HighestIndex(*ours, *theirs);
             }
         }
         Conflict(path, base, ours, theirs);
@@ -71,6 +74,16 @@ public:
     }
 
 private:
+    // Both sides gave the resource an Index (each export hands out the next
+    // free one): the higher is kept, as IndexCounter is.
+    static Json HighestIndex(const Json& ours, const Json& theirs) {
+        const auto a = ours.get<std::uint32_t>();
+        const auto b = theirs.get<std::uint32_t>();
+        if (a == Resource::kNoIndex) return theirs;
+        if (b == Resource::kNoIndex) return ours;
+        return a > b ? ours : theirs;
+    }
+
     // Objects of one shape merge field by field; none when the shapes differ.
     std::optional<Json> Fields(const Json& base, const Json& ours, const Json& theirs,
                                const std::string& path) {
