@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <new>
 #include <tuple>
+#include <utility>
 
 #include "database/atomic_file.h"
 #include "database/database_notifier.h"
@@ -107,6 +108,13 @@ void GameDatabase::Clear() {
     for (auto& resource : resources_) resource->database_ = nullptr;
     resources_.clear();
     byName_.clear();
+}
+
+std::vector<std::unique_ptr<Resource>> GameDatabase::ReleaseAll() {
+    if (!resources_.empty()) changed_ = true;
+    for (auto& resource : resources_) resource->database_ = nullptr;
+    byName_.clear();
+    return std::exchange(resources_, {});
 }
 
 bool GameDatabase::Rename(Resource& resource, std::string newName) {

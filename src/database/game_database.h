@@ -50,6 +50,9 @@ public:
     bool Remove(std::string_view name);
     // Removes and destroys every resource; Reserved, Path and IndexCounter stay.
     void Clear();
+    // Removes every resource and hands them over in database order, so a
+    // merge can move records into another database without copying them.
+    std::vector<std::unique_ptr<Resource>> ReleaseAll();
     // Renames a resource of this database; false when the name is taken by
     // another resource. A change of letter case only is always allowed.
     bool Rename(Resource& resource, std::string newName);
