@@ -280,46 +280,136 @@ void Copy(int depth, uint8_t* dst, int dstPitch, const uint8_t* src, int srcPitc
 #if defined(__SSE2__)
 namespace {
 
-// Sixteen bytes of 8-, 16- or 32-bit pixels at once: where the source pixel
-// equals the key (keyed) or is zero (stencil), the destination is kept.
-// Returns the pixels done in the row.
+// Where the source pixel equals the key (keyed) or is zero (stencil), the
+// destination is kept; elsewhere it takes the source (keyed) or the pixel.
+// Both are idempotent, so the last block of a row may overlap the one before
+// it instead of leaving a scalar tail: rows of any width from 16 bytes (8 and
+// 4 bytes for narrow rows such as glyphs) go by vectors alone.
 template <int Bytes>
-int KeyedRowSse2(uint8_t* d, const uint8_t* s, int width, uint32_t key, bool stencil,
-                 uint32_t pixel) {
-    static_assert(Bytes == 1 || Bytes == 2 || Bytes == 4);
-    constexpr int perBlock = 16 / Bytes;
-    __m128i keyVector, significant, fill;
-    if constexpr (Bytes == 1) {
-        keyVector = _mm_set1_epi8(static_cast<char>(key));
-        significant = _mm_set1_epi8(static_cast<char>(0xFF));
-        fill = _mm_set1_epi8(static_cast<char>(pixel));
-    } else if constexpr (Bytes == 2) {
-        keyVector = _mm_set1_epi16(static_cast<short>(key));
-        significant = _mm_set1_epi16(static_cast<short>(0xFFFF));
-        fill = _mm_set1_epi16(static_cast<short>(pixel));
-    } else {
-        keyVector = _mm_set1_epi32(static_cast<int>(key & 0xFFFFFF));
-        significant = _mm_set1_epi32(0xFFFFFF);  // the fourth byte is free
-        fill = _mm_set1_epi32(static_cast<int>(pixel));
+struct KeyedVectors {
+    __m128i Key, Significant, Fill;
+    bool Stencil;
+
+    KeyedVectors(uint32_t key, bool stencil, uint32_t pixel) : Stencil(stencil) {
+        if constexpr (Bytes == 1) {
+            Key = _mm_set1_epi8(static_cast<char>(key));
+            Significant = _mm_set1_epi8(static_cast<char>(0xFF));
+            Fill = _mm_set1_epi8(static_cast<char>(pixel));
+        } else if constexpr (Bytes == 2) {
+            Key = _mm_set1_epi16(static_cast<short>(key));
+            Significant = _mm_set1_epi16(static_cast<short>(0xFFFF));
+            Fill = _mm_set1_epi16(static_cast<short>(pixel));
+        } else {
+            Key = _mm_set1_epi32(static_cast<int>(key & 0xFFFFFF));
+            Significant = _mm_set1_epi32(0xFFFFFF);  // the fourth byte is free
+            Fill = _mm_set1_epi32(static_cast<int>(pixel));
+        }
+        if (stencil) Key = _mm_setzero_si128();
     }
-    if (stencil) keyVector = _mm_setzero_si128();
-    int x = 0;
-    for (; x + perBlock <= width; x += perBlock) {
-        __m128i src = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x * Bytes));
-        __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + x * Bytes));
-        __m128i masked = _mm_and_si128(src, significant);
+
+    __m128i Apply(__m128i src, __m128i dst) const {
+        __m128i masked = _mm_and_si128(src, Significant);
         __m128i skip;
         if constexpr (Bytes == 1)
-            skip = _mm_cmpeq_epi8(masked, keyVector);
+            skip = _mm_cmpeq_epi8(masked, Key);
         else if constexpr (Bytes == 2)
-            skip = _mm_cmpeq_epi16(masked, keyVector);
+            skip = _mm_cmpeq_epi16(masked, Key);
         else
-            skip = _mm_cmpeq_epi32(masked, keyVector);
-        __m128i take = stencil ? fill : src;
-        __m128i out = _mm_or_si128(_mm_and_si128(skip, dst), _mm_andnot_si128(skip, take));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x * Bytes), out);
+            skip = _mm_cmpeq_epi32(masked, Key);
+        __m128i take = Stencil ? Fill : src;
+        return _mm_or_si128(_mm_and_si128(skip, dst), _mm_andnot_si128(skip, take));
     }
-    return x;
+};
+
+inline __m128i Load8(const uint8_t* p) {
+    return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+}
+inline __m128i Load4(const uint8_t* p) {
+    return _mm_cvtsi32_si128(static_cast<int>(Load32(p)));
+}
+
+// A row of 8-, 16- or 32-bit pixels; returns the pixels done (all, or none
+// for rows under four bytes).
+template <int Bytes>
+int KeyedRowSse2(uint8_t* d, const uint8_t* s, int width, const KeyedVectors<Bytes>& v) {
+    static_assert(Bytes == 1 || Bytes == 2 || Bytes == 4);
+    const size_t n = static_cast<size_t>(width) * Bytes;
+    auto block16 = [&](size_t i) {
+        __m128i src = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+        __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), v.Apply(src, dst));
+    };
+    if (n >= 16) {
+        size_t i = 0;
+        for (; i + 16 <= n; i += 16) block16(i);
+        if (i < n) block16(n - 16);
+    } else if (n >= 8) {
+        for (size_t i : {size_t{0}, n - 8})
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(d + i),
+                             v.Apply(Load8(s + i), Load8(d + i)));
+    } else if (n >= 4) {
+        for (size_t i : {size_t{0}, n - 4})
+            Store32(d + i,
+                    static_cast<uint32_t>(_mm_cvtsi128_si32(v.Apply(Load4(s + i), Load4(d + i)))));
+    } else {
+        return 0;
+    }
+    return width;
+}
+
+// The same for 24-bit pixels, five (15 bytes) per 16-byte block: a pixel is
+// skipped when its three bytes all match. `phase` is 0 when the pixels start
+// at the block's first byte, 1 when at its second (the last block of a row,
+// placed to end on the row's end); the byte outside the five is kept.
+struct Keyed24Vectors {
+    __m128i Key[2], Fill[2], Starts[2], Outside[2];
+    bool Stencil;
+
+    Keyed24Vectors(uint32_t key, bool stencil, uint32_t pixel) : Stencil(stencil) {
+        alignas(16) uint8_t bytes[4][2][16];
+        for (int phase = 0; phase < 2; ++phase)
+            for (int i = 0; i < 16; ++i) {
+                const int offset = i - phase;
+                const bool inside = offset >= 0 && offset < 15;
+                const int channel = inside ? offset % 3 : 0;
+                bytes[0][phase][i] = stencil ? 0 : static_cast<uint8_t>(key >> (8 * channel));
+                bytes[1][phase][i] = static_cast<uint8_t>(pixel >> (8 * channel));
+                bytes[2][phase][i] = inside && channel == 0 ? 0xFF : 0;
+                bytes[3][phase][i] = inside ? 0 : 0xFF;
+            }
+        for (int phase = 0; phase < 2; ++phase) {
+            Key[phase] = _mm_load_si128(reinterpret_cast<const __m128i*>(bytes[0][phase]));
+            Fill[phase] = _mm_load_si128(reinterpret_cast<const __m128i*>(bytes[1][phase]));
+            Starts[phase] = _mm_load_si128(reinterpret_cast<const __m128i*>(bytes[2][phase]));
+            Outside[phase] = _mm_load_si128(reinterpret_cast<const __m128i*>(bytes[3][phase]));
+        }
+    }
+
+    __m128i Apply(__m128i src, __m128i dst, int phase) const {
+        __m128i eq = _mm_cmpeq_epi8(src, Key[phase]);
+        __m128i all =
+            _mm_and_si128(eq, _mm_and_si128(_mm_srli_si128(eq, 1), _mm_srli_si128(eq, 2)));
+        all = _mm_and_si128(all, Starts[phase]);
+        __m128i skip =
+            _mm_or_si128(all, _mm_or_si128(_mm_slli_si128(all, 1), _mm_slli_si128(all, 2)));
+        skip = _mm_or_si128(skip, Outside[phase]);
+        __m128i take = Stencil ? Fill[phase] : src;
+        return _mm_or_si128(_mm_and_si128(skip, dst), _mm_andnot_si128(skip, take));
+    }
+};
+
+int KeyedRow24Sse2(uint8_t* d, const uint8_t* s, int width, const Keyed24Vectors& v) {
+    const size_t n = static_cast<size_t>(width) * 3;
+    if (n < 16) return 0;
+    auto block = [&](size_t i, int phase) {
+        __m128i src = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+        __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), v.Apply(src, dst, phase));
+    };
+    size_t i = 0;
+    for (; i + 16 <= n; i += 15) block(i, 0);
+    if (i < n) block(n - 16, 1);
+    return width;
 }
 
 }  // namespace
@@ -330,15 +420,23 @@ void CopyKeyed(int depth, uint8_t* dst, int dstPitch, const uint8_t* src, int sr
     ForDepth(depth, [&](auto px, auto) {
         using P = decltype(px);
         const uint32_t k = P::Significant(key);
+#if defined(__SSE2__)
+        using Vectors = std::conditional_t<P::Bytes == 3, Keyed24Vectors,
+                                           KeyedVectors<P::Bytes == 3 ? 4 : P::Bytes>>;
+        const Vectors vectors(k, false, 0);
+#endif
         for (int y = 0; y < height; ++y) {
             uint8_t* d = dst + static_cast<std::ptrdiff_t>(y) * dstPitch;
             const uint8_t* s = src + static_cast<std::ptrdiff_t>(y) * srcPitch;
             int x = 0;
 #if defined(__SSE2__)
             // Rows of one buffer that overlap go pixel by pixel.
-            if constexpr (P::Bytes != 3)
-                if (d + width * P::Bytes <= s || s + width * P::Bytes <= d)
-                    x = KeyedRowSse2<P::Bytes>(d, s, width, k, false, 0);
+            if (d + width * P::Bytes <= s || s + width * P::Bytes <= d) {
+                if constexpr (P::Bytes == 3)
+                    x = KeyedRow24Sse2(d, s, width, vectors);
+                else
+                    x = KeyedRowSse2<P::Bytes>(d, s, width, vectors);
+            }
 #endif
             for (; x < width; ++x) {
                 uint32_t v = P::Get(s + x * P::Bytes);
@@ -352,14 +450,22 @@ void Stencil(int depth, uint8_t* dst, int dstPitch, const uint8_t* src, int srcP
              int height, uint32_t pixel) {
     ForDepth(depth, [&](auto px, auto) {
         using P = decltype(px);
+#if defined(__SSE2__)
+        using Vectors = std::conditional_t<P::Bytes == 3, Keyed24Vectors,
+                                           KeyedVectors<P::Bytes == 3 ? 4 : P::Bytes>>;
+        const Vectors vectors(0, true, pixel);
+#endif
         for (int y = 0; y < height; ++y) {
             uint8_t* d = dst + static_cast<std::ptrdiff_t>(y) * dstPitch;
             const uint8_t* s = src + static_cast<std::ptrdiff_t>(y) * srcPitch;
             int x = 0;
 #if defined(__SSE2__)
-            if constexpr (P::Bytes != 3)
-                if (d + width * P::Bytes <= s || s + width * P::Bytes <= d)
-                    x = KeyedRowSse2<P::Bytes>(d, s, width, 0, true, pixel);
+            if (d + width * P::Bytes <= s || s + width * P::Bytes <= d) {
+                if constexpr (P::Bytes == 3)
+                    x = KeyedRow24Sse2(d, s, width, vectors);
+                else
+                    x = KeyedRowSse2<P::Bytes>(d, s, width, vectors);
+            }
 #endif
             for (; x < width; ++x)
                 if (P::Significant(P::Get(s + x * P::Bytes)) != 0) P::Put(d + x * P::Bytes, pixel);
