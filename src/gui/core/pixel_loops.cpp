@@ -321,6 +321,14 @@ struct KeyedVectors {
     }
 };
 
+// True when no byte of one rectangle lies within the span of the other.
+inline bool RectanglesApart(const uint8_t* a, int aPitch, const uint8_t* b, int bPitch,
+                            int rowBytes, int height) {
+    const uint8_t* aEnd = a + static_cast<std::ptrdiff_t>(height - 1) * aPitch + rowBytes;
+    const uint8_t* bEnd = b + static_cast<std::ptrdiff_t>(height - 1) * bPitch + rowBytes;
+    return aEnd <= b || bEnd <= a;
+}
+
 inline __m128i Load8(const uint8_t* p) {
     return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
 }
@@ -331,26 +339,31 @@ inline __m128i Load4(const uint8_t* p) {
 // A row of 8-, 16- or 32-bit pixels; returns the pixels done (all, or none
 // for rows under four bytes).
 template <int Bytes>
-int KeyedRowSse2(uint8_t* d, const uint8_t* s, int width, const KeyedVectors<Bytes>& v) {
+__attribute__((always_inline)) inline int KeyedRowSse2(uint8_t* d, const uint8_t* s, int width,
+                                                       const KeyedVectors<Bytes>& v) {
     static_assert(Bytes == 1 || Bytes == 2 || Bytes == 4);
     const size_t n = static_cast<size_t>(width) * Bytes;
-    auto block16 = [&](size_t i) {
-        __m128i src = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
-        __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), v.Apply(src, dst));
-    };
+    // The last block is worked out from the pixels as they were before the
+    // blocks that it overlaps are stored: the same result, and no load that
+    // waits for a store to the same bytes.
     if (n >= 16) {
-        size_t i = 0;
-        for (; i + 16 <= n; i += 16) block16(i);
-        if (i < n) block16(n - 16);
+        auto load = [](const uint8_t* p) {
+            return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        };
+        const __m128i last = v.Apply(load(s + n - 16), load(d + n - 16));
+        for (size_t i = 0; i + 16 <= n; i += 16)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), v.Apply(load(s + i), load(d + i)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + n - 16), last);
     } else if (n >= 8) {
-        for (size_t i : {size_t{0}, n - 8})
-            _mm_storel_epi64(reinterpret_cast<__m128i*>(d + i),
-                             v.Apply(Load8(s + i), Load8(d + i)));
+        const __m128i first = v.Apply(Load8(s), Load8(d));
+        const __m128i last = v.Apply(Load8(s + n - 8), Load8(d + n - 8));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(d), first);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(d + n - 8), last);
     } else if (n >= 4) {
-        for (size_t i : {size_t{0}, n - 4})
-            Store32(d + i,
-                    static_cast<uint32_t>(_mm_cvtsi128_si32(v.Apply(Load4(s + i), Load4(d + i)))));
+        const __m128i first = v.Apply(Load4(s), Load4(d));
+        const __m128i last = v.Apply(Load4(s + n - 4), Load4(d + n - 4));
+        Store32(d, static_cast<uint32_t>(_mm_cvtsi128_si32(first)));
+        Store32(d + n - 4, static_cast<uint32_t>(_mm_cvtsi128_si32(last)));
     } else {
         return 0;
     }
@@ -366,22 +379,28 @@ struct Keyed24Vectors {
     bool Stencil;
 
     Keyed24Vectors(uint32_t key, bool stencil, uint32_t pixel) : Stencil(stencil) {
-        alignas(16) uint8_t bytes[4][2][16];
-        for (int phase = 0; phase < 2; ++phase)
-            for (int i = 0; i < 16; ++i) {
-                const int offset = i - phase;
-                const bool inside = offset >= 0 && offset < 15;
-                const int channel = inside ? offset % 3 : 0;
-                bytes[0][phase][i] = stencil ? 0 : static_cast<uint8_t>(key >> (8 * channel));
-                bytes[1][phase][i] = static_cast<uint8_t>(pixel >> (8 * channel));
-                bytes[2][phase][i] = inside && channel == 0 ? 0xFF : 0;
-                bytes[3][phase][i] = inside ? 0 : 0xFF;
+        // Byte i of a phase-0 block is channel i % 3 of its pixel; of a
+        // phase-1 block channel (i + 2) % 3, which is the same run two bytes on.
+        auto repeat = [](uint32_t v, int phase) {
+            uint8_t run[18];
+            for (int i = 0; i < 18; i += 3) {
+                run[i] = static_cast<uint8_t>(v);
+                run[i + 1] = static_cast<uint8_t>(v >> 8);
+                run[i + 2] = static_cast<uint8_t>(v >> 16);
             }
+            return _mm_loadu_si128(reinterpret_cast<const __m128i*>(run + 2 * phase));
+        };
+        alignas(16) static constexpr uint8_t kStarts[2][16] = {
+            {0xFF, 0, 0, 0xFF, 0, 0, 0xFF, 0, 0, 0xFF, 0, 0, 0xFF, 0, 0, 0},
+            {0, 0xFF, 0, 0, 0xFF, 0, 0, 0xFF, 0, 0, 0xFF, 0, 0, 0xFF, 0, 0}};
+        alignas(16) static constexpr uint8_t kOutside[2][16] = {
+            {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF},
+            {0xFF, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}};
         for (int phase = 0; phase < 2; ++phase) {
-            Key[phase] = _mm_load_si128(reinterpret_cast<const __m128i*>(bytes[0][phase]));
-            Fill[phase] = _mm_load_si128(reinterpret_cast<const __m128i*>(bytes[1][phase]));
-            Starts[phase] = _mm_load_si128(reinterpret_cast<const __m128i*>(bytes[2][phase]));
-            Outside[phase] = _mm_load_si128(reinterpret_cast<const __m128i*>(bytes[3][phase]));
+            Key[phase] = stencil ? _mm_setzero_si128() : repeat(key, phase);
+            Fill[phase] = repeat(pixel, phase);
+            Starts[phase] = _mm_load_si128(reinterpret_cast<const __m128i*>(kStarts[phase]));
+            Outside[phase] = _mm_load_si128(reinterpret_cast<const __m128i*>(kOutside[phase]));
         }
     }
 
@@ -398,17 +417,32 @@ struct Keyed24Vectors {
     }
 };
 
-int KeyedRow24Sse2(uint8_t* d, const uint8_t* s, int width, const Keyed24Vectors& v) {
+__attribute__((always_inline)) inline int KeyedRow24Sse2(uint8_t* d, const uint8_t* s, int width,
+                                                         const Keyed24Vectors& v) {
     const size_t n = static_cast<size_t>(width) * 3;
     if (n < 16) return 0;
-    auto block = [&](size_t i, int phase) {
-        __m128i src = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
-        __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), v.Apply(src, dst, phase));
+    auto load = [](const uint8_t* p) {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
     };
+    // Each block's store rewrites the first byte of the next block with the
+    // value it had; the next block is loaded before that store so the load
+    // does not wait for it.
+    const __m128i last = v.Apply(load(s + n - 16), load(d + n - 16), 1);
+    __m128i src = load(s), dst = load(d);
     size_t i = 0;
-    for (; i + 16 <= n; i += 15) block(i, 0);
-    if (i < n) block(n - 16, 1);
+    for (; i + 31 <= n; i += 15) {
+        const __m128i nextSrc = load(s + i + 15), nextDst = load(d + i + 15);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), v.Apply(src, dst, 0));
+        src = nextSrc;
+        dst = nextDst;
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), v.Apply(src, dst, 0));
+    if (i + 15 < n) {
+        // The last five pixels only: the block's first byte was loaded before
+        // the stores above and may be out of date.
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(d + n - 15), _mm_srli_si128(last, 1));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(d + n - 8), _mm_srli_si128(last, 8));
+    }
     return width;
 }
 
@@ -424,6 +458,7 @@ void CopyKeyed(int depth, uint8_t* dst, int dstPitch, const uint8_t* src, int sr
         using Vectors = std::conditional_t<P::Bytes == 3, Keyed24Vectors,
                                            KeyedVectors<P::Bytes == 3 ? 4 : P::Bytes>>;
         const Vectors vectors(k, false, 0);
+        const bool apart = RectanglesApart(dst, dstPitch, src, srcPitch, width * P::Bytes, height);
 #endif
         for (int y = 0; y < height; ++y) {
             uint8_t* d = dst + static_cast<std::ptrdiff_t>(y) * dstPitch;
@@ -431,7 +466,7 @@ void CopyKeyed(int depth, uint8_t* dst, int dstPitch, const uint8_t* src, int sr
             int x = 0;
 #if defined(__SSE2__)
             // Rows of one buffer that overlap go pixel by pixel.
-            if (d + width * P::Bytes <= s || s + width * P::Bytes <= d) {
+            if (apart || d + width * P::Bytes <= s || s + width * P::Bytes <= d) {
                 if constexpr (P::Bytes == 3)
                     x = KeyedRow24Sse2(d, s, width, vectors);
                 else
@@ -454,13 +489,14 @@ void Stencil(int depth, uint8_t* dst, int dstPitch, const uint8_t* src, int srcP
         using Vectors = std::conditional_t<P::Bytes == 3, Keyed24Vectors,
                                            KeyedVectors<P::Bytes == 3 ? 4 : P::Bytes>>;
         const Vectors vectors(0, true, pixel);
+        const bool apart = RectanglesApart(dst, dstPitch, src, srcPitch, width * P::Bytes, height);
 #endif
         for (int y = 0; y < height; ++y) {
             uint8_t* d = dst + static_cast<std::ptrdiff_t>(y) * dstPitch;
             const uint8_t* s = src + static_cast<std::ptrdiff_t>(y) * srcPitch;
             int x = 0;
 #if defined(__SSE2__)
-            if (d + width * P::Bytes <= s || s + width * P::Bytes <= d) {
+            if (apart || d + width * P::Bytes <= s || s + width * P::Bytes <= d) {
                 if constexpr (P::Bytes == 3)
                     x = KeyedRow24Sse2(d, s, width, vectors);
                 else
