@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "gui/core/pixel_loops_avx2.h"
+#include "gui/core/pixel_loops_ssse3.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -605,6 +606,8 @@ void ShadeMapped(int depth, uint8_t* dst, int dstPitch, const uint8_t* map, int 
                 if (rgbLinear) start = ShadeMapRow16Sse2(p, m, width, D == 16);
             } else if constexpr (D == 32) {
                 if (rgbLinear) start = ShadeMapRow32Sse2(p, m, width);
+            } else if constexpr (D == 24) {
+                if (rgbLinear && ssse3::Available()) start = ssse3::ShadeMapRow24(p, m, width);
             }
 #endif
             for (int x = start; x < width; ++x) {
@@ -684,6 +687,37 @@ int AlphaRow32Sse2(uint8_t* d, const uint8_t* s, const uint8_t* a, int width) {
     return x;
 }
 
+// Eight 15- or 16-bit pixels at a time, each channel on its own width with
+// the same identity as above.
+int AlphaRow16Sse2(uint8_t* d, const uint8_t* s, const uint8_t* a, int width, bool is565) {
+    const int redShift = is565 ? 11 : 10;
+    const __m128i redCount = _mm_cvtsi32_si128(redShift);
+    const __m128i five = _mm_set1_epi16(31), green = _mm_set1_epi16(is565 ? 63 : 31);
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i full = _mm_set1_epi16(256);
+    int x = 0;
+    for (; x + 8 <= width; x += 8) {
+        const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x * 2));
+        const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + x * 2));
+        const __m128i w =
+            _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(a + x)), zero);
+        const __m128i rest = _mm_sub_epi16(full, w);
+        auto blend = [&](__m128i sc, __m128i dc) {
+            return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(dc, rest), _mm_mullo_epi16(sc, w)),
+                                  8);
+        };
+        const __m128i r = blend(_mm_and_si128(_mm_srl_epi16(sv, redCount), five),
+                                _mm_and_si128(_mm_srl_epi16(dv, redCount), five));
+        const __m128i g = blend(_mm_and_si128(_mm_srli_epi16(sv, 5), green),
+                                _mm_and_si128(_mm_srli_epi16(dv, 5), green));
+        const __m128i b = blend(_mm_and_si128(sv, five), _mm_and_si128(dv, five));
+        const __m128i out =
+            _mm_or_si128(_mm_or_si128(_mm_sll_epi16(r, redCount), _mm_slli_epi16(g, 5)), b);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x * 2), out);
+    }
+    return x;
+}
+
 }  // namespace
 #endif
 
@@ -698,8 +732,14 @@ void Alpha(int depth, uint8_t* dst, int dstPitch, const uint8_t* src, int srcPit
             const uint8_t* a = alpha + static_cast<std::ptrdiff_t>(y) * alphaPitch;
             int x = 0;
 #if defined(__SSE2__)
-            if constexpr (D == 32)
-                if (d + width * 4 <= s || s + width * 4 <= d) x = AlphaRow32Sse2(d, s, a, width);
+            const bool apart = d + width * P::Bytes <= s || s + width * P::Bytes <= d;
+            if constexpr (D == 32) {
+                if (apart) x = AlphaRow32Sse2(d, s, a, width);
+            } else if constexpr (D == 24) {
+                if (apart && ssse3::Available()) x = ssse3::AlphaRow24(d, s, a, width);
+            } else if constexpr (D == 15 || D == 16) {
+                if (apart) x = AlphaRow16Sse2(d, s, a, width, D == 16);
+            }
 #endif
             for (; x < width; ++x) {
                 uint32_t sv = P::Get(s + x * P::Bytes), dv = P::Get(d + x * P::Bytes), w = a[x];
