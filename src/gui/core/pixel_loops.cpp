@@ -594,6 +594,7 @@ int ShadeMapRow32Sse2(uint8_t* p, const uint8_t* m, int width) {
 void ShadeMapped(int depth, uint8_t* dst, int dstPitch, const uint8_t* map, int mapPitch, int width,
                  int height, const uint8_t* shadeTable, bool rgbLinear) {
     const ChannelShades& channels = LinearChannels();
+    [[maybe_unused]] const bool wide = avx2::Available();
     ForDepth(depth, [&](auto px, auto d) {
         using P = decltype(px);
         constexpr int D = decltype(d)::value;
@@ -603,9 +604,15 @@ void ShadeMapped(int depth, uint8_t* dst, int dstPitch, const uint8_t* map, int 
             int start = 0;
 #if defined(__SSE2__)
             if constexpr (D == 15 || D == 16) {
-                if (rgbLinear) start = ShadeMapRow16Sse2(p, m, width, D == 16);
+                if (rgbLinear) {
+                    start = wide ? avx2::ShadeMap16Row(p, m, width, D == 16) : 0;
+                    start += ShadeMapRow16Sse2(p + start * 2, m + start, width - start, D == 16);
+                }
             } else if constexpr (D == 32) {
-                if (rgbLinear) start = ShadeMapRow32Sse2(p, m, width);
+                if (rgbLinear) {
+                    start = wide ? avx2::ShadeMap32Row(p, m, width) : 0;
+                    start += ShadeMapRow32Sse2(p + start * 4, m + start, width - start);
+                }
             } else if constexpr (D == 24) {
                 if (rgbLinear && ssse3::Available()) start = ssse3::ShadeMapRow24(p, m, width);
             }
@@ -723,6 +730,7 @@ int AlphaRow16Sse2(uint8_t* d, const uint8_t* s, const uint8_t* a, int width, bo
 
 void Alpha(int depth, uint8_t* dst, int dstPitch, const uint8_t* src, int srcPitch,
            const uint8_t* alpha, int alphaPitch, int width, int height, const uint8_t* alphaTable) {
+    [[maybe_unused]] const bool wide = avx2::Available();
     ForDepth(depth, [&](auto px, auto dd) {
         using P = decltype(px);
         constexpr int D = decltype(dd)::value;
@@ -734,11 +742,17 @@ void Alpha(int depth, uint8_t* dst, int dstPitch, const uint8_t* src, int srcPit
 #if defined(__SSE2__)
             const bool apart = d + width * P::Bytes <= s || s + width * P::Bytes <= d;
             if constexpr (D == 32) {
-                if (apart) x = AlphaRow32Sse2(d, s, a, width);
+                if (apart) {
+                    x = wide ? avx2::Alpha32Row(d, s, a, width) : 0;
+                    x += AlphaRow32Sse2(d + x * 4, s + x * 4, a + x, width - x);
+                }
             } else if constexpr (D == 24) {
                 if (apart && ssse3::Available()) x = ssse3::AlphaRow24(d, s, a, width);
             } else if constexpr (D == 15 || D == 16) {
-                if (apart) x = AlphaRow16Sse2(d, s, a, width, D == 16);
+                if (apart) {
+                    x = wide ? avx2::Alpha16Row(d, s, a, width, D == 16) : 0;
+                    x += AlphaRow16Sse2(d + x * 2, s + x * 2, a + x, width - x, D == 16);
+                }
             }
 #endif
             for (; x < width; ++x) {

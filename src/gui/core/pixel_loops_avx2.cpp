@@ -65,6 +65,109 @@ __attribute__((target("avx2"))) int Shade16Row(uint8_t* row, int width, int leve
     return x;
 }
 
+namespace {
+
+// Eight map bytes, each repeated over the four bytes of its 32-bit pixel.
+__attribute__((target("avx2"))) inline __m256i SpreadEight(const uint8_t* map) {
+    const __m256i bytes =
+        _mm256_broadcastsi128_si256(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(map)));
+    const __m256i spread = _mm256_setr_epi8(0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 4, 4, 4,
+                                            4, 5, 5, 5, 5, 6, 6, 6, 6, 7, 7, 7, 7);
+    return _mm256_shuffle_epi8(bytes, spread);
+}
+
+// floor((d * (256 - a) + s * a) / 256) on 16-bit lanes: d + floor((s - d) * a / 256).
+__attribute__((target("avx2"))) inline __m256i Blend16(__m256i s16, __m256i d16, __m256i w16) {
+    const __m256i rest = _mm256_sub_epi16(_mm256_set1_epi16(256), w16);
+    return _mm256_srli_epi16(
+        _mm256_add_epi16(_mm256_mullo_epi16(d16, rest), _mm256_mullo_epi16(s16, w16)), 8);
+}
+
+}  // namespace
+
+__attribute__((target("avx2"))) int ShadeMap16Row(uint8_t* row, const uint8_t* map, int width,
+                                                  bool is565) {
+    const __m256i five = _mm256_set1_epi16(31);
+    const __m256i green = _mm256_set1_epi16(is565 ? 63 : 31);
+    const __m128i redCount = _mm_cvtsi32_si128(is565 ? 11 : 10);
+    int x = 0;
+    for (; x + 16 <= width; x += 16) {
+        __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + x * 2));
+        __m256i level =
+            _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(map + x)));
+        __m256i r = _mm256_and_si256(_mm256_srl_epi16(v, redCount), five);
+        __m256i g = _mm256_and_si256(_mm256_srli_epi16(v, 5), green);
+        __m256i b = _mm256_and_si256(v, five);
+        r = _mm256_min_epi16(Scale16(r, level), five);
+        g = _mm256_min_epi16(Scale16(g, level), green);
+        b = _mm256_min_epi16(Scale16(b, level), five);
+        __m256i out = _mm256_or_si256(
+            _mm256_or_si256(_mm256_sll_epi16(r, redCount), _mm256_slli_epi16(g, 5)), b);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + x * 2), out);
+    }
+    return x;
+}
+
+__attribute__((target("avx2"))) int ShadeMap32Row(uint8_t* row, const uint8_t* map, int width) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i keep = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+    int x = 0;
+    for (; x + 8 <= width; x += 8) {
+        __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + x * 4));
+        __m256i level = SpreadEight(map + x);
+        // unpack and pack work within 128-bit lanes, so the byte order is kept.
+        __m256i lo = Scale16(_mm256_unpacklo_epi8(v, zero), _mm256_unpacklo_epi8(level, zero));
+        __m256i hi = Scale16(_mm256_unpackhi_epi8(v, zero), _mm256_unpackhi_epi8(level, zero));
+        __m256i out = _mm256_packus_epi16(lo, hi);  // caps at 255
+        out = _mm256_or_si256(_mm256_and_si256(keep, v), _mm256_andnot_si256(keep, out));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + x * 4), out);
+    }
+    return x;
+}
+
+__attribute__((target("avx2"))) int Alpha16Row(uint8_t* dst, const uint8_t* src,
+                                               const uint8_t* alpha, int width, bool is565) {
+    const __m256i five = _mm256_set1_epi16(31);
+    const __m256i green = _mm256_set1_epi16(is565 ? 63 : 31);
+    const __m128i redCount = _mm_cvtsi32_si128(is565 ? 11 : 10);
+    int x = 0;
+    for (; x + 16 <= width; x += 16) {
+        __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + x * 2));
+        __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + x * 2));
+        __m256i w =
+            _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(alpha + x)));
+        __m256i r = Blend16(_mm256_and_si256(_mm256_srl_epi16(s, redCount), five),
+                            _mm256_and_si256(_mm256_srl_epi16(d, redCount), five), w);
+        __m256i g = Blend16(_mm256_and_si256(_mm256_srli_epi16(s, 5), green),
+                            _mm256_and_si256(_mm256_srli_epi16(d, 5), green), w);
+        __m256i b = Blend16(_mm256_and_si256(s, five), _mm256_and_si256(d, five), w);
+        __m256i out = _mm256_or_si256(
+            _mm256_or_si256(_mm256_sll_epi16(r, redCount), _mm256_slli_epi16(g, 5)), b);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + x * 2), out);
+    }
+    return x;
+}
+
+__attribute__((target("avx2"))) int Alpha32Row(uint8_t* dst, const uint8_t* src,
+                                               const uint8_t* alpha, int width) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i keep = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+    int x = 0;
+    for (; x + 8 <= width; x += 8) {
+        __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + x * 4));
+        __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + x * 4));
+        __m256i w = SpreadEight(alpha + x);
+        __m256i lo = Blend16(_mm256_unpacklo_epi8(s, zero), _mm256_unpacklo_epi8(d, zero),
+                             _mm256_unpacklo_epi8(w, zero));
+        __m256i hi = Blend16(_mm256_unpackhi_epi8(s, zero), _mm256_unpackhi_epi8(d, zero),
+                             _mm256_unpackhi_epi8(w, zero));
+        __m256i out = _mm256_packus_epi16(lo, hi);
+        out = _mm256_or_si256(_mm256_and_si256(keep, d), _mm256_andnot_si256(keep, out));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + x * 4), out);
+    }
+    return x;
+}
+
 #else
 
 bool Available() {
@@ -74,6 +177,18 @@ size_t ShadeBytesRow(uint8_t*, size_t, int, bool) {
     return 0;
 }
 int Shade16Row(uint8_t*, int, int, bool) {
+    return 0;
+}
+int ShadeMap16Row(uint8_t*, const uint8_t*, int, bool) {
+    return 0;
+}
+int ShadeMap32Row(uint8_t*, const uint8_t*, int) {
+    return 0;
+}
+int Alpha16Row(uint8_t*, const uint8_t*, const uint8_t*, int, bool) {
+    return 0;
+}
+int Alpha32Row(uint8_t*, const uint8_t*, const uint8_t*, int) {
     return 0;
 }
 
