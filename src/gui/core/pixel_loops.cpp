@@ -522,12 +522,18 @@ void Shade(int depth, uint8_t* dst, int dstPitch, int width, int height, const u
     }
     uint8_t lut5[32], lut6[64];
     ChannelTables(shadeRow, lut5, lut6);
+    const bool wide = depth == 8 && avx2::Available();
     ForDepth(depth, [&](auto px, auto d) {
         using P = decltype(px);
         constexpr int D = decltype(d)::value;
         for (int y = 0; y < height; ++y) {
             uint8_t* p = dst + static_cast<std::ptrdiff_t>(y) * dstPitch;
-            for (int x = 0; x < width; ++x)
+            int start = 0;
+            if constexpr (D == 8)
+                if (wide)
+                    start = static_cast<int>(
+                        avx2::LookupBytesRow(p, static_cast<size_t>(width), shadeRow));
+            for (int x = start; x < width; ++x)
                 P::Put(p + x * P::Bytes,
                        ShadePixel<D>(P::Get(p + x * P::Bytes), shadeRow, lut5, lut6));
         }

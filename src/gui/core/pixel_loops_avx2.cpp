@@ -43,6 +43,34 @@ __attribute__((target("avx2"))) size_t ShadeBytesRow(uint8_t* row, size_t rowByt
     return i;
 }
 
+// Sixteen shuffles look each byte up in the sixteen 16-entry parts of the
+// table by its low four bits; four rounds of blends then pick the part named
+// by the high four bits, one bit a round (a blend reads bit 7 of each byte,
+// so each round shifts the next bit there).
+__attribute__((target("avx2"))) size_t LookupBytesRow(uint8_t* row, size_t rowBytes,
+                                                      const uint8_t* table) {
+    __m256i parts[16];
+    for (int k = 0; k < 16; ++k)
+        parts[k] = _mm256_broadcastsi128_si256(
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(table + 16 * k)));
+    const __m256i low = _mm256_set1_epi8(0x0F);
+    size_t i = 0;
+    for (; i + 32 <= rowBytes; i += 32) {
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + i));
+        const __m256i index = _mm256_and_si256(v, low);
+        __m256i r[16];
+        for (int k = 0; k < 16; ++k) r[k] = _mm256_shuffle_epi8(parts[k], index);
+        __m256i bit = _mm256_slli_epi16(v, 3);  // bit 4 to bit 7
+        for (int k = 0; k < 8; ++k) r[k] = _mm256_blendv_epi8(r[2 * k], r[2 * k + 1], bit);
+        bit = _mm256_slli_epi16(v, 2);
+        for (int k = 0; k < 4; ++k) r[k] = _mm256_blendv_epi8(r[2 * k], r[2 * k + 1], bit);
+        bit = _mm256_slli_epi16(v, 1);
+        for (int k = 0; k < 2; ++k) r[k] = _mm256_blendv_epi8(r[2 * k], r[2 * k + 1], bit);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + i), _mm256_blendv_epi8(r[0], r[1], v));
+    }
+    return i;
+}
+
 __attribute__((target("avx2"))) int Shade16Row(uint8_t* row, int width, int level, bool is565) {
     const __m256i level16 = _mm256_set1_epi16(static_cast<short>(level));
     const __m256i five = _mm256_set1_epi16(31);
@@ -177,6 +205,9 @@ size_t ShadeBytesRow(uint8_t*, size_t, int, bool) {
     return 0;
 }
 int Shade16Row(uint8_t*, int, int, bool) {
+    return 0;
+}
+size_t LookupBytesRow(uint8_t*, size_t, const uint8_t*) {
     return 0;
 }
 int ShadeMap16Row(uint8_t*, const uint8_t*, int, bool) {

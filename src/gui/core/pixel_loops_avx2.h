@@ -11,6 +11,8 @@ namespace tarn::pixel_loops::avx2 {
 bool Available();
 // Bytes of a row of 8-bit channels shaded (keepFourth: leave every fourth byte).
 size_t ShadeBytesRow(uint8_t* row, size_t rowBytes, int level, bool keepFourth);
+// Bytes of a row of 8-bit pixels looked up in a 256-entry table (a ShadeTable row).
+size_t LookupBytesRow(uint8_t* row, size_t rowBytes, const uint8_t* table);
 // Pixels of a 15- or 16-bit row shaded.
 int Shade16Row(uint8_t* row, int width, int level, bool is565);
 // Pixels of a row shaded each with its own level (map[x]), channels as
