@@ -266,6 +266,13 @@ void Copy(int depth, uint8_t* dst, int dstPitch, const uint8_t* src, int srcPitc
           int height) {
     const int bytes = depth == 8 ? 1 : depth == 24 ? 3 : depth == 32 ? 4 : 2;
     const size_t rowBytes = static_cast<size_t>(width) * bytes;
+    // Whole rows of buffers of one pitch (a full-screen picture onto the
+    // screen) are one block.
+    if (height > 0 && static_cast<size_t>(dstPitch) == rowBytes &&
+        static_cast<size_t>(srcPitch) == rowBytes) {
+        std::memmove(dst, src, rowBytes * static_cast<size_t>(height));
+        return;
+    }
     // Walk upwards when copying down within one buffer so no row is read after it was written.
     if (dst > src) {
         for (int y = height - 1; y >= 0; --y)
