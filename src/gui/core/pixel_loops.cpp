@@ -358,11 +358,15 @@ __attribute__((always_inline)) inline int KeyedRowSse2(uint8_t* d, const uint8_t
         auto load = [](const uint8_t* p) {
             return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
         };
-        const __m128i last = v.Apply(load(s + n - 16), load(d + n - 16));
+        const bool whole = n % 16 == 0;
+        const __m128i last =
+            whole ? _mm_setzero_si128() : v.Apply(load(s + n - 16), load(d + n - 16));
         for (size_t i = 0; i + 16 <= n; i += 16)
             _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), v.Apply(load(s + i), load(d + i)));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + n - 16), last);
-    } else if (n >= 8) {
+        if (!whole) _mm_storeu_si128(reinterpret_cast<__m128i*>(d + n - 16), last);
+    } else if (n == 8) {  // an eight-pixel glyph row of 8-bit pixels
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(d), v.Apply(Load8(s), Load8(d)));
+    } else if (n > 8) {
         const __m128i first = v.Apply(Load8(s), Load8(d));
         const __m128i last = v.Apply(Load8(s + n - 8), Load8(d + n - 8));
         _mm_storel_epi64(reinterpret_cast<__m128i*>(d), first);
@@ -627,7 +631,11 @@ void ShadeMapped(int depth, uint8_t* dst, int dstPitch, const uint8_t* map, int 
                     start += ShadeMapRow32Sse2(p + start * 4, m + start, width - start);
                 }
             } else if constexpr (D == 24) {
-                if (rgbLinear && ssse3::Available()) start = ssse3::ShadeMapRow24(p, m, width);
+                if (rgbLinear) {
+                    start = wide ? avx2::ShadeMap24Row(p, m, width) : 0;
+                    if (ssse3::Available())
+                        start += ssse3::ShadeMapRow24(p + start * 3, m + start, width - start);
+                }
             }
 #endif
             for (int x = start; x < width; ++x) {
@@ -760,7 +768,11 @@ void Alpha(int depth, uint8_t* dst, int dstPitch, const uint8_t* src, int srcPit
                     x += AlphaRow32Sse2(d + x * 4, s + x * 4, a + x, width - x);
                 }
             } else if constexpr (D == 24) {
-                if (apart && ssse3::Available()) x = ssse3::AlphaRow24(d, s, a, width);
+                if (apart) {
+                    x = wide ? avx2::Alpha24Row(d, s, a, width) : 0;
+                    if (ssse3::Available())
+                        x += ssse3::AlphaRow24(d + x * 3, s + x * 3, a + x, width - x);
+                }
             } else if constexpr (D == 15 || D == 16) {
                 if (apart) {
                     x = wide ? avx2::Alpha16Row(d, s, a, width, D == 16) : 0;

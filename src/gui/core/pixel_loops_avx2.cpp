@@ -1,5 +1,7 @@
 #include "gui/core/pixel_loops_avx2.h"
 
+#include <cstring>
+
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
 #define TARN_HAVE_AVX2_PATH 1
@@ -196,6 +198,102 @@ __attribute__((target("avx2"))) int Alpha32Row(uint8_t* dst, const uint8_t* src,
     return x;
 }
 
+namespace {
+
+// Five pixels (15 bytes) in each half: the low half at p, the high half at
+// p + 15. The sixteenth byte of each half lies outside its five pixels.
+__attribute__((target("avx2"))) inline __m256i LoadTenPixels(const uint8_t* p) {
+    return _mm256_inserti128_si256(
+        _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))),
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 15)), 1);
+}
+
+// Low half first: the high half's first byte is the low half's sixteenth.
+__attribute__((target("avx2"))) inline void StoreTenPixels(uint8_t* p, __m256i v) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm256_castsi256_si128(v));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 15), _mm256_extracti128_si256(v, 1));
+}
+
+// The map bytes of ten pixels, each over its pixel's three bytes; 0 in the
+// sixteenth byte of each half.
+__attribute__((target("avx2"))) inline __m256i SpreadTen(const uint8_t* map) {
+    auto five = [](const uint8_t* m) {
+        uint32_t four;
+        std::memcpy(&four, m, 4);
+        return _mm_cvtsi64_si128(
+            static_cast<long long>(four | (static_cast<uint64_t>(m[4]) << 32)));
+    };
+    const __m256i bytes =
+        _mm256_inserti128_si256(_mm256_castsi128_si256(five(map)), five(map + 5), 1);
+    const __m256i spread = _mm256_setr_epi8(0, 0, 0, 1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4, -128, 0, 0,
+                                            0, 1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4, -128);
+    return _mm256_shuffle_epi8(bytes, spread);
+}
+
+__attribute__((target("avx2"))) inline __m256i OutsideTen() {
+    return _mm256_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, -1, 0, 0, 0, 0, 0, 0, 0, 0,
+                            0, 0, 0, 0, 0, 0, 0, -1);
+}
+
+__attribute__((target("avx2"))) inline __m256i ShadeTen(__m256i v, const uint8_t* map) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i keep = OutsideTen();
+    const __m256i level = SpreadTen(map);
+    __m256i lo = Scale16(_mm256_unpacklo_epi8(v, zero), _mm256_unpacklo_epi8(level, zero));
+    __m256i hi = Scale16(_mm256_unpackhi_epi8(v, zero), _mm256_unpackhi_epi8(level, zero));
+    __m256i out = _mm256_packus_epi16(lo, hi);  // caps at 255
+    return _mm256_or_si256(_mm256_and_si256(keep, v), _mm256_andnot_si256(keep, out));
+}
+
+__attribute__((target("avx2"))) inline __m256i BlendTen(__m256i d, const uint8_t* src,
+                                                        const uint8_t* alpha) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i keep = OutsideTen();
+    const __m256i s = LoadTenPixels(src);
+    const __m256i w = SpreadTen(alpha);
+    __m256i lo = Blend16(_mm256_unpacklo_epi8(s, zero), _mm256_unpacklo_epi8(d, zero),
+                         _mm256_unpacklo_epi8(w, zero));
+    __m256i hi = Blend16(_mm256_unpackhi_epi8(s, zero), _mm256_unpackhi_epi8(d, zero),
+                         _mm256_unpackhi_epi8(w, zero));
+    __m256i out = _mm256_packus_epi16(lo, hi);
+    return _mm256_or_si256(_mm256_and_si256(keep, d), _mm256_andnot_si256(keep, out));
+}
+
+}  // namespace
+
+// Both 24-bit rows go 30 bytes a step; a step's stores rewrite the first byte
+// of the next step with the value it had, so the next step is loaded first.
+__attribute__((target("avx2"))) int ShadeMap24Row(uint8_t* row, const uint8_t* map, int width) {
+    const size_t n = static_cast<size_t>(width) * 3;
+    if (n < 31) return 0;
+    __m256i v = LoadTenPixels(row);
+    size_t i = 0;
+    int x = 0;
+    for (; i + 61 <= n; i += 30, x += 10) {
+        const __m256i next = LoadTenPixels(row + i + 30);
+        StoreTenPixels(row + i, ShadeTen(v, map + x));
+        v = next;
+    }
+    StoreTenPixels(row + i, ShadeTen(v, map + x));
+    return x + 10;
+}
+
+__attribute__((target("avx2"))) int Alpha24Row(uint8_t* dst, const uint8_t* src,
+                                               const uint8_t* alpha, int width) {
+    const size_t n = static_cast<size_t>(width) * 3;
+    if (n < 31) return 0;
+    __m256i d = LoadTenPixels(dst);
+    size_t i = 0;
+    int x = 0;
+    for (; i + 61 <= n; i += 30, x += 10) {
+        const __m256i next = LoadTenPixels(dst + i + 30);
+        StoreTenPixels(dst + i, BlendTen(d, src + i, alpha + x));
+        d = next;
+    }
+    StoreTenPixels(dst + i, BlendTen(d, src + i, alpha + x));
+    return x + 10;
+}
+
 #else
 
 bool Available() {
@@ -220,6 +318,12 @@ int Alpha16Row(uint8_t*, const uint8_t*, const uint8_t*, int, bool) {
     return 0;
 }
 int Alpha32Row(uint8_t*, const uint8_t*, const uint8_t*, int) {
+    return 0;
+}
+int ShadeMap24Row(uint8_t*, const uint8_t*, int) {
+    return 0;
+}
+int Alpha24Row(uint8_t*, const uint8_t*, const uint8_t*, int) {
     return 0;
 }
 

@@ -23,5 +23,8 @@ int ShadeMap32Row(uint8_t* row, const uint8_t* map, int width);
 // (32-bit: the fourth byte of the destination kept). The rows must not overlap.
 int Alpha16Row(uint8_t* dst, const uint8_t* src, const uint8_t* alpha, int width, bool is565);
 int Alpha32Row(uint8_t* dst, const uint8_t* src, const uint8_t* alpha, int width);
+// The same for 24-bit pixels, ten at a time (five in each 128-bit half).
+int ShadeMap24Row(uint8_t* row, const uint8_t* map, int width);
+int Alpha24Row(uint8_t* dst, const uint8_t* src, const uint8_t* alpha, int width);
 
 }  // namespace tarn::pixel_loops::avx2
