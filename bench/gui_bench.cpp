@@ -1,6 +1,7 @@
 // Toolkit speed, each figure as a ratio to copying the same bytes in the same
 // run (counter x_memcpy / x_frame_copy / x_faster):
 // - every primitive per depth on an 800 x 600 rectangle;
+// - a screen full of text per depth and font against copying the glyph area;
 // - a full frame (textured screen background, two forms, the pointer, the
 //   present) in 16- and 32-bit depth against copying one frame;
 // - building the two 8-bit tables against a straightforward nearest search.
@@ -11,11 +12,14 @@
 #include <cstring>
 #include <ctime>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "gui/core/app_frame.h"
 #include "gui/core/colour_tables.h"
 #include "gui/core/control_tree.h"
+#include "gui/core/display.h"
+#include "gui/core/font.h"
 #include "gui/core/image_surface.h"
 #include "gui/core/nearest_colour.h"
 #include "gui/core/shade_map.h"
@@ -143,6 +147,73 @@ BENCHMARK(BM_Primitive)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond)
     ->ArgNames({"op", "depth"});
+
+// A screen full of text: lines of printable characters as wide as the screen,
+// drawn as labels and lists draw them (one DrawText box per line). The glyph
+// area is the bytes of every drawn glyph cell.
+enum TextFont { kFixedStencil, kArialStencil, kArialKeyed };
+
+void BM_Text(benchmark::State& state) {
+    const auto which = static_cast<TextFont>(state.range(0));
+    const int depth = static_cast<int>(state.range(1));
+    StartAt(depth);
+    Surface* dest = CreateSurface(kWidth, kHeight);
+    Font* font = which == kFixedStencil
+                     ? GetDisplay().SystemFont
+                     : CreateFontByName("Arial", 10,
+                                        FontOptions{.Style = which == kArialKeyed ? 0 : 1,
+                                                    .Colour = 0x0040C0FF});
+    if (dest == nullptr || font == nullptr || font->Height <= 0) {
+        state.SkipWithError("display or font did not start");
+        return;
+    }
+    dest->FillRect(0, 0, kWidth, kHeight, ConvertColour(0x00808080));
+    dest->Font = font;
+    dest->SetTextColour(ConvertColour(0x00102030));
+    std::vector<std::string> lines;
+    size_t glyphBytes = 0;
+    const size_t pixelBytes = static_cast<size_t>(BytesPerPixel(depth));
+    int c = 33;
+    for (int y = 0; y + font->Height <= kHeight; y += font->Height) {
+        std::string line;
+        int width = 0;
+        while (width + font->CharWidth(c) + font->CharSpacing <= kWidth) {
+            line += static_cast<char>(c);
+            width += font->CharWidth(c) + font->CharSpacing;
+            glyphBytes +=
+                static_cast<size_t>(font->CharWidth(c)) * font->Glyph(c)->Height * pixelBytes;
+            c = c == 126 ? 33 : c + 1;
+        }
+        lines.push_back(std::move(line));
+    }
+    double total = 0;
+    for (auto _ : state) {
+        auto t0 = Clock::now();
+        int y = 0;
+        for (const std::string& line : lines) {
+            dest->DrawText(line.c_str(), static_cast<int>(line.size()), 0, y, kWidth, font->Height,
+                           0);
+            y += font->Height;
+        }
+        benchmark::ClobberMemory();
+        double seconds = std::chrono::duration<double>(Clock::now() - t0).count();
+        state.SetIterationTime(seconds);
+        total += seconds;
+    }
+    state.counters["x_memcpy"] =
+        (total / static_cast<double>(state.iterations())) / MemcpySeconds(glyphBytes);
+    dest->Free();
+}
+
+void TextArgs(benchmark::internal::Benchmark* b) {
+    for (int f = kFixedStencil; f <= kArialKeyed; ++f)
+        for (int depth : {8, 15, 16, 24, 32}) b->Args({f, depth});
+}
+BENCHMARK(BM_Text)
+    ->Apply(TextArgs)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->ArgNames({"font", "depth"});
 
 // The frame of a typical editor screen: the textured background and two forms
 // (already painted: they only are copied), then the pointer and the present.

@@ -194,14 +194,23 @@ bool SetFadeLevel(int level) {
 bool PresentFrame() {
     Display& d = GetDisplay();
     if (!d.Primary || !d.BackBuffer || d.Window == nullptr) return false;
+    // A control tree composes the whole back buffer again for every frame, so
+    // in full-screen mode the two buffers trade places (a flip) instead of
+    // copying the frame. Without a tree the back buffer keeps what was drawn
+    // on it, and is copied.
+    const bool flip = d.Fullscreen && d.Tree != nullptr && d.TreeStarted &&
+                      d.Screen != d.BackBuffer.get() && d.Primary->Pitch() == d.BackBuffer->Pitch();
     for (int attempt = 0; attempt < kPresentAttempts; ++attempt) {
-        if (!d.Primary->Blit(d.BackBuffer.get(), 0, 0, 0, 0, d.BackBuffer->Width,
-                             d.BackBuffer->Height))
+        if (!flip && !d.Primary->Blit(d.BackBuffer.get(), 0, 0, 0, 0, d.BackBuffer->Width,
+                                      d.BackBuffer->Height))
             return false;
-        platform::FrameView view{d.Primary->Pixels(), d.Primary->Pitch(),    d.Primary->Width,
-                                 d.Primary->Height,   d.Primary->BitDepth(), d.PrimaryPalette};
+        if (flip && !RecoverLostSurfaces()) return false;
+        const Surface& shown = flip ? *d.BackBuffer : *d.Primary;
+        platform::FrameView view{shown.Pixels(), shown.Pitch(),    shown.Width,
+                                 shown.Height,   shown.BitDepth(), d.PrimaryPalette};
         switch (d.Window->Present(view)) {
             case platform::PresentResult::Ok:
+                if (flip) d.Primary->SwapPixels(*d.BackBuffer);
                 return true;
             case platform::PresentResult::Lost:
                 if (!RestoreAll()) return false;

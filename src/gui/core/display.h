@@ -118,7 +118,8 @@ uint32_t ConvertColour(uint32_t colour);
 bool ClearScreen();
 // 0..15; above 15 fails. In 8-bit mode selects the fade palette.
 bool SetFadeLevel(int level);
-// Copies the back buffer to the primary surface and shows it.
+// Shows the back buffer: flips it with the primary surface when a control
+// tree composes every frame whole, else copies it to the primary surface.
 bool PresentFrame();
 // Restores every surface after a loss; false when that fails.
 bool RestoreAll();

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "gui/core/display.h"
+#include "gui/core/pixel_loops.h"
 #include "gui/core/surface.h"
 
 namespace tarn {
@@ -103,24 +104,122 @@ Font* CreateFontByName(const std::string& faceName, int pointSize, const FontOpt
 
 // --- text on surfaces ---
 
+namespace {
+
+// Where the glyphs of one string land, worked out once for the string rather
+// than once per glyph: the root surface that holds the pixels, this surface's
+// position in it and the intersection of the clip rectangles of every level,
+// in root coordinates (each level's clip cuts what reaches its parent).
+struct TextTarget {
+    Surface* Root = nullptr;
+    int64_t OffsetX = 0, OffsetY = 0;
+    int64_t Left = 0, Top = 0, Right = 0, Bottom = 0;
+};
+
+TextTarget MakeTextTarget(Surface& surface) {
+    TextTarget t;
+    t.Left = surface.ClipX;
+    t.Top = surface.ClipY;
+    t.Right = t.Left + surface.ClipWidth;
+    t.Bottom = t.Top + surface.ClipHeight;
+    Surface* level = &surface;
+    while (level->ParentSurface != nullptr) {
+        t.OffsetX += level->X;
+        t.OffsetY += level->Y;
+        level = level->ParentSurface;
+        t.Left = std::max(t.Left, static_cast<int64_t>(level->ClipX) - t.OffsetX);
+        t.Top = std::max(t.Top, static_cast<int64_t>(level->ClipY) - t.OffsetY);
+        t.Right =
+            std::min(t.Right, static_cast<int64_t>(level->ClipX) + level->ClipWidth - t.OffsetX);
+        t.Bottom =
+            std::min(t.Bottom, static_cast<int64_t>(level->ClipY) + level->ClipHeight - t.OffsetY);
+    }
+    t.Root = level;
+    return t;
+}
+
+// A rectangle at (x, y) of this surface cut to the target's clip; false when
+// nothing of it is left. sx, sy: how much was cut on the left and top.
+bool ClipToTarget(const TextTarget& t, int64_t x, int64_t y, int64_t& w, int64_t& h, int64_t& sx,
+                  int64_t& sy) {
+    sx = std::max<int64_t>(0, t.Left - x);
+    sy = std::max<int64_t>(0, t.Top - y);
+    w = std::min(x + w, t.Right) - (x + sx);
+    h = std::min(y + h, t.Bottom) - (y + sy);
+    return w > 0 && h > 0;
+}
+
+uint8_t* RootPixel(Surface* root, int64_t x, int64_t y) {
+    return root->Pixels() + y * root->Pitch() + x * BytesPerPixel(root->BitDepth());
+}
+
+// One glyph (it exists) of a string whose surfaces were checked for loss
+// already: the glyph's rows go straight to the pixel loops when the glyph lies
+// in its strip as the font builds it; any other glyph takes the general blits.
+// Returns the x after the character.
+int DrawGlyph(Surface& surface, const TextTarget& target, int c, int x, int y) {
+    Font* font = surface.Font;
+    Surface* glyph = font->Glyph(c);
+    const int advance = glyph->Width + font->CharSpacing;
+    Surface* root = target.Root;
+    const Surface* strip = glyph->ParentSurface;
+    const bool lean = root->Pixels() != nullptr && strip != nullptr &&
+                      strip->ParentSurface == nullptr && strip->Pixels() != nullptr &&
+                      strip->BitDepth() == root->BitDepth() && glyph->X >= 0 && glyph->Y >= 0;
+    if (!lean) {
+        if (surface.TransparentText == 0)
+            surface.FillRect(x, y, glyph->Width, glyph->Height, surface.TextBackColour);
+        if (font->FontStyle == 0)
+            surface.BlitKeyed(glyph, x, y, 0, 0, glyph->Width, glyph->Height);
+        else if (font->FontStyle == 1)
+            surface.BlitStencil(glyph, x, y, 0, 0, glyph->Width, glyph->Height, surface.TextColour);
+        return x + advance;
+    }
+    const int64_t dx = target.OffsetX + x, dy = target.OffsetY + y;
+    int64_t sx = 0, sy = 0;
+    if (surface.TransparentText == 0) {
+        int64_t w = glyph->Width, h = glyph->Height;
+        if (ClipToTarget(target, x, y, w, h, sx, sy))
+            pixel_loops::Fill(root->BitDepth(), RootPixel(root, dx + sx, dy + sy), root->Pitch(),
+                              static_cast<int>(w), static_cast<int>(h), surface.TextBackColour);
+    }
+    if (font->FontStyle != 0 && font->FontStyle != 1) return x + advance;
+    // The glyph's cell inside its strip, then the part the clip leaves.
+    int64_t w = std::min<int64_t>(glyph->Width, static_cast<int64_t>(strip->Width) - glyph->X);
+    int64_t h = std::min<int64_t>(glyph->Height, static_cast<int64_t>(strip->Height) - glyph->Y);
+    if (w <= 0 || h <= 0 || !ClipToTarget(target, x, y, w, h, sx, sy)) return x + advance;
+    uint8_t* d = RootPixel(root, dx + sx, dy + sy);
+    const uint8_t* s = strip->Pixels() + (glyph->Y + sy) * strip->Pitch() +
+                       (glyph->X + sx) * BytesPerPixel(strip->BitDepth());
+    if (font->FontStyle == 0)
+        pixel_loops::CopyKeyed(root->BitDepth(), d, root->Pitch(), s, strip->Pitch(),
+                               static_cast<int>(w), static_cast<int>(h), strip->ColourKey);
+    else
+        pixel_loops::Stencil(root->BitDepth(), d, root->Pitch(), s, strip->Pitch(),
+                             static_cast<int>(w), static_cast<int>(h), surface.TextColour);
+    return x + advance;
+}
+
+}  // namespace
+
 int Surface::DrawChar(int c, int x, int y) {
     tarn::Font* font = Font;
-    if (font == nullptr) return x;
-    Surface* glyph = font->Glyph(c);
-    if (glyph == nullptr) return x;
-    if (TransparentText == 0) FillRect(x, y, glyph->Width, glyph->Height, TextBackColour);
-    if (font->FontStyle == 0)
-        BlitKeyed(glyph, x, y, 0, 0, glyph->Width, glyph->Height);
-    else if (font->FontStyle == 1)
-        BlitStencil(glyph, x, y, 0, 0, glyph->Width, glyph->Height, TextColour);
-    return x + glyph->Width + font->CharSpacing;
+    if (font == nullptr || font->Glyph(c) == nullptr) return x;
+    if (!RecoverLostSurfaces()) return x + font->Glyph(c)->Width + font->CharSpacing;
+    return DrawGlyph(*this, MakeTextTarget(*this), c, x, y);
 }
 
 bool Surface::DrawChars(const char* text, int length, int x, int y) {
     if (Font == nullptr) return false;
     if (text == nullptr) return true;
-    for (int i = 0; i < length && text[i] != '\0'; ++i)
-        x = DrawChar(static_cast<unsigned char>(text[i]), x, y);
+    const bool drawable = RecoverLostSurfaces();
+    const TextTarget target = MakeTextTarget(*this);
+    for (int i = 0; i < length && text[i] != '\0'; ++i) {
+        const int c = static_cast<unsigned char>(text[i]);
+        if (Font->Glyph(c) == nullptr) continue;
+        x = drawable ? DrawGlyph(*this, target, c, x, y)
+                     : x + Font->Glyph(c)->Width + Font->CharSpacing;
+    }
     return true;
 }
 
@@ -150,8 +249,14 @@ bool Surface::DrawText(const char* text, int length, int x, int y, int width, in
     const int64_t top64 = y + floorHalf(static_cast<int64_t>(height) - Font->Height);
     int start = static_cast<int>(std::clamp<int64_t>(left64, INT32_MIN / 2, INT32_MAX / 2));
     const int textY = static_cast<int>(std::clamp<int64_t>(top64, INT32_MIN / 2, INT32_MAX / 2));
-    for (int i = 0; i < length && text[i] != '\0'; ++i)
-        start = DrawChar(static_cast<unsigned char>(text[i]), start, textY);
+    const bool drawable = RecoverLostSurfaces();
+    const TextTarget target = MakeTextTarget(*this);
+    for (int i = 0; i < length && text[i] != '\0'; ++i) {
+        const int c = static_cast<unsigned char>(text[i]);
+        if (Font->Glyph(c) == nullptr) continue;
+        start = drawable ? DrawGlyph(*this, target, c, start, textY)
+                         : start + Font->Glyph(c)->Width + Font->CharSpacing;
+    }
     ClipX = saved[0];
     ClipY = saved[1];
     ClipWidth = saved[2];

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "gui/core/pixel_loops_avx2.h"
+#include "gui/core/pixel_loops_ssse3.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -265,6 +266,13 @@ void Copy(int depth, uint8_t* dst, int dstPitch, const uint8_t* src, int srcPitc
           int height) {
     const int bytes = depth == 8 ? 1 : depth == 24 ? 3 : depth == 32 ? 4 : 2;
     const size_t rowBytes = static_cast<size_t>(width) * bytes;
+    // Whole rows of buffers of one pitch (a full-screen picture onto the
+    // screen) are one block.
+    if (height > 0 && static_cast<size_t>(dstPitch) == rowBytes &&
+        static_cast<size_t>(srcPitch) == rowBytes) {
+        std::memmove(dst, src, rowBytes * static_cast<size_t>(height));
+        return;
+    }
     // Walk upwards when copying down within one buffer so no row is read after it was written.
     if (dst > src) {
         for (int y = height - 1; y >= 0; --y)
@@ -280,46 +288,174 @@ void Copy(int depth, uint8_t* dst, int dstPitch, const uint8_t* src, int srcPitc
 #if defined(__SSE2__)
 namespace {
 
-// Sixteen bytes of 8-, 16- or 32-bit pixels at once: where the source pixel
-// equals the key (keyed) or is zero (stencil), the destination is kept.
-// Returns the pixels done in the row.
+// Where the source pixel equals the key (keyed) or is zero (stencil), the
+// destination is kept; elsewhere it takes the source (keyed) or the pixel.
+// Both are idempotent, so the last block of a row may overlap the one before
+// it instead of leaving a scalar tail: rows of any width from 16 bytes (8 and
+// 4 bytes for narrow rows such as glyphs) go by vectors alone.
 template <int Bytes>
-int KeyedRowSse2(uint8_t* d, const uint8_t* s, int width, uint32_t key, bool stencil,
-                 uint32_t pixel) {
-    static_assert(Bytes == 1 || Bytes == 2 || Bytes == 4);
-    constexpr int perBlock = 16 / Bytes;
-    __m128i keyVector, significant, fill;
-    if constexpr (Bytes == 1) {
-        keyVector = _mm_set1_epi8(static_cast<char>(key));
-        significant = _mm_set1_epi8(static_cast<char>(0xFF));
-        fill = _mm_set1_epi8(static_cast<char>(pixel));
-    } else if constexpr (Bytes == 2) {
-        keyVector = _mm_set1_epi16(static_cast<short>(key));
-        significant = _mm_set1_epi16(static_cast<short>(0xFFFF));
-        fill = _mm_set1_epi16(static_cast<short>(pixel));
-    } else {
-        keyVector = _mm_set1_epi32(static_cast<int>(key & 0xFFFFFF));
-        significant = _mm_set1_epi32(0xFFFFFF);  // the fourth byte is free
-        fill = _mm_set1_epi32(static_cast<int>(pixel));
+struct KeyedVectors {
+    __m128i Key, Significant, Fill;
+    bool Stencil;
+
+    KeyedVectors(uint32_t key, bool stencil, uint32_t pixel) : Stencil(stencil) {
+        if constexpr (Bytes == 1) {
+            Key = _mm_set1_epi8(static_cast<char>(key));
+            Significant = _mm_set1_epi8(static_cast<char>(0xFF));
+            Fill = _mm_set1_epi8(static_cast<char>(pixel));
+        } else if constexpr (Bytes == 2) {
+            Key = _mm_set1_epi16(static_cast<short>(key));
+            Significant = _mm_set1_epi16(static_cast<short>(0xFFFF));
+            Fill = _mm_set1_epi16(static_cast<short>(pixel));
+        } else {
+            Key = _mm_set1_epi32(static_cast<int>(key & 0xFFFFFF));
+            Significant = _mm_set1_epi32(0xFFFFFF);  // the fourth byte is free
+            Fill = _mm_set1_epi32(static_cast<int>(pixel));
+        }
+        if (stencil) Key = _mm_setzero_si128();
     }
-    if (stencil) keyVector = _mm_setzero_si128();
-    int x = 0;
-    for (; x + perBlock <= width; x += perBlock) {
-        __m128i src = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x * Bytes));
-        __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + x * Bytes));
-        __m128i masked = _mm_and_si128(src, significant);
+
+    __m128i Apply(__m128i src, __m128i dst) const {
+        __m128i masked = _mm_and_si128(src, Significant);
         __m128i skip;
         if constexpr (Bytes == 1)
-            skip = _mm_cmpeq_epi8(masked, keyVector);
+            skip = _mm_cmpeq_epi8(masked, Key);
         else if constexpr (Bytes == 2)
-            skip = _mm_cmpeq_epi16(masked, keyVector);
+            skip = _mm_cmpeq_epi16(masked, Key);
         else
-            skip = _mm_cmpeq_epi32(masked, keyVector);
-        __m128i take = stencil ? fill : src;
-        __m128i out = _mm_or_si128(_mm_and_si128(skip, dst), _mm_andnot_si128(skip, take));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x * Bytes), out);
+            skip = _mm_cmpeq_epi32(masked, Key);
+        __m128i take = Stencil ? Fill : src;
+        return _mm_or_si128(_mm_and_si128(skip, dst), _mm_andnot_si128(skip, take));
     }
-    return x;
+};
+
+// True when no byte of one rectangle lies within the span of the other.
+inline bool RectanglesApart(const uint8_t* a, int aPitch, const uint8_t* b, int bPitch,
+                            int rowBytes, int height) {
+    const uint8_t* aEnd = a + static_cast<std::ptrdiff_t>(height - 1) * aPitch + rowBytes;
+    const uint8_t* bEnd = b + static_cast<std::ptrdiff_t>(height - 1) * bPitch + rowBytes;
+    return aEnd <= b || bEnd <= a;
+}
+
+inline __m128i Load8(const uint8_t* p) {
+    return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+}
+inline __m128i Load4(const uint8_t* p) {
+    return _mm_cvtsi32_si128(static_cast<int>(Load32(p)));
+}
+
+// A row of 8-, 16- or 32-bit pixels; returns the pixels done (all, or none
+// for rows under four bytes).
+template <int Bytes>
+__attribute__((always_inline)) inline int KeyedRowSse2(uint8_t* d, const uint8_t* s, int width,
+                                                       const KeyedVectors<Bytes>& v) {
+    static_assert(Bytes == 1 || Bytes == 2 || Bytes == 4);
+    const size_t n = static_cast<size_t>(width) * Bytes;
+    // The last block is worked out from the pixels as they were before the
+    // blocks that it overlaps are stored: the same result, and no load that
+    // waits for a store to the same bytes.
+    if (n >= 16) {
+        auto load = [](const uint8_t* p) {
+            return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        };
+        const bool whole = n % 16 == 0;
+        const __m128i last =
+            whole ? _mm_setzero_si128() : v.Apply(load(s + n - 16), load(d + n - 16));
+        for (size_t i = 0; i + 16 <= n; i += 16)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), v.Apply(load(s + i), load(d + i)));
+        if (!whole) _mm_storeu_si128(reinterpret_cast<__m128i*>(d + n - 16), last);
+    } else if (n == 8) {  // an eight-pixel glyph row of 8-bit pixels
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(d), v.Apply(Load8(s), Load8(d)));
+    } else if (n > 8) {
+        const __m128i first = v.Apply(Load8(s), Load8(d));
+        const __m128i last = v.Apply(Load8(s + n - 8), Load8(d + n - 8));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(d), first);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(d + n - 8), last);
+    } else if (n >= 4) {
+        const __m128i first = v.Apply(Load4(s), Load4(d));
+        const __m128i last = v.Apply(Load4(s + n - 4), Load4(d + n - 4));
+        Store32(d, static_cast<uint32_t>(_mm_cvtsi128_si32(first)));
+        Store32(d + n - 4, static_cast<uint32_t>(_mm_cvtsi128_si32(last)));
+    } else {
+        return 0;
+    }
+    return width;
+}
+
+// The same for 24-bit pixels, five (15 bytes) per 16-byte block: a pixel is
+// skipped when its three bytes all match. `phase` is 0 when the pixels start
+// at the block's first byte, 1 when at its second (the last block of a row,
+// placed to end on the row's end); the byte outside the five is kept.
+struct Keyed24Vectors {
+    __m128i Key[2], Fill[2], Starts[2], Outside[2];
+    bool Stencil;
+
+    Keyed24Vectors(uint32_t key, bool stencil, uint32_t pixel) : Stencil(stencil) {
+        // Byte i of a phase-0 block is channel i % 3 of its pixel; of a
+        // phase-1 block channel (i + 2) % 3, which is the same run two bytes on.
+        auto repeat = [](uint32_t v, int phase) {
+            uint8_t run[18];
+            for (int i = 0; i < 18; i += 3) {
+                run[i] = static_cast<uint8_t>(v);
+                run[i + 1] = static_cast<uint8_t>(v >> 8);
+                run[i + 2] = static_cast<uint8_t>(v >> 16);
+            }
+            return _mm_loadu_si128(reinterpret_cast<const __m128i*>(run + 2 * phase));
+        };
+        alignas(16) static constexpr uint8_t kStarts[2][16] = {
+            {0xFF, 0, 0, 0xFF, 0, 0, 0xFF, 0, 0, 0xFF, 0, 0, 0xFF, 0, 0, 0},
+            {0, 0xFF, 0, 0, 0xFF, 0, 0, 0xFF, 0, 0, 0xFF, 0, 0, 0xFF, 0, 0}};
+        alignas(16) static constexpr uint8_t kOutside[2][16] = {
+            {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF},
+            {0xFF, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}};
+        for (int phase = 0; phase < 2; ++phase) {
+            Key[phase] = stencil ? _mm_setzero_si128() : repeat(key, phase);
+            Fill[phase] = repeat(pixel, phase);
+            Starts[phase] = _mm_load_si128(reinterpret_cast<const __m128i*>(kStarts[phase]));
+            Outside[phase] = _mm_load_si128(reinterpret_cast<const __m128i*>(kOutside[phase]));
+        }
+    }
+
+    __m128i Apply(__m128i src, __m128i dst, int phase) const {
+        __m128i eq = _mm_cmpeq_epi8(src, Key[phase]);
+        __m128i all =
+            _mm_and_si128(eq, _mm_and_si128(_mm_srli_si128(eq, 1), _mm_srli_si128(eq, 2)));
+        all = _mm_and_si128(all, Starts[phase]);
+        __m128i skip =
+            _mm_or_si128(all, _mm_or_si128(_mm_slli_si128(all, 1), _mm_slli_si128(all, 2)));
+        skip = _mm_or_si128(skip, Outside[phase]);
+        __m128i take = Stencil ? Fill[phase] : src;
+        return _mm_or_si128(_mm_and_si128(skip, dst), _mm_andnot_si128(skip, take));
+    }
+};
+
+__attribute__((always_inline)) inline int KeyedRow24Sse2(uint8_t* d, const uint8_t* s, int width,
+                                                         const Keyed24Vectors& v) {
+    const size_t n = static_cast<size_t>(width) * 3;
+    if (n < 16) return 0;
+    auto load = [](const uint8_t* p) {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    };
+    // Each block's store rewrites the first byte of the next block with the
+    // value it had; the next block is loaded before that store so the load
+    // does not wait for it.
+    const __m128i last = v.Apply(load(s + n - 16), load(d + n - 16), 1);
+    __m128i src = load(s), dst = load(d);
+    size_t i = 0;
+    for (; i + 31 <= n; i += 15) {
+        const __m128i nextSrc = load(s + i + 15), nextDst = load(d + i + 15);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), v.Apply(src, dst, 0));
+        src = nextSrc;
+        dst = nextDst;
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), v.Apply(src, dst, 0));
+    if (i + 15 < n) {
+        // The last five pixels only: the block's first byte was loaded before
+        // the stores above and may be out of date.
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(d + n - 15), _mm_srli_si128(last, 1));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(d + n - 8), _mm_srli_si128(last, 8));
+    }
+    return width;
 }
 
 }  // namespace
@@ -330,15 +466,24 @@ void CopyKeyed(int depth, uint8_t* dst, int dstPitch, const uint8_t* src, int sr
     ForDepth(depth, [&](auto px, auto) {
         using P = decltype(px);
         const uint32_t k = P::Significant(key);
+#if defined(__SSE2__)
+        using Vectors = std::conditional_t<P::Bytes == 3, Keyed24Vectors,
+                                           KeyedVectors<P::Bytes == 3 ? 4 : P::Bytes>>;
+        const Vectors vectors(k, false, 0);
+        const bool apart = RectanglesApart(dst, dstPitch, src, srcPitch, width * P::Bytes, height);
+#endif
         for (int y = 0; y < height; ++y) {
             uint8_t* d = dst + static_cast<std::ptrdiff_t>(y) * dstPitch;
             const uint8_t* s = src + static_cast<std::ptrdiff_t>(y) * srcPitch;
             int x = 0;
 #if defined(__SSE2__)
             // Rows of one buffer that overlap go pixel by pixel.
-            if constexpr (P::Bytes != 3)
-                if (d + width * P::Bytes <= s || s + width * P::Bytes <= d)
-                    x = KeyedRowSse2<P::Bytes>(d, s, width, k, false, 0);
+            if (apart || d + width * P::Bytes <= s || s + width * P::Bytes <= d) {
+                if constexpr (P::Bytes == 3)
+                    x = KeyedRow24Sse2(d, s, width, vectors);
+                else
+                    x = KeyedRowSse2<P::Bytes>(d, s, width, vectors);
+            }
 #endif
             for (; x < width; ++x) {
                 uint32_t v = P::Get(s + x * P::Bytes);
@@ -352,14 +497,23 @@ void Stencil(int depth, uint8_t* dst, int dstPitch, const uint8_t* src, int srcP
              int height, uint32_t pixel) {
     ForDepth(depth, [&](auto px, auto) {
         using P = decltype(px);
+#if defined(__SSE2__)
+        using Vectors = std::conditional_t<P::Bytes == 3, Keyed24Vectors,
+                                           KeyedVectors<P::Bytes == 3 ? 4 : P::Bytes>>;
+        const Vectors vectors(0, true, pixel);
+        const bool apart = RectanglesApart(dst, dstPitch, src, srcPitch, width * P::Bytes, height);
+#endif
         for (int y = 0; y < height; ++y) {
             uint8_t* d = dst + static_cast<std::ptrdiff_t>(y) * dstPitch;
             const uint8_t* s = src + static_cast<std::ptrdiff_t>(y) * srcPitch;
             int x = 0;
 #if defined(__SSE2__)
-            if constexpr (P::Bytes != 3)
-                if (d + width * P::Bytes <= s || s + width * P::Bytes <= d)
-                    x = KeyedRowSse2<P::Bytes>(d, s, width, 0, true, pixel);
+            if (apart || d + width * P::Bytes <= s || s + width * P::Bytes <= d) {
+                if constexpr (P::Bytes == 3)
+                    x = KeyedRow24Sse2(d, s, width, vectors);
+                else
+                    x = KeyedRowSse2<P::Bytes>(d, s, width, vectors);
+            }
 #endif
             for (; x < width; ++x)
                 if (P::Significant(P::Get(s + x * P::Bytes)) != 0) P::Put(d + x * P::Bytes, pixel);
@@ -379,12 +533,18 @@ void Shade(int depth, uint8_t* dst, int dstPitch, int width, int height, const u
     }
     uint8_t lut5[32], lut6[64];
     ChannelTables(shadeRow, lut5, lut6);
+    const bool wide = depth == 8 && avx2::Available();
     ForDepth(depth, [&](auto px, auto d) {
         using P = decltype(px);
         constexpr int D = decltype(d)::value;
         for (int y = 0; y < height; ++y) {
             uint8_t* p = dst + static_cast<std::ptrdiff_t>(y) * dstPitch;
-            for (int x = 0; x < width; ++x)
+            int start = 0;
+            if constexpr (D == 8)
+                if (wide)
+                    start = static_cast<int>(
+                        avx2::LookupBytesRow(p, static_cast<size_t>(width), shadeRow));
+            for (int x = start; x < width; ++x)
                 P::Put(p + x * P::Bytes,
                        ShadePixel<D>(P::Get(p + x * P::Bytes), shadeRow, lut5, lut6));
         }
@@ -451,6 +611,7 @@ int ShadeMapRow32Sse2(uint8_t* p, const uint8_t* m, int width) {
 void ShadeMapped(int depth, uint8_t* dst, int dstPitch, const uint8_t* map, int mapPitch, int width,
                  int height, const uint8_t* shadeTable, bool rgbLinear) {
     const ChannelShades& channels = LinearChannels();
+    [[maybe_unused]] const bool wide = avx2::Available();
     ForDepth(depth, [&](auto px, auto d) {
         using P = decltype(px);
         constexpr int D = decltype(d)::value;
@@ -460,9 +621,21 @@ void ShadeMapped(int depth, uint8_t* dst, int dstPitch, const uint8_t* map, int 
             int start = 0;
 #if defined(__SSE2__)
             if constexpr (D == 15 || D == 16) {
-                if (rgbLinear) start = ShadeMapRow16Sse2(p, m, width, D == 16);
+                if (rgbLinear) {
+                    start = wide ? avx2::ShadeMap16Row(p, m, width, D == 16) : 0;
+                    start += ShadeMapRow16Sse2(p + start * 2, m + start, width - start, D == 16);
+                }
             } else if constexpr (D == 32) {
-                if (rgbLinear) start = ShadeMapRow32Sse2(p, m, width);
+                if (rgbLinear) {
+                    start = wide ? avx2::ShadeMap32Row(p, m, width) : 0;
+                    start += ShadeMapRow32Sse2(p + start * 4, m + start, width - start);
+                }
+            } else if constexpr (D == 24) {
+                if (rgbLinear) {
+                    start = wide ? avx2::ShadeMap24Row(p, m, width) : 0;
+                    if (ssse3::Available())
+                        start += ssse3::ShadeMapRow24(p + start * 3, m + start, width - start);
+                }
             }
 #endif
             for (int x = start; x < width; ++x) {
@@ -542,11 +715,43 @@ int AlphaRow32Sse2(uint8_t* d, const uint8_t* s, const uint8_t* a, int width) {
     return x;
 }
 
+// Eight 15- or 16-bit pixels at a time, each channel on its own width with
+// the same identity as above.
+int AlphaRow16Sse2(uint8_t* d, const uint8_t* s, const uint8_t* a, int width, bool is565) {
+    const int redShift = is565 ? 11 : 10;
+    const __m128i redCount = _mm_cvtsi32_si128(redShift);
+    const __m128i five = _mm_set1_epi16(31), green = _mm_set1_epi16(is565 ? 63 : 31);
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i full = _mm_set1_epi16(256);
+    int x = 0;
+    for (; x + 8 <= width; x += 8) {
+        const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x * 2));
+        const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + x * 2));
+        const __m128i w =
+            _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(a + x)), zero);
+        const __m128i rest = _mm_sub_epi16(full, w);
+        auto blend = [&](__m128i sc, __m128i dc) {
+            return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(dc, rest), _mm_mullo_epi16(sc, w)),
+                                  8);
+        };
+        const __m128i r = blend(_mm_and_si128(_mm_srl_epi16(sv, redCount), five),
+                                _mm_and_si128(_mm_srl_epi16(dv, redCount), five));
+        const __m128i g = blend(_mm_and_si128(_mm_srli_epi16(sv, 5), green),
+                                _mm_and_si128(_mm_srli_epi16(dv, 5), green));
+        const __m128i b = blend(_mm_and_si128(sv, five), _mm_and_si128(dv, five));
+        const __m128i out =
+            _mm_or_si128(_mm_or_si128(_mm_sll_epi16(r, redCount), _mm_slli_epi16(g, 5)), b);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x * 2), out);
+    }
+    return x;
+}
+
 }  // namespace
 #endif
 
 void Alpha(int depth, uint8_t* dst, int dstPitch, const uint8_t* src, int srcPitch,
            const uint8_t* alpha, int alphaPitch, int width, int height, const uint8_t* alphaTable) {
+    [[maybe_unused]] const bool wide = avx2::Available();
     ForDepth(depth, [&](auto px, auto dd) {
         using P = decltype(px);
         constexpr int D = decltype(dd)::value;
@@ -556,8 +761,24 @@ void Alpha(int depth, uint8_t* dst, int dstPitch, const uint8_t* src, int srcPit
             const uint8_t* a = alpha + static_cast<std::ptrdiff_t>(y) * alphaPitch;
             int x = 0;
 #if defined(__SSE2__)
-            if constexpr (D == 32)
-                if (d + width * 4 <= s || s + width * 4 <= d) x = AlphaRow32Sse2(d, s, a, width);
+            const bool apart = d + width * P::Bytes <= s || s + width * P::Bytes <= d;
+            if constexpr (D == 32) {
+                if (apart) {
+                    x = wide ? avx2::Alpha32Row(d, s, a, width) : 0;
+                    x += AlphaRow32Sse2(d + x * 4, s + x * 4, a + x, width - x);
+                }
+            } else if constexpr (D == 24) {
+                if (apart) {
+                    x = wide ? avx2::Alpha24Row(d, s, a, width) : 0;
+                    if (ssse3::Available())
+                        x += ssse3::AlphaRow24(d + x * 3, s + x * 3, a + x, width - x);
+                }
+            } else if constexpr (D == 15 || D == 16) {
+                if (apart) {
+                    x = wide ? avx2::Alpha16Row(d, s, a, width, D == 16) : 0;
+                    x += AlphaRow16Sse2(d + x * 2, s + x * 2, a + x, width - x, D == 16);
+                }
+            }
 #endif
             for (; x < width; ++x) {
                 uint32_t sv = P::Get(s + x * P::Bytes), dv = P::Get(d + x * P::Bytes), w = a[x];

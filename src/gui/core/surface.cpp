@@ -175,6 +175,13 @@ bool Surface::CreateAsSubSurface(Surface* parent, int x, int y, int width, int h
     return true;
 }
 
+void Surface::SwapPixels(Surface& other) {
+    if (!OwnsSurface || !other.OwnsSurface || Width != other.Width || Height != other.Height ||
+        bitDepth_ != other.bitDepth_ || pitch_ != other.pitch_)
+        return;
+    pixels_.swap(other.pixels_);
+}
+
 Surface* Surface::RootSurface() {
     Surface* s = this;
     while (s->ParentSurface != nullptr) s = s->ParentSurface;

@@ -90,6 +90,9 @@ public:
     // The surface that holds the pixels (this one unless it is a sub-surface).
     Surface* RootSurface();
     const Surface* RootSurface() const;
+    // Trades pixel buffers with another own surface of the same size and depth
+    // (the flip of the screen surfaces); anything else is left alone.
+    void SwapPixels(Surface& other);
     // Own pixel buffer (root surfaces only; null for sub-surfaces).
     uint8_t* Pixels() { return pixels_.empty() ? nullptr : pixels_.data(); }
     const uint8_t* Pixels() const { return pixels_.empty() ? nullptr : pixels_.data(); }
