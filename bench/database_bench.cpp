@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "sample_database.h"
 #include "database/class_resource.h"
 #include "database/game_database.h"
 #include "database/map_resource.h"
@@ -42,90 +43,6 @@ const bool kKeepMemory = [] {
     return true;
 }();
 
-std::string Name(const char* prefix, int i) {
-    return prefix + std::to_string(i);
-}
-
-template <typename T>
-T& Add(tarn::GameDatabase& database, std::string name) {
-    auto resource = std::make_unique<T>();
-    resource->SetResourceName(std::move(name));
-    T& ref = *resource;
-    database.Add(std::move(resource));
-    return ref;
-}
-
-// A database of n resources that refer to one another: one map in twenty
-// (each with warps, objects and NPCs on its cells), images, skills, classes,
-// NPCs and objects naming images, skills and script functions.
-void Build(tarn::GameDatabase& database, int n) {
-    tarn::NewDatabase(database);
-    auto& scripts = *dynamic_cast<tarn::ScriptsResource*>(database.Find("GAME_SCRIPTS"));
-    std::vector<tarn::ScriptFunctionEntry> functions;
-    for (int f = 0; f < 200; ++f) {
-        functions.push_back({Name("FN", f), static_cast<std::uint32_t>(f * 16),
-                             static_cast<std::uint8_t>(1 + f % 4),
-                             static_cast<std::uint8_t>(f % 2)});
-    }
-    scripts.SourceText = std::string(20000, 'x');
-    scripts.Compiled.SetFunctions(std::move(functions));
-    const int groups = (n - 2) / 20;
-    for (int g = 0; g < groups; ++g) {
-        auto& map = Add<tarn::MapResource>(database, Name("MAP", g));
-        map.UpExit = Name("MAP", (g + 1) % groups);
-        map.JoinScript = Name("FN", g % 200);
-        for (int c = 0; c < 50; c += 5) {
-            tarn::MapCell& warp = map.Cell(c, 0);
-            warp.Attribute = 1;
-            const std::string target = Name("MAP", (g + c) % groups);
-            warp.AttributeData = {1, 2};
-            warp.AttributeData.append(target.begin(), target.end());
-            warp.AttributeData.push_back(0);
-            tarn::MapCell& object = map.Cell(c, 1);
-            object.Attribute = 3;
-            const std::string item = Name("OBJ", g * 4);
-            object.AttributeData = {1, 0, 0, 0, 10, 0};
-            object.AttributeData.append(item.begin(), item.end());
-            object.AttributeData.push_back(0);
-        }
-        for (int r = 0; r < 50; ++r) {
-            for (int c = 0; c < 50; ++c)
-                map.Cell(c, r).BgTile = static_cast<std::uint16_t>(r * 50 + c);
-        }
-        // 19 more resources per group: 20 in all with the map.
-        for (int i = 0; i < 4; ++i) {
-            auto& image = Add<tarn::ImageResource>(database, Name("IMG", g * 4 + i));
-            image.FileName = Name("img", g * 4 + i) + ".bmp";
-            image.Index = static_cast<std::uint16_t>(g * 4 + i);
-        }
-        for (int i = 0; i < 3; ++i) {
-            auto& skill = Add<tarn::SkillResource>(database, Name("SKL", g * 4 + i));
-            skill.ActivateScript = Name("FN", (g + i) % 200);
-            skill.Index = static_cast<std::uint16_t>(g * 4 + i);
-            auto& cls = Add<tarn::ClassResource>(database, Name("CLS", g * 4 + i));
-            cls.MaleSprite = Name("IMG", g * 4);
-            cls.FemaleSprite = Name("IMG", g * 4 + 1);
-            cls.Description = std::string(200, 'd');
-            cls.StartingSkills = {{Name("SKL", g * 4), 0xFFFF, 1},
-                                  {Name("SKL", g * 4 + 2), 0xFFFF, 2}};
-            auto& npc = Add<tarn::NpcResource>(database, Name("NPC", g * 4 + i));
-            npc.Sprite = Name("IMG", g * 4 + 2);
-            npc.SeeScript = Name("FN", (g + 3) % 200);
-            npc.DieScript = Name("FN", (g + 5) % 200);
-            auto& object = Add<tarn::ObjectResource>(database, Name("OBJ", g * 4 + i));
-            object.GetScript = Name("FN", (g + 7) % 200);
-            object.DropScript = Name("FN", (g + 9) % 200);
-        }
-        Add<tarn::WavResource>(database, Name("WAV", g)).FileName = Name("w", g) + ".wav";
-        Add<tarn::MidiResource>(database, Name("MID", g)).FileName = Name("m", g) + ".mid";
-        Add<tarn::ImageResource>(database, Name("PIC", g)).FileName = Name("p", g) + ".jpg";
-    }
-    // Pad with sounds to exactly n resources.
-    for (int i = 0; database.Count() < static_cast<std::size_t>(n); ++i) {
-        Add<tarn::WavResource>(database, Name("PAD", i)).FileName = "pad.wav";
-    }
-}
-
 struct Fixture {
     tarn::GameDatabase Database;
     std::string Path;
@@ -137,7 +54,7 @@ Fixture& FixtureFor(int n) {
     auto& slot = fixtures[n];
     if (!slot) {
         slot = std::make_unique<Fixture>();
-        Build(slot->Database, n);
+        tarn::bench::BuildSampleDatabase(slot->Database, n);
         slot->Path = (fs::temp_directory_path() / ("tarn-bench-" + std::to_string(::getpid()) +
                                                    "-" + std::to_string(n) + ".dat"))
                          .string();

@@ -1,0 +1,103 @@
+#include "sample_database.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "database/class_resource.h"
+#include "database/map_resource.h"
+#include "database/media_resource.h"
+#include "database/npc_resource.h"
+#include "database/object_resource.h"
+#include "database/options_resource.h"
+#include "database/scripts_resource.h"
+#include "database/skill_resource.h"
+
+namespace tarn::bench {
+namespace {
+
+std::string Name(const char* prefix, int i) {
+    return prefix + std::to_string(i);
+}
+
+template <typename T>
+T& Add(GameDatabase& database, std::string name) {
+    auto resource = std::make_unique<T>();
+    resource->SetResourceName(std::move(name));
+    T& ref = *resource;
+    database.Add(std::move(resource));
+    return ref;
+}
+
+}  // namespace
+
+void BuildSampleDatabase(GameDatabase& database, int n) {
+    NewDatabase(database);
+    auto& scripts = *dynamic_cast<ScriptsResource*>(database.Find("GAME_SCRIPTS"));
+    std::vector<ScriptFunctionEntry> functions;
+    for (int f = 0; f < 200; ++f) {
+        functions.push_back({Name("FN", f), static_cast<std::uint32_t>(f * 16),
+                             static_cast<std::uint8_t>(1 + f % 4),
+                             static_cast<std::uint8_t>(f % 2)});
+    }
+    scripts.SourceText = std::string(20000, 'x');
+    scripts.Compiled.SetFunctions(std::move(functions));
+    const int groups = (n - 2) / 20;
+    for (int g = 0; g < groups; ++g) {
+        auto& map = Add<MapResource>(database, Name("MAP", g));
+        map.UpExit = Name("MAP", (g + 1) % groups);
+        map.JoinScript = Name("FN", g % 200);
+        for (int c = 0; c < 50; c += 5) {
+            MapCell& warp = map.Cell(c, 0);
+            warp.Attribute = 1;
+            const std::string target = Name("MAP", (g + c) % groups);
+            warp.AttributeData = {1, 2};
+            warp.AttributeData.append(target.begin(), target.end());
+            warp.AttributeData.push_back(0);
+            MapCell& object = map.Cell(c, 1);
+            object.Attribute = 3;
+            const std::string item = Name("OBJ", g * 4);
+            object.AttributeData = {1, 0, 0, 0, 10, 0};
+            object.AttributeData.append(item.begin(), item.end());
+            object.AttributeData.push_back(0);
+        }
+        for (int r = 0; r < 50; ++r) {
+            for (int c = 0; c < 50; ++c)
+                map.Cell(c, r).BgTile = static_cast<std::uint16_t>(r * 50 + c);
+        }
+        // 19 more resources per group: 20 in all with the map.
+        for (int i = 0; i < 4; ++i) {
+            auto& image = Add<ImageResource>(database, Name("IMG", g * 4 + i));
+            image.FileName = Name("img", g * 4 + i) + ".bmp";
+            image.Index = static_cast<std::uint16_t>(g * 4 + i);
+        }
+        for (int i = 0; i < 3; ++i) {
+            auto& skill = Add<SkillResource>(database, Name("SKL", g * 4 + i));
+            skill.ActivateScript = Name("FN", (g + i) % 200);
+            skill.Index = static_cast<std::uint16_t>(g * 4 + i);
+            auto& cls = Add<ClassResource>(database, Name("CLS", g * 4 + i));
+            cls.MaleSprite = Name("IMG", g * 4);
+            cls.FemaleSprite = Name("IMG", g * 4 + 1);
+            cls.Description = std::string(200, 'd');
+            cls.StartingSkills = {{Name("SKL", g * 4), 0xFFFF, 1},
+                                  {Name("SKL", g * 4 + 2), 0xFFFF, 2}};
+            auto& npc = Add<NpcResource>(database, Name("NPC", g * 4 + i));
+            npc.Sprite = Name("IMG", g * 4 + 2);
+            npc.SeeScript = Name("FN", (g + 3) % 200);
+            npc.DieScript = Name("FN", (g + 5) % 200);
+            auto& object = Add<ObjectResource>(database, Name("OBJ", g * 4 + i));
+            object.GetScript = Name("FN", (g + 7) % 200);
+            object.DropScript = Name("FN", (g + 9) % 200);
+        }
+        Add<WavResource>(database, Name("WAV", g)).FileName = Name("w", g) + ".wav";
+        Add<MidiResource>(database, Name("MID", g)).FileName = Name("m", g) + ".mid";
+        Add<ImageResource>(database, Name("PIC", g)).FileName = Name("p", g) + ".jpg";
+    }
+    // Pad with sounds to exactly n resources.
+    for (int i = 0; database.Count() < static_cast<std::size_t>(n); ++i) {
+        Add<WavResource>(database, Name("PAD", i)).FileName = "pad.wav";
+    }
+}
+
+
+}  // namespace tarn::bench
