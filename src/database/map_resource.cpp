@@ -3,6 +3,7 @@
 #include <cstring>
 #include <new>
 
+#include "database/byte_fields.h"
 #include "database/game_database.h"
 #include "database/record_fields.h"
 
@@ -141,49 +142,13 @@ bool MapResource::RemoveSector(int n) {
 }
 
 bool MapResource::Deserialize(ByteReader& reader) {
-    if (!ReadResourceName(reader)) return false;
-    if (!ReadStrings(reader, {&JoinScript, &PartScript, &WhisperScript, &SayScript, &YellScript,
-                              &EmoteScript, &WalkScript, &LookScript, &UpExit, &DownExit, &LeftExit,
-                              &RightExit})) {
-        return false;
-    }
-    ReadUserData(reader, UserData);
-    ForEachStoredCell(Cells, [&](MapCell& cell) {
-        ReadTilesAndKind(reader, cell);
-        ReadCellData(reader, cell.AttributeData);
-        cell.ResolvedData.clear();
-    });
-    return ReadSectors(*this, reader, [&](MapSector& sector) {
-        if (!reader.ReadStringWithin(sector.Name, kMaxStringLength)) return false;
-        reader.ReadU8(sector.Flags).ReadU8(sector.LightPercent);
-        ReadUserData(reader, sector.UserData);
-        return ReadStrings(reader, {&sector.Midi, &sector.JoinScript, &sector.PartScript,
-                                    &sector.WhisperScript, &sector.SayScript, &sector.YellScript,
-                                    &sector.EmoteScript, &sector.WalkScript, &sector.LookScript});
-    });
+    if (!ReadFields(*this, reader)) return false;
+    for (MapCell& cell : Cells) cell.ResolvedData.clear();
+    return true;
 }
 
 void MapResource::Serialize(ByteBuffer& buffer) const {
-    buffer.AppendString(ResourceName());
-    for (const std::string* s :
-         {&JoinScript, &PartScript, &WhisperScript, &SayScript, &YellScript, &EmoteScript,
-          &WalkScript, &LookScript, &UpExit, &DownExit, &LeftExit, &RightExit}) {
-        buffer.AppendString(*s);
-    }
-    AppendUserData(buffer, UserData);
-    ForEachStoredCell(Cells,
-                      [&](const MapCell& cell) { AppendCell(buffer, cell, cell.AttributeData); });
-    buffer.AppendU8(SectorCount());
-    for (const auto& sector : Sectors) {
-        buffer.AppendString(sector->Name).AppendU8(sector->Flags).AppendU8(sector->LightPercent);
-        AppendUserData(buffer, sector->UserData);
-        for (const std::string* s :
-             {&sector->Midi, &sector->JoinScript, &sector->PartScript, &sector->WhisperScript,
-              &sector->SayScript, &sector->YellScript, &sector->EmoteScript, &sector->WalkScript,
-              &sector->LookScript}) {
-            buffer.AppendString(*s);
-        }
-    }
+    WriteFields(*this, buffer);
 }
 
 void MapResource::ResolveCell(MapCell& cell, const GameDatabase& database,
