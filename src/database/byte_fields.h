@@ -28,6 +28,10 @@ T& ListItem(const std::unique_ptr<T>& item) {
     return *item;
 }
 template <class T>
+T& ListItem(std::unique_ptr<T>& item) {
+    return *item;
+}
+template <class T>
 T& NewListItem(std::vector<T>& list) {
     return list.emplace_back();
 }

@@ -7,6 +7,8 @@
 #include <functional>
 #include <map>
 #include <random>
+#include <set>
+#include <tuple>
 
 #include "database/byte_fields.h"
 #include "database/class_resource.h"
@@ -69,7 +71,8 @@ public:
     template <class L>
     void List(const char*, L& list, ListRule rule) {
         list.clear();
-        const std::size_t count = rule.MinItems + random_() % 4;
+        // At least one item, so that every nested kind is there to be read.
+        const std::size_t count = rule.MinItems + 1 + random_() % 3;
         for (std::size_t i = 0; i < count; ++i) {
             auto& item = NewListItem(list);
             std::remove_cvref_t<decltype(item)>::Fields(item, *this);
@@ -296,6 +299,174 @@ TEST(FieldList, EveryKindSurvivesTheTextForm) {
             ASSERT_EQ(test::Serialized(*back), test::Serialized(*resource));
         }
     }
+}
+
+// Sets text field number Target (in field-list order, nested lists included)
+// to Length characters, and says what that field's limit is.
+class LongText {
+public:
+    LongText(int target, std::size_t extra) : target_(target), extra_(extra) {}
+
+    int Seen() const { return seen_; }
+    std::size_t Limit() const { return limit_; }
+
+    void Name(Resource& resource) {
+        std::string name;
+        if (Hit(Resource::kMaxStringLength, name)) resource.SetResourceName(name);
+    }
+    template <class T>
+    void Number(const char*, T&) {}
+    template <class T, std::size_t N>
+    void Numbers(const char*, std::array<T, N>&) {}
+    void Text(const char*, std::string& text, TextRule rule = kPlainText) {
+        Hit(rule.MaxLength, text);
+    }
+    void NullableText(const char*, std::optional<std::string>& text) {
+        std::string value;
+        if (Hit(Resource::kMaxStringLength, value)) text = value;
+    }
+    void Source(const char*, std::optional<std::string>&) {}  // no limit
+    void Bytes(const char*, CellBytes&) {}                    // a one-byte length cannot say more
+    template <class Set, std::size_t Sets>
+    void Labels(const std::array<const char*, Sets>&, const std::array<Set*, Sets>& sets) {
+        for (Set* set : sets) {
+            for (std::string& label : *set) Hit(Resource::kMaxStringLength, label);
+        }
+    }
+    template <class L>
+    void List(const char*, L& list, ListRule) {
+        for (auto& entry : list) {
+            auto& item = ListItem(entry);
+            std::remove_cvref_t<decltype(item)>::Fields(item, *this);
+        }
+    }
+    template <class CellAt>
+    void Grid(const char*, int, CellAt) {}  // cells hold no text
+
+private:
+    bool Hit(std::size_t limit, std::string& text) {
+        if (seen_++ != target_) return false;
+        limit_ = limit;
+        text.assign(limit + extra_, 'x');
+        return true;
+    }
+
+    int target_;
+    std::size_t extra_;
+    int seen_ = 0;
+    std::size_t limit_ = 0;
+};
+
+// Applies visitor to the fields of resource, whatever its kind.
+template <class Visitor>
+void VisitFields(Resource& resource, Visitor& visitor) {
+    switch (resource.GetType()) {
+#define TARN_VISIT(Kind, Class)                                \
+    case ResourceType::Kind:                                   \
+        Class::Fields(static_cast<Class&>(resource), visitor); \
+        break;
+        TARN_VISIT(Map, MapResource)
+        TARN_VISIT(Object, ObjectResource)
+        TARN_VISIT(Npc, NpcResource)
+        TARN_VISIT(Scripts, ScriptsResource)
+        TARN_VISIT(Options, OptionsResource)
+        TARN_VISIT(Class, ClassResource)
+        TARN_VISIT(Wav, WavResource)
+        TARN_VISIT(Midi, MidiResource)
+        TARN_VISIT(Image, ImageResource)
+        TARN_VISIT(Skill, SkillResource)
+        TARN_VISIT(Show, ShowResource)
+#undef TARN_VISIT
+    }
+}
+
+// Every text at its limit is written, read back by the byte reader and by
+// the text form; one past it both readers refuse.
+TEST(FieldList, EveryTextLimitHoldsInBothReaders) {
+    for (const ResourceKind& kind : ResourceKinds()) {
+        for (int target = 0;; ++target) {
+            bool more = false;
+            for (std::size_t extra : {0u, 1u}) {
+                SCOPED_TRACE(std::string(kind.Word) + " text " + std::to_string(target) + " +" +
+                             std::to_string(extra));
+                const std::unique_ptr<Resource> resource = RandomResource(kind.Type, 7);
+                LongText probe(target, extra);
+                VisitFields(*resource, probe);
+                more = target < probe.Seen();
+                if (!more) break;
+                const Bytes bytes = test::Serialized(*resource);
+                const std::unique_ptr<Resource> back = CreateResource(kind.Type);
+                DatabaseJsonReader reader;
+                const bool read = reader.ReadResource(ResourceToJson(*resource), "r") != nullptr;
+                if (extra == 0) {
+                    ASSERT_TRUE(test::Deserialized(*back, bytes));
+                    ASSERT_EQ(test::Serialized(*back), bytes);
+                    ASSERT_TRUE(read) << reader.Error();
+                } else {
+                    ASSERT_FALSE(test::Deserialized(*back, bytes));
+                    ASSERT_FALSE(read);
+                    const std::string why =
+                        "longer than " + std::to_string(probe.Limit()) + " characters";
+                    ASSERT_EQ(reader.Error().substr(reader.Error().size() - why.size()), why)
+                        << reader.Error();
+                }
+            }
+            if (!more) break;
+        }
+    }
+}
+
+// Every object inside a resource's text form, at any depth, refuses a key
+// its field list does not name.
+TEST(FieldList, EveryNestedObjectRefusesAnUnknownField) {
+    using Json = nlohmann::ordered_json;
+    // Objects found, by kind and path with the item numbers left out.
+    std::set<std::string> found;
+    for (const ResourceKind& kind : ResourceKinds()) {
+        const std::unique_ptr<Resource> resource = RandomResource(kind.Type, 3);
+        const Json whole = ResourceToJson(*resource);
+        // The first object of each path: (pointer, place, pattern).
+        std::vector<std::tuple<Json::json_pointer, std::string, std::string>> objects;
+        std::function<void(const Json&, Json::json_pointer, std::string, std::string)> walk =
+            [&](const Json& value, Json::json_pointer at, std::string place, std::string pattern) {
+                if (value.is_object()) {
+                    objects.emplace_back(at, place, pattern);
+                    for (const auto& [key, item] : value.items())
+                        walk(item, at / key, place + "." + key, pattern + "." + key);
+                } else if (value.is_array() && !value.empty()) {
+                    walk(value[0], at / 0, place + "[0]", pattern + "[]");
+                }
+            };
+        walk(whole, Json::json_pointer(), "r", std::string(kind.Word));
+        for (const auto& [at, place, pattern] : objects) {
+            SCOPED_TRACE(pattern);
+            found.insert(pattern);
+            Json changed = whole;
+            changed[at]["Unexpected"] = 0;
+            DatabaseJsonReader reader;
+            EXPECT_EQ(reader.ReadResource(changed, "r"), nullptr);
+            EXPECT_EQ(reader.Error(), place + ".Unexpected: unknown field");
+        }
+    }
+    // Every kind at its top level and every nested object kind was tried.
+    const std::set<std::string> expected = {"map",
+                                            "map.Cells[]",
+                                            "map.Sectors[]",
+                                            "object",
+                                            "npc",
+                                            "scripts",
+                                            "options",
+                                            "options.TileTable[]",
+                                            "class",
+                                            "class.StartingSkills[]",
+                                            "wav",
+                                            "midi",
+                                            "image",
+                                            "skill",
+                                            "show",
+                                            "show.Cast[]",
+                                            "show.Cast[].Actions[]"};
+    EXPECT_EQ(found, expected);
 }
 
 }  // namespace
