@@ -10,19 +10,10 @@
 namespace tarn {
 namespace {
 
-// Cells are stored row by row, each row from left to right, while the grid
-// is held column by column: the walk strides through memory. Two cells share
-// a cache line, so the line of each column's cells two rows down is fetched
-// ahead, 100 visits before it is needed.
+// Every cell in stored order (MapResource::StoredCell).
 template <typename Cells, typename Visit>
 void ForEachStoredCell(Cells& cells, Visit visit) {
-    for (int row = 0; row < MapResource::kRows; ++row) {
-        for (int column = 0; column < MapResource::kColumns; ++column) {
-            const int at = column * MapResource::kRows + row;
-            if (row + 2 < MapResource::kRows) __builtin_prefetch(&cells[at + 2], 1);
-            visit(cells[at]);
-        }
-    }
+    for (int i = 0; i < MapResource::kCellCount; ++i) visit(MapResource::StoredCell(cells, i));
 }
 
 void AppendCellData(ByteBuffer& buffer, const CellBytes& data) {
