@@ -1,5 +1,6 @@
 #include "database/class_resource.h"
 
+#include "database/byte_fields.h"
 #include "database/game_database.h"
 #include "database/record_fields.h"
 
@@ -33,25 +34,11 @@ std::size_t ClassResource::AppendPointsAndSkillCount(ByteBuffer& buffer) const {
 }
 
 bool ClassResource::Deserialize(ByteReader& reader) {
-    if (!ReadResourceName(reader)) return false;
-    if (!ReadStrings(reader, {&Name, &MaleSprite, &FemaleSprite})) return false;
-    if (!reader.ReadStringWithin(Description, kMaxDescriptionLength)) return false;
-    const std::uint16_t count = ReadPointsAndSkillCount(reader);
-    for (int i = 0; i < count; ++i) {
-        StartingSkill skill;
-        if (!reader.ReadStringWithin(skill.Skill, kMaxStringLength)) return false;
-        reader.ReadI32(skill.Level);
-        StartingSkills.push_back(std::move(skill));
-    }
-    return true;
+    return ReadFields(*this, reader);
 }
 
 void ClassResource::Serialize(ByteBuffer& buffer) const {
-    AppendStrings(buffer, {&ResourceName(), &Name, &MaleSprite, &FemaleSprite, &Description});
-    const std::size_t count = AppendPointsAndSkillCount(buffer);
-    for (std::size_t i = 0; i < count; ++i) {
-        buffer.AppendString(StartingSkills[i].Skill).AppendI32(StartingSkills[i].Level);
-    }
+    WriteFields(*this, buffer);
 }
 
 bool ClassResource::Check(const GameDatabase& database, const ProgressCallback& progress,

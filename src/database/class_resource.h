@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "database/field_list.h"
 #include "database/resource.h"
 
 namespace tarn {
@@ -13,6 +14,12 @@ struct StartingSkill {
     std::string Skill;  // skill resource name
     std::uint16_t SkillIndex = Resource::kNoIndex;
     std::int32_t Level = 0;
+
+    template <class Self, class V>
+    static void Fields(Self& s, V& v) {
+        v.Text("Skill", s.Skill, NamesOf(ResourceType::Skill));
+        v.Number("Level", s.Level);
+    }
 };
 
 // A player character class: sprites, description, starting statistics and
@@ -31,6 +38,22 @@ public:
     bool DeserializeServer(ByteReader& reader) override;
     void SerializeServer(ByteBuffer& buffer) const override;
     ResourceType GetType() const override { return ResourceType::Class; }
+
+    template <class Self, class V>
+    static void Fields(Self& s, V& v) {
+        v.Name(s);
+        v.Text("Name", s.Name);
+        v.Text("MaleSprite", s.MaleSprite, NamesOf(ResourceType::Image));
+        v.Text("FemaleSprite", s.FemaleSprite, NamesOf(ResourceType::Image));
+        v.Text("Description", s.Description, TextRule{kMaxDescriptionLength, std::nullopt});
+        v.Number("Flags", s.Flags);
+        v.Number("LifePoints", s.LifePoints);
+        v.Number("HitPoints", s.HitPoints);
+        v.Number("EnergyPoints", s.EnergyPoints);
+        v.Number("MagicPoints", s.MagicPoints);
+        v.Numbers("UserData", s.UserData);
+        v.List("StartingSkills", s.StartingSkills, kWordCountedList);
+    }
 
     std::string Name;
     std::uint8_t Flags = 0;

@@ -3,25 +3,17 @@
 #include <cstring>
 #include <new>
 
+#include "database/byte_fields.h"
 #include "database/game_database.h"
 #include "database/record_fields.h"
 
 namespace tarn {
 namespace {
 
-// Cells are stored row by row, each row from left to right, while the grid
-// is held column by column: the walk strides through memory. Two cells share
-// a cache line, so the line of each column's cells two rows down is fetched
-// ahead, 100 visits before it is needed.
+// Every cell in stored order (MapResource::StoredCell).
 template <typename Cells, typename Visit>
 void ForEachStoredCell(Cells& cells, Visit visit) {
-    for (int row = 0; row < MapResource::kRows; ++row) {
-        for (int column = 0; column < MapResource::kColumns; ++column) {
-            const int at = column * MapResource::kRows + row;
-            if (row + 2 < MapResource::kRows) __builtin_prefetch(&cells[at + 2], 1);
-            visit(cells[at]);
-        }
-    }
+    for (int i = 0; i < MapResource::kCellCount; ++i) visit(MapResource::StoredCell(cells, i));
 }
 
 void AppendCellData(ByteBuffer& buffer, const CellBytes& data) {
@@ -141,49 +133,13 @@ bool MapResource::RemoveSector(int n) {
 }
 
 bool MapResource::Deserialize(ByteReader& reader) {
-    if (!ReadResourceName(reader)) return false;
-    if (!ReadStrings(reader, {&JoinScript, &PartScript, &WhisperScript, &SayScript, &YellScript,
-                              &EmoteScript, &WalkScript, &LookScript, &UpExit, &DownExit, &LeftExit,
-                              &RightExit})) {
-        return false;
-    }
-    ReadUserData(reader, UserData);
-    ForEachStoredCell(Cells, [&](MapCell& cell) {
-        ReadTilesAndKind(reader, cell);
-        ReadCellData(reader, cell.AttributeData);
-        cell.ResolvedData.clear();
-    });
-    return ReadSectors(*this, reader, [&](MapSector& sector) {
-        if (!reader.ReadStringWithin(sector.Name, kMaxStringLength)) return false;
-        reader.ReadU8(sector.Flags).ReadU8(sector.LightPercent);
-        ReadUserData(reader, sector.UserData);
-        return ReadStrings(reader, {&sector.Midi, &sector.JoinScript, &sector.PartScript,
-                                    &sector.WhisperScript, &sector.SayScript, &sector.YellScript,
-                                    &sector.EmoteScript, &sector.WalkScript, &sector.LookScript});
-    });
+    if (!ReadFields(*this, reader)) return false;
+    for (MapCell& cell : Cells) cell.ResolvedData.clear();
+    return true;
 }
 
 void MapResource::Serialize(ByteBuffer& buffer) const {
-    buffer.AppendString(ResourceName());
-    for (const std::string* s :
-         {&JoinScript, &PartScript, &WhisperScript, &SayScript, &YellScript, &EmoteScript,
-          &WalkScript, &LookScript, &UpExit, &DownExit, &LeftExit, &RightExit}) {
-        buffer.AppendString(*s);
-    }
-    AppendUserData(buffer, UserData);
-    ForEachStoredCell(Cells,
-                      [&](const MapCell& cell) { AppendCell(buffer, cell, cell.AttributeData); });
-    buffer.AppendU8(SectorCount());
-    for (const auto& sector : Sectors) {
-        buffer.AppendString(sector->Name).AppendU8(sector->Flags).AppendU8(sector->LightPercent);
-        AppendUserData(buffer, sector->UserData);
-        for (const std::string* s :
-             {&sector->Midi, &sector->JoinScript, &sector->PartScript, &sector->WhisperScript,
-              &sector->SayScript, &sector->YellScript, &sector->EmoteScript, &sector->WalkScript,
-              &sector->LookScript}) {
-            buffer.AppendString(*s);
-        }
-    }
+    WriteFields(*this, buffer);
 }
 
 void MapResource::ResolveCell(MapCell& cell, const GameDatabase& database,

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "database/cell_bytes.h"
+#include "database/field_list.h"
 #include "database/resource.h"
 
 namespace tarn {
@@ -42,6 +43,18 @@ struct alignas(32) MapCell {
     // AttributeData with names replaced by indexes; built by Check, never in
     // the database form.
     CellBytes ResolvedData;
+
+    template <class Self, class V>
+    static void Fields(Self& s, V& v) {
+        v.Number("BgTile", s.BgTile);
+        v.Number("FgTile", s.FgTile);
+        v.Number("GroundTile", s.GroundTile);
+        v.Number("CeilingTile", s.CeilingTile);
+        v.Number("Sector", s.Sector);
+        v.Number("Walls", s.Walls);
+        v.Number("Attribute", s.Attribute);
+        v.Bytes("AttributeData", s.AttributeData);
+    }
 };
 
 struct MapSector {
@@ -71,6 +84,23 @@ struct MapSector {
     std::array<std::int32_t, 6> UserData{};
     std::string Name = "New Sector";
     std::uint8_t Flags = 0;
+
+    template <class Self, class V>
+    static void Fields(Self& s, V& v) {
+        v.Text("Name", s.Name);
+        v.Number("Flags", s.Flags);
+        v.Number("LightPercent", s.LightPercent);
+        v.Numbers("UserData", s.UserData);
+        v.Text("Midi", s.Midi, NamesOf(ResourceType::Midi));
+        v.Text("JoinScript", s.JoinScript, kScriptName);
+        v.Text("PartScript", s.PartScript, kScriptName);
+        v.Text("WhisperScript", s.WhisperScript, kScriptName);
+        v.Text("SayScript", s.SayScript, kScriptName);
+        v.Text("YellScript", s.YellScript, kScriptName);
+        v.Text("EmoteScript", s.EmoteScript, kScriptName);
+        v.Text("WalkScript", s.WalkScript, kScriptName);
+        v.Text("LookScript", s.LookScript, kScriptName);
+    }
 };
 
 // One area of the game world: 50 x 50 cells, exits, scripts and sectors.
@@ -92,6 +122,43 @@ public:
     bool DeserializeServer(ByteReader& reader) override;
     void SerializeServer(ByteBuffer& buffer) const override;
     ResourceType GetType() const override { return ResourceType::Map; }
+
+    // At most 255 sectors, behind a one-byte count.
+    static constexpr ListRule kSectorList{1, 0, 0};
+
+    template <class Self, class V>
+    static void Fields(Self& s, V& v) {
+        constexpr TextRule map = NamesOf(ResourceType::Map);
+        v.Name(s);
+        v.Text("JoinScript", s.JoinScript, kScriptName);
+        v.Text("PartScript", s.PartScript, kScriptName);
+        v.Text("WhisperScript", s.WhisperScript, kScriptName);
+        v.Text("SayScript", s.SayScript, kScriptName);
+        v.Text("YellScript", s.YellScript, kScriptName);
+        v.Text("EmoteScript", s.EmoteScript, kScriptName);
+        v.Text("WalkScript", s.WalkScript, kScriptName);
+        v.Text("LookScript", s.LookScript, kScriptName);
+        v.Text("UpExit", s.UpExit, map);
+        v.Text("DownExit", s.DownExit, map);
+        v.Text("LeftExit", s.LeftExit, map);
+        v.Text("RightExit", s.RightExit, map);
+        v.Numbers("UserData", s.UserData);
+        v.Grid(
+            "Cells", kCellCount, [&s](int i) -> auto& { return StoredCell(s.Cells, i); });
+        v.List("Sectors", s.Sectors, kSectorList);
+    }
+
+    // Cell i in stored order: row by row, each row from left to right, while
+    // the grid is held column by column, so the walk strides through memory.
+    // Two cells share a cache line: the line two rows down is fetched ahead,
+    // 100 cells before it is needed.
+    template <class Grid>
+    static auto& StoredCell(Grid& cells, int i) {
+        const int row = i / kColumns;
+        const int at = (i % kColumns) * kRows + row;
+        if (row + 2 < kRows) __builtin_prefetch(&cells[at + 2], 1);
+        return cells[at];
+    }
 
     // Cell (column, row), both 0 to 49: element column * 50 + row.
     MapCell& Cell(int column, int row) { return Cells[column * kRows + row]; }

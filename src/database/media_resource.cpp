@@ -1,5 +1,6 @@
 #include "database/media_resource.h"
 
+#include "database/byte_fields.h"
 namespace tarn {
 
 bool MediaResource::Check(const GameDatabase&, const ProgressCallback&, const ErrorCallback&) {
@@ -20,11 +21,11 @@ bool MediaResource::ReadFileName(ByteReader& reader) {
 }
 
 bool SoundMediaResource::Deserialize(ByteReader& reader) {
-    return ReadResourceName(reader) && ReadFileName(reader);
+    return ReadFields(*this, reader);
 }
 
 void SoundMediaResource::Serialize(ByteBuffer& buffer) const {
-    buffer.AppendString(ResourceName()).AppendString(FileName);
+    WriteFields(*this, buffer);
 }
 
 bool SoundMediaResource::DeserializeClient(ByteReader& reader) {
@@ -36,12 +37,11 @@ void SoundMediaResource::SerializeClient(ByteBuffer& buffer) const {
 }
 
 bool ImageResource::Deserialize(ByteReader& reader) {
-    reader.ReadU8(ImageKind);
-    return ReadResourceName(reader) && ReadFileName(reader);
+    return ReadFields(*this, reader);
 }
 
 void ImageResource::Serialize(ByteBuffer& buffer) const {
-    buffer.AppendU8(ImageKind).AppendString(ResourceName()).AppendString(FileName);
+    WriteFields(*this, buffer);
 }
 
 bool ImageResource::DeserializeClient(ByteReader& reader) {

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "database/field_list.h"
 #include "database/media_loader.h"
 #include "database/resource.h"
 
@@ -54,6 +55,12 @@ private:
 // The two kinds whose forms are the name and file name only.
 class SoundMediaResource : public MediaResource {
 public:
+    template <class Self, class V>
+    static void Fields(Self& s, V& v) {
+        v.Name(s);
+        v.NullableText("FileName", s.FileName);
+    }
+
     bool Deserialize(ByteReader& reader) override;
     void Serialize(ByteBuffer& buffer) const override;
     bool DeserializeClient(ByteReader& reader) override;
@@ -95,6 +102,13 @@ public:
     bool DeserializeClient(ByteReader& reader) override;
     void SerializeClient(ByteBuffer& buffer) const override;
     ResourceType GetType() const override { return ResourceType::Image; }
+
+    template <class Self, class V>
+    static void Fields(Self& s, V& v) {
+        v.Number("ImageKind", s.ImageKind);
+        v.Name(s);
+        v.NullableText("FileName", s.FileName);
+    }
 
     std::uint8_t ImageKind = kBitmap;
 

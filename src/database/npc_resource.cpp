@@ -1,30 +1,17 @@
 #include "database/npc_resource.h"
 
+#include "database/byte_fields.h"
 #include "database/game_database.h"
 #include "database/record_fields.h"
 
 namespace tarn {
 
 bool NpcResource::Deserialize(ByteReader& reader) {
-    if (!ReadResourceName(reader)) return false;
-    if (!ReadStrings(reader, {&Name})) return false;
-    reader.ReadU8(Flags);
-    if (!ReadStrings(reader, {&Sprite, &DestroyScript, &SeeScript, &DieScript, &SpawnScript,
-                              &AttackScript, &HearScript, &RecvScript, &LookScript})) {
-        return false;
-    }
-    reader.ReadU8(LifePoints).ReadU8(HitPoints).ReadU8(Sight).ReadU8(Hearing);
-    ReadUserData(reader, UserData);
-    return true;
+    return ReadFields(*this, reader);
 }
 
 void NpcResource::Serialize(ByteBuffer& buffer) const {
-    AppendStrings(buffer, {&ResourceName(), &Name});
-    buffer.AppendU8(Flags);
-    AppendStrings(buffer, {&Sprite, &DestroyScript, &SeeScript, &DieScript, &SpawnScript,
-                           &AttackScript, &HearScript, &RecvScript, &LookScript});
-    buffer.AppendU8(LifePoints).AppendU8(HitPoints).AppendU8(Sight).AppendU8(Hearing);
-    AppendUserData(buffer, UserData);
+    WriteFields(*this, buffer);
 }
 
 bool NpcResource::Check(const GameDatabase& database, const ProgressCallback& progress,

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "database/field_list.h"
 #include "database/resource.h"
 
 namespace tarn {
@@ -20,6 +21,27 @@ public:
     bool DeserializeServer(ByteReader& reader) override;
     void SerializeServer(ByteBuffer& buffer) const override;
     ResourceType GetType() const override { return ResourceType::Npc; }
+
+    template <class Self, class V>
+    static void Fields(Self& s, V& v) {
+        v.Name(s);
+        v.Text("Name", s.Name);
+        v.Number("Flags", s.Flags);
+        v.Text("Sprite", s.Sprite, NamesOf(ResourceType::Image));
+        v.Text("DestroyScript", s.DestroyScript, kScriptName);
+        v.Text("SeeScript", s.SeeScript, kScriptName);
+        v.Text("DieScript", s.DieScript, kScriptName);
+        v.Text("SpawnScript", s.SpawnScript, kScriptName);
+        v.Text("AttackScript", s.AttackScript, kScriptName);
+        v.Text("HearScript", s.HearScript, kScriptName);
+        v.Text("RecvScript", s.RecvScript, kScriptName);
+        v.Text("LookScript", s.LookScript, kScriptName);
+        v.Number("LifePoints", s.LifePoints);
+        v.Number("HitPoints", s.HitPoints);
+        v.Number("Sight", s.Sight);
+        v.Number("Hearing", s.Hearing);
+        v.Numbers("UserData", s.UserData);
+    }
 
     std::string Name;
     std::uint8_t Flags = 0;  // no bit has a meaning yet; kept as read

@@ -1,28 +1,17 @@
 #include "database/object_resource.h"
 
+#include "database/byte_fields.h"
 #include "database/game_database.h"
 #include "database/record_fields.h"
 
 namespace tarn {
 
 bool ObjectResource::Deserialize(ByteReader& reader) {
-    if (!ReadResourceName(reader)) return false;
-    if (!ReadStrings(reader, {&Name})) return false;
-    reader.ReadU16(Picture).ReadU8(Flags);
-    if (!ReadStrings(reader, {&SpawnScript, &DestroyScript, &LookScript, &ActivateScript,
-                              &DeactivateScript, &GetScript, &DropScript})) {
-        return false;
-    }
-    ReadUserData(reader, UserData);
-    return true;
+    return ReadFields(*this, reader);
 }
 
 void ObjectResource::Serialize(ByteBuffer& buffer) const {
-    AppendStrings(buffer, {&ResourceName(), &Name});
-    buffer.AppendU16(Picture).AppendU8(Flags);
-    AppendStrings(buffer, {&SpawnScript, &DestroyScript, &LookScript, &ActivateScript,
-                           &DeactivateScript, &GetScript, &DropScript});
-    AppendUserData(buffer, UserData);
+    WriteFields(*this, buffer);
 }
 
 bool ObjectResource::Check(const GameDatabase& database, const ProgressCallback& progress,

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "database/field_list.h"
 #include "database/resource.h"
 
 namespace tarn {
@@ -24,6 +25,22 @@ public:
     bool DeserializeServer(ByteReader& reader) override;
     void SerializeServer(ByteBuffer& buffer) const override;
     ResourceType GetType() const override { return ResourceType::Object; }
+
+    template <class Self, class V>
+    static void Fields(Self& s, V& v) {
+        v.Name(s);
+        v.Text("Name", s.Name);
+        v.Number("Picture", s.Picture);
+        v.Number("Flags", s.Flags);
+        v.Text("SpawnScript", s.SpawnScript, kScriptName);
+        v.Text("DestroyScript", s.DestroyScript, kScriptName);
+        v.Text("LookScript", s.LookScript, kScriptName);
+        v.Text("ActivateScript", s.ActivateScript, kScriptName);
+        v.Text("DeactivateScript", s.DeactivateScript, kScriptName);
+        v.Text("GetScript", s.GetScript, kScriptName);
+        v.Text("DropScript", s.DropScript, kScriptName);
+        v.Numbers("UserData", s.UserData);
+    }
 
     std::string Name;
     std::uint8_t Flags = 0;

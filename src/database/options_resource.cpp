@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "database/byte_fields.h"
 #include "database/game_database.h"
 
 namespace tarn {
@@ -83,69 +84,11 @@ bool OptionsResource::ResizeTileTable(std::uint16_t count) {
 }
 
 bool OptionsResource::Deserialize(ByteReader& reader) {
-    constexpr std::size_t kMax = kMaxStringLength;
-    if (!ReadResourceName(reader)) return false;
-    for (std::string* s : {&GameName, &GameId, &ServerIp}) {
-        if (!reader.ReadStringWithin(*s, kMax)) return false;
-    }
-    reader.ReadU8(ClientByte).ReadU8(ServerByte);
-    for (auto& group : ClientNumbers) {
-        for (std::int32_t& number : group) reader.ReadI32(number);
-    }
-    for (std::string* s : {&ClickWav, &TileImage, &ControlImage, &ScreenImage, &FormImage,
-                           &ObjectImage, &CursorImage, &SkillImage}) {
-        if (!reader.ReadStringWithin(*s, kMax)) return false;
-    }
-    for (std::string& script : ScriptNames) {
-        if (!reader.ReadStringWithin(script, kMax)) return false;
-    }
-    for (std::string* s : {&IntroShow, &CreditsShow, &StoryShow}) {
-        if (!reader.ReadStringWithin(*s, kMax)) return false;
-    }
-    for (int i = 0; i < kUserLabelCount; ++i) {
-        for (UserLabels* labels : {&ObjectUserLabels, &NpcUserLabels, &SkillUserLabels,
-                                   &ClassUserLabels, &MapUserLabels, &SectorUserLabels}) {
-            if (!reader.ReadStringWithin((*labels)[i], kMax)) return false;
-        }
-    }
-    std::uint16_t count = TileCount();
-    reader.ReadU16(count);
-    if (!ResizeTileTable(count)) return false;
-    for (TileEntry& entry : TileTable) {
-        if (!reader.ReadStringWithin(entry.Wav, kMax)) return false;
-        reader.ReadU8(entry.Red).ReadU8(entry.Green).ReadU8(entry.Blue);
-    }
-    return true;
+    return ReadFields(*this, reader);
 }
 
 void OptionsResource::Serialize(ByteBuffer& buffer) const {
-    buffer.AppendString(ResourceName())
-        .AppendString(GameName)
-        .AppendString(GameId)
-        .AppendString(ServerIp);
-    buffer.AppendU8(ClientByte).AppendU8(ServerByte);
-    for (const auto& group : ClientNumbers) {
-        for (std::int32_t number : group) buffer.AppendI32(number);
-    }
-    for (const std::string* s : {&ClickWav, &TileImage, &ControlImage, &ScreenImage, &FormImage,
-                                 &ObjectImage, &CursorImage, &SkillImage}) {
-        buffer.AppendString(*s);
-    }
-    for (const std::string& script : ScriptNames) buffer.AppendString(script);
-    buffer.AppendString(IntroShow).AppendString(CreditsShow).AppendString(StoryShow);
-    for (int i = 0; i < kUserLabelCount; ++i) {
-        for (const UserLabels* labels : {&ObjectUserLabels, &NpcUserLabels, &SkillUserLabels,
-                                         &ClassUserLabels, &MapUserLabels, &SectorUserLabels}) {
-            buffer.AppendString((*labels)[i]);
-        }
-    }
-    buffer.AppendU16(TileCount());
-    for (const TileEntry& entry : TileTable) {
-        buffer.AppendString(entry.Wav)
-            .AppendU8(entry.Red)
-            .AppendU8(entry.Green)
-            .AppendU8(entry.Blue);
-    }
+    WriteFields(*this, buffer);
 }
 
 bool OptionsResource::Check(const GameDatabase& database, const ProgressCallback& progress,

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "database/field_list.h"
 #include "database/resource.h"
 
 namespace tarn {
@@ -17,6 +18,14 @@ struct TileEntry {
     std::uint8_t Blue = 0;
     std::string Wav;  // wav resource played on the tile
     std::uint16_t WavIndex = Resource::kNoIndex;
+
+    template <class Self, class V>
+    static void Fields(Self& s, V& v) {
+        v.Text("Wav", s.Wav, NamesOf(ResourceType::Wav));
+        v.Number("Red", s.Red);
+        v.Number("Green", s.Green);
+        v.Number("Blue", s.Blue);
+    }
 };
 
 // The 38 global event scripts, in stored order.
@@ -78,6 +87,10 @@ class OptionsResource : public Resource {
 public:
     static constexpr int kUserLabelCount = 6;
     using UserLabels = std::array<std::string, kUserLabelCount>;
+    // The six label sets, stored label by label across the sets.
+    static constexpr std::array<const char*, 6> kUserLabelFields = {
+        "ObjectUserLabels", "NpcUserLabels", "SkillUserLabels",
+        "ClassUserLabels",  "MapUserLabels", "SectorUserLabels"};
 
     OptionsResource();
 
@@ -90,6 +103,37 @@ public:
     bool DeserializeServer(ByteReader& reader) override;
     void SerializeServer(ByteBuffer& buffer) const override;
     ResourceType GetType() const override { return ResourceType::Options; }
+
+    template <class Self, class V>
+    static void Fields(Self& s, V& v) {
+        constexpr TextRule image = NamesOf(ResourceType::Image);
+        constexpr TextRule show = NamesOf(ResourceType::Show);
+        v.Name(s);
+        v.Text("GameName", s.GameName);
+        v.Text("GameId", s.GameId);
+        v.Text("ServerIp", s.ServerIp);
+        v.Number("ClientByte", s.ClientByte);
+        v.Number("ServerByte", s.ServerByte);
+        v.Numbers("ClientNumbers", s.ClientNumbers);
+        v.Text("ClickWav", s.ClickWav, NamesOf(ResourceType::Wav));
+        v.Text("TileImage", s.TileImage, image);
+        v.Text("ControlImage", s.ControlImage, image);
+        v.Text("ScreenImage", s.ScreenImage, image);
+        v.Text("FormImage", s.FormImage, image);
+        v.Text("ObjectImage", s.ObjectImage, image);
+        v.Text("CursorImage", s.CursorImage, image);
+        v.Text("SkillImage", s.SkillImage, image);
+        for (int i = 0; i < kOptionsScriptCount; ++i) {
+            v.Text(OptionsScripts()[i].Field, s.ScriptNames[i], kScriptName);
+        }
+        v.Text("IntroShow", s.IntroShow, show);
+        v.Text("CreditsShow", s.CreditsShow, show);
+        v.Text("StoryShow", s.StoryShow, show);
+        v.Labels(kUserLabelFields,
+                 std::array{&s.ObjectUserLabels, &s.NpcUserLabels, &s.SkillUserLabels,
+                            &s.ClassUserLabels, &s.MapUserLabels, &s.SectorUserLabels});
+        v.List("TileTable", s.TileTable, kWordCountedList);
+    }
 
     // Builds a table of count entries; the first min(count, TileCount())
     // keep their values, new ones get the defaults.

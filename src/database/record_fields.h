@@ -23,10 +23,6 @@ inline bool ReadStrings(ByteReader& reader, std::initializer_list<std::string*> 
     return true;
 }
 
-inline void AppendStrings(ByteBuffer& buffer, std::initializer_list<const std::string*> strings) {
-    for (const std::string* s : strings) buffer.AppendString(*s);
-}
-
 inline void ReadUserData(ByteReader& reader, std::array<std::int32_t, 6>& userData) {
     for (std::int32_t& value : userData) reader.ReadI32(value);
 }

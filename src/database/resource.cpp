@@ -14,12 +14,6 @@ bool Resource::SetResourceName(std::string name) {
     return true;
 }
 
-bool Resource::ReadResourceName(ByteReader& reader) {
-    std::string name;
-    if (!reader.ReadStringWithin(name, kMaxStringLength)) return false;
-    return SetResourceName(std::move(name));
-}
-
 void Resource::SerializeForm(StoredForm form, ByteBuffer& buffer) const {
     switch (form) {
         case StoredForm::Database:

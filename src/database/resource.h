@@ -67,10 +67,6 @@ public:
     // The database that owns this resource, or null.
     GameDatabase* Database() const { return database_; }
 
-protected:
-    // Reads the ResourceName field of a stored form (at most 255 characters).
-    bool ReadResourceName(ByteReader& reader);
-
 private:
     friend class GameDatabase;
     std::string resourceName_;

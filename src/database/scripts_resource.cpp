@@ -1,5 +1,6 @@
 #include "database/scripts_resource.h"
 
+#include "database/byte_fields.h"
 #include "database/game_database.h"
 #include "database/resource_name.h"
 #include "database/script_builder.h"
@@ -34,16 +35,12 @@ void CompiledScript::Clear() {
 }
 
 bool ScriptsResource::Deserialize(ByteReader& reader) {
-    if (!ReadResourceName(reader)) return false;
-    std::string text;
-    reader.ReadString(text);  // no length limit
-    SourceText = std::move(text);
     Compiled.Clear();
-    return true;
+    return ReadFields(*this, reader);
 }
 
 void ScriptsResource::Serialize(ByteBuffer& buffer) const {
-    buffer.AppendString(ResourceName()).AppendString(SourceText);
+    WriteFields(*this, buffer);
 }
 
 bool ScriptsResource::Check(const GameDatabase& database, const ProgressCallback& progress,

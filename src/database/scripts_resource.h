@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "database/field_list.h"
 #include "database/resource.h"
 #include "database/resource_name.h"
 
@@ -61,6 +62,12 @@ public:
     bool DeserializeServer(ByteReader& reader) override;
     void SerializeServer(ByteBuffer& buffer) const override;
     ResourceType GetType() const override { return ResourceType::Scripts; }
+
+    template <class Self, class V>
+    static void Fields(Self& s, V& v) {
+        v.Name(s);
+        v.Source("SourceText", s.SourceText);
+    }
 
     // Lines separated by single carriage returns; absent until first edited.
     std::optional<std::string> SourceText;

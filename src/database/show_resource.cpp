@@ -1,5 +1,7 @@
 #include "database/show_resource.h"
 
+#include "database/byte_fields.h"
+#include "database/json_fields.h"
 #include "database/record_fields.h"
 
 namespace tarn {
@@ -30,56 +32,18 @@ bool ShowResource::ActionsInOrder(const std::vector<CastAction>& actions) {
 }
 
 bool ShowResource::Deserialize(ByteReader& reader) {
-    if (!ReadResourceName(reader)) return false;
-    std::uint16_t memberCount = 0;
-    reader.ReadU16(memberCount);
-    std::vector<CastMember> cast;
-    for (int m = 0; m < memberCount; ++m) {
-        CastMember member;
-        if (!ReadStrings(reader, {&member.Name})) return false;
-        reader.ReadU8(member.CastKind);
-        if (!ReadStrings(reader, {&member.Image, &member.Text})) return false;
-        reader.ReadU8(member.Intensity).ReadU8(member.Falloff);
-        std::uint16_t actionCount = 0;
-        reader.ReadU16(actionCount);
-        // Nine bytes per action: a count beyond what is left is damage.
-        if (std::size_t{actionCount} * 9 > reader.Remaining()) return false;
-        member.Actions.resize(actionCount);
-        for (CastAction& action : member.Actions) {
-            reader.ReadU8(action.ActionType).ReadU32(action.Time).ReadU32(action.Length);
-        }
-        if (!ActionsInOrder(member.Actions)) return false;
-        // Only the first member is the system member.
-        if (!cast.empty() && member.CastKind == static_cast<std::uint8_t>(tarn::CastKind::System))
-            return false;
-        cast.push_back(std::move(member));
+    if (!ReadFields(*this, reader)) return false;
+    // The system member comes first and only first; every member's actions
+    // are in order.
+    for (std::size_t m = 0; m < Cast.size(); ++m) {
+        const bool system = Cast[m].CastKind == static_cast<std::uint8_t>(tarn::CastKind::System);
+        if (system != (m == 0) || !ActionsInOrder(Cast[m].Actions)) return false;
     }
-    // The system member always comes first.
-    if (cast.empty() ||
-        cast.front().CastKind != static_cast<std::uint8_t>(tarn::CastKind::System)) {
-        return false;
-    }
-    Cast = std::move(cast);
-    return true;
+    return !Cast.empty();
 }
 
 void ShowResource::Serialize(ByteBuffer& buffer) const {
-    buffer.AppendString(ResourceName());
-    const std::size_t memberCount = Cast.size() > 65535 ? 65535 : Cast.size();
-    buffer.AppendU16(static_cast<std::uint16_t>(memberCount));
-    for (std::size_t m = 0; m < memberCount; ++m) {
-        const CastMember& member = Cast[m];
-        buffer.AppendString(member.Name).AppendU8(member.CastKind);
-        buffer.AppendString(member.Image).AppendString(member.Text);
-        buffer.AppendU8(member.Intensity).AppendU8(member.Falloff);
-        const std::size_t actionCount =
-            member.Actions.size() > 65535 ? 65535 : member.Actions.size();
-        buffer.AppendU16(static_cast<std::uint16_t>(actionCount));
-        for (std::size_t a = 0; a < actionCount; ++a) {
-            const CastAction& action = member.Actions[a];
-            buffer.AppendU8(action.ActionType).AppendU32(action.Time).AppendU32(action.Length);
-        }
-    }
+    WriteFields(*this, buffer);
 }
 
 // The game programs do not read shows: no client or server record.
@@ -91,5 +55,29 @@ bool ShowResource::DeserializeServer(ByteReader&) {
     return true;
 }
 void ShowResource::SerializeServer(ByteBuffer&) const {}
+
+}  // namespace tarn
+
+namespace tarn {
+
+void CastAction::CheckRead(JsonReadErrors& errors, const std::vector<CastAction>& actions,
+                           std::size_t i, const std::string& place) {
+    if (i == 0) return;
+    const CastAction& previous = actions[i - 1];
+    const CastAction& action = actions[i];
+    if (action.Time < previous.Time) {
+        errors.Fail(FieldPlace(place, "Time"), "starts before the action before it");
+    } else if (std::uint64_t{previous.Time} + previous.Length > action.Time) {
+        errors.Fail(place, "overlaps the action before it");
+    }
+}
+
+void CastMember::CheckRead(JsonReadErrors& errors, const std::vector<CastMember>& cast,
+                           std::size_t i, const std::string& place) {
+    if (i == 0 && cast[0].CastKind != static_cast<std::uint8_t>(tarn::CastKind::System)) {
+        errors.Fail(FieldPlace(place, "CastKind"),
+                    "the first member must be the system member (0)");
+    }
+}
 
 }  // namespace tarn

@@ -1,12 +1,16 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "database/field_list.h"
 #include "database/resource.h"
 
 namespace tarn {
+
+class JsonReadErrors;
 
 // Action types of a cast action.
 enum class CastActionType : std::uint8_t {
@@ -29,6 +33,16 @@ struct CastAction {
     std::uint8_t ActionType = 0;  // a CastActionType value
     std::uint32_t Time = 0;       // start, milliseconds from the start of the show
     std::uint32_t Length = 0;     // duration, milliseconds
+
+    template <class Self, class V>
+    static void Fields(Self& s, V& v) {
+        v.Number("ActionType", s.ActionType);
+        v.Number("Time", s.Time);
+        v.Number("Length", s.Length);
+    }
+    // The text form's rule for action i against the one before it.
+    static void CheckRead(JsonReadErrors& errors, const std::vector<CastAction>& actions,
+                          std::size_t i, const std::string& place);
 };
 
 struct CastMember {
@@ -41,6 +55,23 @@ struct CastMember {
     // Sorted by Time; the half-open intervals [Time, Time + Length) never
     // intersect.
     std::vector<CastAction> Actions;
+
+    // Nine stored bytes an action.
+    static constexpr ListRule kActionList{2, 0, 9};
+
+    template <class Self, class V>
+    static void Fields(Self& s, V& v) {
+        v.Text("Name", s.Name);
+        v.Number("CastKind", s.CastKind);
+        v.Text("Image", s.Image, NamesOf(ResourceType::Image));
+        v.Text("Text", s.Text);
+        v.Number("Intensity", s.Intensity);
+        v.Number("Falloff", s.Falloff);
+        v.List("Actions", s.Actions, kActionList);
+    }
+    // The text form's rule that member 0 is the system member.
+    static void CheckRead(JsonReadErrors& errors, const std::vector<CastMember>& cast,
+                          std::size_t i, const std::string& place);
 };
 
 // A timed scene played by a cast. The first member is always the system
@@ -61,6 +92,15 @@ public:
     bool DeserializeServer(ByteReader& reader) override;
     void SerializeServer(ByteBuffer& buffer) const override;
     ResourceType GetType() const override { return ResourceType::Show; }
+
+    // A show has at least its system member.
+    static constexpr ListRule kCastList{2, 1, 0};
+
+    template <class Self, class V>
+    static void Fields(Self& s, V& v) {
+        v.Name(s);
+        v.List("Cast", s.Cast, kCastList);
+    }
 
     // True when the actions are sorted by Time, none overlaps another, each
     // is at least kMinimumActionLength long and ends by kLastTime.

@@ -1,24 +1,17 @@
 #include "database/skill_resource.h"
 
+#include "database/byte_fields.h"
 #include "database/game_database.h"
 #include "database/record_fields.h"
 
 namespace tarn {
 
 bool SkillResource::Deserialize(ByteReader& reader) {
-    if (!ReadResourceName(reader)) return false;
-    if (!ReadStrings(reader, {&Name})) return false;
-    reader.ReadU16(Picture).ReadU8(Flags);
-    if (!ReadStrings(reader, {&LookScript, &ActivateScript})) return false;
-    ReadUserData(reader, UserData);
-    return true;
+    return ReadFields(*this, reader);
 }
 
 void SkillResource::Serialize(ByteBuffer& buffer) const {
-    AppendStrings(buffer, {&ResourceName(), &Name});
-    buffer.AppendU16(Picture).AppendU8(Flags);
-    AppendStrings(buffer, {&LookScript, &ActivateScript});
-    AppendUserData(buffer, UserData);
+    WriteFields(*this, buffer);
 }
 
 bool SkillResource::Check(const GameDatabase& database, const ProgressCallback& progress,

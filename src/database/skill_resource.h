@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "database/field_list.h"
 #include "database/resource.h"
 
 namespace tarn {
@@ -22,6 +23,17 @@ public:
     bool DeserializeServer(ByteReader& reader) override;
     void SerializeServer(ByteBuffer& buffer) const override;
     ResourceType GetType() const override { return ResourceType::Skill; }
+
+    template <class Self, class V>
+    static void Fields(Self& s, V& v) {
+        v.Name(s);
+        v.Text("Name", s.Name);
+        v.Number("Picture", s.Picture);
+        v.Number("Flags", s.Flags);
+        v.Text("LookScript", s.LookScript, kScriptName);
+        v.Text("ActivateScript", s.ActivateScript, kScriptName);
+        v.Numbers("UserData", s.UserData);
+    }
 
     std::string Name;
     std::uint8_t Flags = 0;

@@ -7,6 +7,8 @@
 #include <filesystem>
 
 #include "database/class_resource.h"
+#include "database/database_json.h"
+#include "database/database_json_reader.h"
 #include "database/game_database.h"
 #include "database/map_resource.h"
 #include "database/media_resource.h"
@@ -278,6 +280,41 @@ TEST_F(DatabaseFile, OversizedRecordFailsTheSaveAndKeepsTheOldFile) {
     // One byte less fits exactly: name, NUL, text, NUL.
     scripts->SourceText = std::string(ByteBuffer::kRecordCapacity - 14, 'x');
     EXPECT_TRUE(database.Save(path));
+}
+
+// The record capacity binds the writer and both readers alike: a record that
+// fills it exactly is saved, loaded back and read from the text form; one
+// byte more is refused by each.
+TEST_F(DatabaseFile, ARecordOfExactlyTheCapacityIsSavedAndLoadedBackAndOneMoreIsRefused) {
+    for (const std::size_t extra : {0u, 1u}) {
+        SCOPED_TRACE(extra);
+        GameDatabase database;
+        ASSERT_TRUE(NewDatabase(database));
+        // Name, NUL, text, NUL.
+        const std::string text(ByteBuffer::kRecordCapacity - 14 + extra, 'x');
+        dynamic_cast<ScriptsResource&>(*database.Find("GAME_SCRIPTS")).SourceText = text;
+        const std::string path = PathOf("edge.dat");
+        std::filesystem::remove(path);
+        DatabaseJsonReader reader;
+        GameDatabase fromText;
+        const bool readText = reader.ReadDatabase(DatabaseToJson(database), fromText);
+        if (extra == 0) {
+            ASSERT_TRUE(database.Save(path));
+            GameDatabase loaded;
+            ASSERT_TRUE(loaded.Load(path)) << loaded.LastError();
+            EXPECT_EQ(dynamic_cast<ScriptsResource&>(*loaded.Find("GAME_SCRIPTS")).SourceText,
+                      text);
+            ASSERT_TRUE(readText) << reader.Error();
+            EXPECT_EQ(dynamic_cast<ScriptsResource&>(*fromText.Find("GAME_SCRIPTS")).SourceText,
+                      text);
+        } else {
+            EXPECT_FALSE(database.Save(path));
+            EXPECT_FALSE(std::filesystem::exists(path));
+            EXPECT_FALSE(readText);
+            EXPECT_EQ(reader.Error(),
+                      "Resources[0]: too large for one record (more than 1048576 bytes)");
+        }
+    }
 }
 
 TEST_F(DatabaseFile, SavedFilesGetTheUsualPermissionsAndNoLeftovers) {

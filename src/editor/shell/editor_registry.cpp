@@ -1,3 +1,5 @@
+#include <array>
+
 #include "editor/editors/map/map_editor.h"
 #include "editor/editors/media/image_editor.h"
 #include "editor/editors/media/sound_editors.h"
@@ -12,30 +14,42 @@
 
 namespace tarn {
 
-// Every editor of the application, one line per resource type.
-void RegisterEditors(EditorTable& table) {
-    table.Register(ResourceType::Class,
-                   [](EditorContext& c) { return std::make_unique<ClassEditor>(c); });
-    table.Register(ResourceType::Npc,
-                   [](EditorContext& c) { return std::make_unique<NpcEditor>(c); });
-    table.Register(ResourceType::Object,
-                   [](EditorContext& c) { return std::make_unique<ObjectEditor>(c); });
-    table.Register(ResourceType::Skill,
-                   [](EditorContext& c) { return std::make_unique<SkillEditor>(c); });
-    table.Register(ResourceType::Image,
-                   [](EditorContext& c) { return std::make_unique<ImageEditor>(c); });
-    table.Register(ResourceType::Midi,
-                   [](EditorContext& c) { return std::make_unique<MidiEditor>(c); });
-    table.Register(ResourceType::Wav,
-                   [](EditorContext& c) { return std::make_unique<WavEditor>(c); });
-    table.Register(ResourceType::Map,
-                   [](EditorContext& c) { return std::make_unique<MapEditor>(c); });
-    table.Register(ResourceType::Scripts,
-                   [](EditorContext& c) { return std::make_unique<ScriptsEditor>(c); });
-    table.Register(ResourceType::Options,
-                   [](EditorContext& c) { return std::make_unique<OptionsEditor>(c); });
-    table.Register(ResourceType::Show,
-                   [](EditorContext& c) { return std::make_unique<ShowEditor>(c); });
+namespace {
+
+template <class Editor>
+std::unique_ptr<ResourceEditor> Make(EditorContext& context) {
+    return std::make_unique<Editor>(context);
+}
+
+// One line per kind: menu caption, name prompt and browser group (none for
+// the two kinds every database has once), then its editor.
+constexpr std::array<EditorKind, 11> kEditorKinds = {{
+    {{ResourceType::Class, "Class", "Enter a name for the new class resource:", "*CLASSES*"},
+     Make<ClassEditor>},
+    {{ResourceType::Image, "Image", "Enter a name for the new image resource:", "*IMAGES*"},
+     Make<ImageEditor>},
+    {{ResourceType::Map, "Map", "Enter a name for the new map resource:", "*MAPS*"},
+     Make<MapEditor>},
+    {{ResourceType::Midi, "Midi", "Enter a name for the new midi resource:", "*MIDIS*"},
+     Make<MidiEditor>},
+    {{ResourceType::Npc, "NPC", "Enter a name for the new NPC resource:", "*NPCS*"},
+     Make<NpcEditor>},
+    {{ResourceType::Object, "Object", "Enter a name for the new object resource:", "*OBJECTS*"},
+     Make<ObjectEditor>},
+    {{ResourceType::Show, "Show", "Enter a name for the new show resource:", "*SHOWS*"},
+     Make<ShowEditor>},
+    {{ResourceType::Skill, "Skill", "Enter a name for the new skill resource:", "*SKILLS*"},
+     Make<SkillEditor>},
+    {{ResourceType::Wav, "Wav", "Enter a name for the new wav resource:", "*WAVS*"},
+     Make<WavEditor>},
+    {{ResourceType::Scripts, nullptr, nullptr, nullptr}, Make<ScriptsEditor>},
+    {{ResourceType::Options, nullptr, nullptr, nullptr}, Make<OptionsEditor>},
+}};
+
+}  // namespace
+
+std::span<const EditorKind> EditorKinds() {
+    return kEditorKinds;
 }
 
 }  // namespace tarn

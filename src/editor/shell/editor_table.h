@@ -14,7 +14,7 @@ class ResourceEditor;
 
 // One resource type the designer creates and edits: its New Resource menu
 // item, the prompt for the new name and its group in the resource browser.
-// The browser, the New Resource menu and the editor table all read this list.
+// The browser and the New Resource menu read these from the editor kinds.
 struct EditableResourceType {
     ResourceType Type;
     const char* MenuCaption;
@@ -22,7 +22,8 @@ struct EditableResourceType {
     const char* BrowserGroup;
 };
 
-// The nine types in menu order (which is also the browser's group order).
+// The types with a New Resource item, in menu order (which is also the
+// browser's group order).
 std::span<const EditableResourceType> EditableResourceTypes();
 // The entry of a type, or none (options and scripts have none).
 const EditableResourceType* EditableTypeOf(ResourceType type);
@@ -41,9 +42,20 @@ private:
     std::array<ResourceEditorFactory, kLastResourceType + 1> factories_{};
 };
 
-// Fills the table with every editor of the application. Called once from
-// start-up: editors are listed here rather than registering themselves, since
-// a static library drops objects that nothing refers to.
+// What the editor adds to one resource kind: how its editor is made and, for
+// a kind the designer creates (MenuCaption set), its menu item, name prompt
+// and browser group.
+struct EditorKind {
+    EditableResourceType Menu;
+    std::unique_ptr<ResourceEditor> (*Create)(EditorContext& context);
+};
+
+// One entry per kind with an editor, the created kinds first in menu order.
+// Listed in one place rather than registered by each editor, since a static
+// library drops objects that nothing refers to.
+std::span<const EditorKind> EditorKinds();
+
+// Fills the table with the editor of every kind. Called once from start-up.
 void RegisterEditors(EditorTable& table);
 
 }  // namespace tarn
