@@ -36,6 +36,7 @@ public:
     BackBufferFormat DescribeBackBuffer(int requestedDepth) const override;
     bool PeekMessage(WindowMessage& message) override;
     void PostMessage(const WindowMessage& message) override;
+    WaitResult WaitMessage(uint32_t timeoutMs) override;
     bool StartTimer(uint32_t id, uint32_t intervalMs) override;
     void StopTimer(uint32_t id) override;
     uint32_t TickCount() const override;
