@@ -64,6 +64,15 @@ uint32_t VirtualKeyOf(SDL_Keycode key) {
 
 // How long an idle wait looks away from a watched socket.
 constexpr uint64_t kSocketSliceMs = 5;
+// How often an idle wait looks at a video driver that cannot wait for events.
+constexpr uint64_t kPolledDriverSliceMs = 4;
+
+// The drivers without a window system behind them: SDL can only poll them.
+bool DriverCanWait() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver != nullptr && std::strcmp(driver, "dummy") != 0 &&
+           std::strcmp(driver, "offscreen") != 0;
+}
 
 uint32_t TextureFormatFor(int depth) {
     switch (depth) {
@@ -109,6 +118,7 @@ bool SdlWindow::Open(const std::string& title, int width, int height) {
     }
     SDL_ShowCursor(SDL_DISABLE);
     SDL_StartTextInput();
+    driverWaits_ = DriverCanWait();
     lost_ = false;
     return true;
 }
@@ -314,6 +324,15 @@ WaitResult SdlWindow::WaitMessage(uint32_t timeoutMs) {
             slice = std::min<uint64_t>(slice, kSocketSliceMs);
         }
         SDL_Event event;
+        if (!driverWaits_) {
+            // SDL would poll such a driver every millisecond; a few are enough.
+            if (SDL_PollEvent(&event) != 0) {
+                Translate(event);
+                return WaitResult::Ready;
+            }
+            SDL_Delay(static_cast<Uint32>(std::min<uint64_t>(slice, kPolledDriverSliceMs)));
+            continue;
+        }
         if (SDL_WaitEventTimeout(&event, static_cast<int>(slice)) != 0) {
             Translate(event);
             return WaitResult::Ready;

@@ -76,6 +76,7 @@ private:
     int width_ = 0;
     int height_ = 0;
     bool lost_ = false;
+    bool driverWaits_ = true;  // SDL_WaitEventTimeout sleeps (a real window system)
     bool haveConfinement_ = false;
     PointerRect confinement_;
     bool buttons_[3] = {false, false, false};
