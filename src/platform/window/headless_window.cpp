@@ -46,21 +46,13 @@ bool HeadlessWindow::PeekMessage(WindowMessage& message) {
 
 WaitResult HeadlessWindow::WaitMessage(uint32_t timeoutMs) {
     if (!queue_.empty()) return WaitResult::Ready;
-    if (sockets_.Empty()) {
-        if (timers_.empty() || clockOnlyWaits_ >= kClockOnlyWaits) return WaitResult::Never;
-        ++clockOnlyWaits_;
-        uint64_t due = timers_.begin()->second.NextDue;
-        for (const auto& [id, timer] : timers_) due = std::min(due, timer.NextDue);
-        AdvanceClock(static_cast<uint32_t>(due > now_ ? due - now_ : 0));
-        return WaitResult::Ready;
-    }
+    if (sockets_.Empty()) return WaitResult::Never;
     return sockets_.Wait(static_cast<int>(std::min<uint32_t>(timeoutMs, 1000)))
                ? WaitResult::Ready
                : WaitResult::TimedOut;
 }
 
 void HeadlessWindow::PostMessage(const WindowMessage& message) {
-    clockOnlyWaits_ = 0;
     queue_.push_back(message);
 }
 
@@ -203,7 +195,6 @@ uint32_t HeadlessWindow::ButtonState() const {
 }
 
 void HeadlessWindow::Queue(uint32_t message, uint32_t param1, int32_t param2) {
-    if (message != kMessageTimer) clockOnlyWaits_ = 0;
     queue_.push_back(WindowMessage{message, param1, param2});
 }
 

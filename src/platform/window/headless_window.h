@@ -30,13 +30,11 @@ public:
     BackBufferFormat DescribeBackBuffer(int requestedDepth) const override;
     bool PeekMessage(WindowMessage& message) override;
     void PostMessage(const WindowMessage& message) override;
-    // Time passes while the program waits: with an empty queue the virtual
-    // clock moves on to the next due timer. Input only comes from the test,
-    // so once nothing but timers has answered kClockOnlyWaits waits in a row
-    // (or no timer runs), the answer is Never, unless a watched socket may
-    // still report (it is then waited for in real time).
+    // Nothing but the test queues input or moves the virtual clock, and it
+    // cannot while the program waits: with an empty queue this answers
+    // Never, unless a watched socket may still report (it is then waited for
+    // in real time).
     WaitResult WaitMessage(uint32_t timeoutMs) override;
-    static constexpr int kClockOnlyWaits = 1000;
     bool StartTimer(uint32_t id, uint32_t intervalMs) override;
     void StopTimer(uint32_t id) override;
     uint32_t TickCount() const override { return now_; }
@@ -137,7 +135,6 @@ private:
     std::vector<RecordedMessageBox> boxes_;
     SocketWatcher sockets_;
     bool socketsPolled_ = false;  // in the pump pass under way
-    int clockOnlyWaits_ = 0;      // waits answered by timers alone since the last input
 };
 
 }  // namespace tarn::platform

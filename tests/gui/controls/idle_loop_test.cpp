@@ -84,12 +84,16 @@ TEST_F(IdleLoopTest, NothingChangedDrawsNothingAndAKeyIsOnTheNextFrame) {
     EXPECT_EQ(woken, Redrawn());
 }
 
-TEST_F(IdleLoopTest, AWaitEndsWhenTheNextTimerFallsDue) {
+TEST_F(IdleLoopTest, ATimerFallingDueWakesTheLoop) {
     ASSERT_NE(CreateTimer(250, &TickOnce), nullptr);
     const int frames = window.PresentCount();
-    const uint32_t clock = window.TickCount();
+    // Not due yet: nothing to draw.
+    window.AdvanceClock(249);
+    EXPECT_FALSE(PumpFrame());
+    EXPECT_EQ(label->Text, "still");
+    EXPECT_EQ(window.PresentCount(), frames);
+    window.AdvanceClock(1);
     EXPECT_TRUE(PumpFrame());
-    EXPECT_EQ(window.TickCount() - clock, 250u);
     EXPECT_EQ(label->Text, "tick");
     EXPECT_EQ(window.PresentCount(), frames + 1);
     const std::vector<uint8_t> woken = Shown();
@@ -97,13 +101,12 @@ TEST_F(IdleLoopTest, AWaitEndsWhenTheNextTimerFallsDue) {
 }
 
 TEST_F(IdleLoopTest, AControlChangedByTheProgramIsDrawnWithoutWaiting) {
-    // A timer is due later: a wait would move the clock on to it.
-    ASSERT_NE(CreateTimer(1000, &TickOnce), nullptr);
     const int frames = window.PresentCount();
-    const uint32_t clock = window.TickCount();
     label->SetText("changed");
+    // No message: the changed control alone brings the frame, and the pass
+    // does not wait (a wait here could never end).
     EXPECT_TRUE(PumpFrame());
-    EXPECT_EQ(window.TickCount(), clock);
+    EXPECT_FALSE(NothingCanAnswer());
     EXPECT_EQ(window.PresentCount(), frames + 1);
     const std::vector<uint8_t> woken = Shown();
     EXPECT_EQ(woken, Redrawn());
