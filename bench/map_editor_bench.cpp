@@ -85,6 +85,7 @@ double FrameSeconds(int frames, Panel* redraw) {
     auto t0 = Clock::now();
     for (int i = 0; i < frames; ++i) {
         if (redraw != nullptr) redraw->Invalidate();
+        RequestFrame();  // the same frame again, or an idle loop would not draw it
         PumpFrame();
     }
     return std::chrono::duration<double>(Clock::now() - t0).count() / frames;

@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 
 #include <atomic>
+#include <functional>
 #include <thread>
 
 #include "editor_gui_fixture.h"
@@ -255,12 +256,40 @@ TEST_F(ConnectFormTest, TheServerClosingClosesTheLinkSilently) {
     EXPECT_EQ(Link().MessagesReceived(), 1u);
 }
 
+// A server that sends without pause: every pass of the pump reads at most
+// one receive buffer, so the flood is served over many passes, each with a
+// frame, and the menus answer between them. Counted in passes, frames and
+// bytes, never in time: the server sends a fixed amount, far more than one
+// pass reads.
 TEST_F(ConnectFormTest, AFloodNeitherStopsTheFramesNorTheMenus) {
     test::LoopbackServer server;
     ASSERT_TRUE(server.Listen());
-    std::atomic<bool> stop{false};
+    constexpr std::uint64_t kBursts = 2;
+    test::Bytes burst;
+    for (size_t length : {0u, 1u, 300u, 65535u}) {
+        const test::Bytes frame = test::Frame(test::Bytes(length, 0x77));
+        burst.insert(burst.end(), frame.begin(), frame.end());
+    }
+    const std::uint64_t total = kBursts * 4;
+    const std::uint64_t totalBytes = kBursts * burst.size();
     std::thread sender;
     int connection = -1;
+    int framesAtStart = 0;
+    // Passes of the pump that brought more messages; each such pass gives the
+    // script's patience back, so a slow sender can never use it up.
+    std::uint64_t seen = 0;
+    std::uint64_t passesWithMessages = 0;
+    std::function<bool()> allArrive = [&] {
+        const std::uint64_t now = Link().MessagesReceived();
+        if (now > seen) {
+            seen = now;
+            ++passesWithMessages;
+            if (now < total) Then("more messages arrive", allArrive);
+            return true;
+        }
+        window.WaitForSockets(2000);
+        return false;
+    };
     Start();
     ThenOpenTheForm();
     ThenFill(server.Address(), "DESIGNER", "secret");
@@ -269,39 +298,31 @@ TEST_F(ConnectFormTest, AFloodNeitherStopsTheFramesNorTheMenus) {
     Then("the server floods", [&] {
         connection = server.Accept();
         if (connection < 0) return false;
-        test::Bytes burst;
-        for (size_t length : {0u, 1u, 300u, 65535u}) {
-            const test::Bytes frame = test::Frame(test::Bytes(length, 0x77));
-            burst.insert(burst.end(), frame.begin(), frame.end());
-        }
-        sender = std::thread([&stop, connection, burst] {
-            while (!stop && test::LoopbackServer::Send(connection, burst)) {
-            }
+        framesAtStart = window.PresentCount();
+        sender = std::thread([connection, burst] {
+            for (std::uint64_t i = 0; i < kBursts; ++i)
+                if (!test::LoopbackServer::Send(connection, burst)) return;
         });
         return true;
     });
     Then("messages arrive", Awaiting([this] { return Link().MessagesReceived() > 0; }));
-    int framesAtStart = 0;
-    std::uint64_t messagesAtStart = 0;
-    Then("count from here", [&] {
-        framesAtStart = window.PresentCount();
-        messagesAtStart = Link().MessagesReceived();
-        return true;
-    });
-    Then("a hundred frames drawn during the flood",
-         [&] { return window.PresentCount() - framesAtStart >= 100; });
     ThenChoose({"File"});
-    Then("the File menu answers", [this] {
+    Then("the File menu answers during the flood", [&] {
         if (designer.DropDownItems().empty()) return false;
         EXPECT_EQ(designer.DropDownItems().front(), "New Database");
+        EXPECT_LT(Link().MessagesReceived(), total);
         designer.ClickAt(400, 500);
         return true;
     });
+    Then("every message arrives", allArrive);
     Play();
-    EXPECT_GT(Link().MessagesReceived(), messagesAtStart);
+    EXPECT_EQ(Link().MessagesReceived(), total);
+    // A frame after every pass that read, and no pass reads more than a buffer.
+    EXPECT_GE(static_cast<std::uint64_t>(window.PresentCount() - framesAtStart),
+              passesWithMessages);
+    EXPECT_GE(passesWithMessages, totalBytes / link::kReceiveCapacity);
     EXPECT_EQ(Link().State(), LinkState::Connected);
     EXPECT_EQ(designer.Dialogue(), nullptr);
-    stop = true;
     Link().Close();
     shutdown(connection, SHUT_RDWR);
     if (sender.joinable()) sender.join();

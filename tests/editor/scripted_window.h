@@ -38,6 +38,44 @@ public:
         if (Base::PeekMessage(message)) return true;
         if (!presented_) return false;
         presented_ = false;
+        if (!PlayStep()) return false;
+        return Base::PeekMessage(message);
+    }
+
+    // The program waits with its frame up to date: the next step's moment.
+    platform::WaitResult WaitMessage(uint32_t timeoutMs) override {
+        if constexpr (requires { this->PendingMessages(); }) {
+            if (this->PendingMessages() != 0) return platform::WaitResult::Ready;
+        }
+        presented_ = false;
+        if (steps_.empty()) {
+            const platform::WaitResult base = Base::WaitMessage(timeoutMs);
+            if (base != platform::WaitResult::Never) return base;
+            // Patience first, as while frames were drawn, before a wait that
+            // nothing answers takes its Cancel.
+            if (++idle_ <= kPatience) return platform::WaitResult::TimedOut;
+            GiveUp("the program kept running after the last step");
+            return platform::WaitResult::TimedOut;
+        }
+        PlayStep();
+        return platform::WaitResult::Ready;
+    }
+
+    platform::PresentResult Present(const platform::FrameView& frame) override {
+        presented_ = true;
+        const platform::PresentResult result = Base::Present(frame);
+        if (OnPresent) OnPresent();
+        return result;
+    }
+
+private:
+    struct ScriptStep {
+        std::string Description;
+        Step Run;
+    };
+
+    // Runs the next step; false when there was none.
+    bool PlayStep() {
         if (steps_.empty()) {
             if (++idle_ > kPatience) GiveUp("the program kept running after the last step");
             return false;
@@ -54,21 +92,8 @@ public:
             steps_.push_front(std::move(step));
             if (++waited_ > kPatience) GiveUp("step never became possible: " + description);
         }
-        return Base::PeekMessage(message);
+        return true;
     }
-
-    platform::PresentResult Present(const platform::FrameView& frame) override {
-        presented_ = true;
-        const platform::PresentResult result = Base::Present(frame);
-        if (OnPresent) OnPresent();
-        return result;
-    }
-
-private:
-    struct ScriptStep {
-        std::string Description;
-        Step Run;
-    };
 
     void GiveUp(const std::string& why) {
         ADD_FAILURE() << why << " (last step done: " << (last_.empty() ? "none" : last_)

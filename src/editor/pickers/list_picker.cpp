@@ -4,6 +4,7 @@
 
 #include "editor/forms/dialog_keys.h"
 #include "editor/forms/form_layout.h"
+#include "editor/forms/modal_wait.h"
 #include "gui/controls/button.h"
 #include "gui/controls/control_state.h"
 #include "gui/controls/edit_field.h"
@@ -73,7 +74,10 @@ bool ListPicker::Open(const ListPickerLayout& layout, const std::string& title,
 
 std::optional<std::string> ListPicker::Wait() {
     while (form_ && StillRunning()) {
-        if (!PumpFrame()) break;
+        if (!PumpFrame()) {
+            if (NothingCanAnswer()) ReportUnanswered(FormTitle(form_.Get()));
+            break;
+        }
     }
     // Only Select sets the pick (Open dropped the last one), so a wait that
     // ends any other way returns none.

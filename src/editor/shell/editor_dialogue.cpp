@@ -23,6 +23,8 @@ void EditorDialogue::ShowProgress(const std::string& text) {
         progressPending_ = true;
         return;
     }
+    // Progress is a change to show: the frame comes now, without an idle wait.
+    RequestFrame();
     PumpFrame();
     progressDrawn_ = true;
     progressPending_ = false;
@@ -33,6 +35,7 @@ void EditorDialogue::DrawPendingProgress() {
     if (!progressPending_) return;
     progressPending_ = false;
     if (!progress_.IsShown()) return;
+    RequestFrame();
     PumpFrame();
     lastProgressFrame_ = TickCount();
 }

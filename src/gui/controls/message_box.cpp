@@ -86,8 +86,9 @@ void InstallDialogKeys(Form* form, int enterResult, int escapeResult) {
 
 // Runs frames until a button sets the form's result; then reads the field's
 // text (when given) and destroys the form. A wait ended by a close of the
-// window (or a failed frame) gives the cancelling result.
-int RunDialog(Form* form, int cancelResult, EditField* field = nullptr,
+// window, or by a window that can never answer it, gives the cancelling
+// result.
+int RunDialog(Form* form, const char* question, int cancelResult, EditField* field = nullptr,
               std::string* entered = nullptr) {
     Display& display = GetDisplay();
     form->Tag = kWaiting;
@@ -108,6 +109,9 @@ int RunDialog(Form* form, int cancelResult, EditField* field = nullptr,
         if (f->Tag != kWaiting) {
             result = static_cast<int>(f->Tag);
         } else if (display.ClosePending) {
+            result = cancelResult;
+        } else if (NothingCanAnswer()) {
+            ReportUnanswered(question);
             result = cancelResult;
         }
         if (EditField* e = fieldRef.Get(); e && entered) *entered = e->Text.substr(0, 255);
@@ -170,7 +174,7 @@ int ShowMessage(const char* text, int kind) {
     if (!first) return Abandon(form);
     InstallDialogKeys(form, enterResult, escapeResult);
     SetFocus(first);
-    return RunDialog(form, escapeResult);
+    return RunDialog(form, text, escapeResult);
 }
 
 int InputBox(const char* prompt, std::string& out) {
@@ -199,7 +203,7 @@ int InputBox(const char* prompt, std::string& out) {
     InstallDialogKeys(form, kResultOk, kResultCancel);
     SetFocus(field);
     std::string entered;
-    const int result = RunDialog(form, kResultCancel, field, &entered);
+    const int result = RunDialog(form, prompt, kResultCancel, field, &entered);
     if (result == kResultOk) out = entered;
     return result;
 }

@@ -23,6 +23,11 @@ bool StandardControlTree::RedrawScreen() {
     return screen ? screen->Redraw() : true;
 }
 
+bool StandardControlTree::NeedsRedraw() const {
+    const Screen* screen = GetScreen();
+    return screen != nullptr && (screen->Dirty || screen->ChildDirty);
+}
+
 bool StandardControlTree::RestoreScreen() {
     Screen* screen = GetScreen();
     return screen ? screen->Restore() : true;

@@ -10,6 +10,7 @@ class StandardControlTree : public ControlTree {
 public:
     Surface* CreateScreen(Surface& backBuffer) override;
     bool RedrawScreen() override;
+    bool NeedsRedraw() const override;
     bool RestoreScreen() override;
     void DestroyScreen() override;
     void FreeMenus() override;

@@ -39,6 +39,62 @@ void DispatchTimer(uint32_t id) {
     }
 }
 
+// What the frame on screen was drawn with, beyond the control tree: a frame
+// drawn with the same is the same frame.
+struct FrameInputs {
+    int FadeLevel = 15;
+    const Surface* Pointer = nullptr;
+    int HotSpotX = 0;
+    int HotSpotY = 0;
+    int PointerX = 0;
+    int PointerY = 0;
+    bool PointerVisible = true;
+    bool Active = false;
+
+    bool operator==(const FrameInputs&) const = default;
+};
+
+// The longest an idle loop sleeps before it looks again.
+constexpr uint32_t kLongestIdleWaitMs = 1000;
+
+struct IdleState {
+    FrameInputs Shown;
+    bool FrameRequested = true;
+    bool NothingCanAnswer = false;
+};
+
+IdleState& Idle() {
+    static IdleState state;
+    return state;
+}
+
+FrameInputs CurrentFrameInputs() {
+    const Display& d = GetDisplay();
+    FrameInputs inputs{d.FadeLevel, d.CurrentPointer, d.HotSpotX, d.HotSpotY, 0,
+                       0,           d.PointerVisible, d.Active};
+    if (d.PointerVisible && d.Window != nullptr)
+        d.Window->GetPointerPosition(inputs.PointerX, inputs.PointerY);
+    return inputs;
+}
+
+// Whether the next frame could differ from the one on screen.
+bool FrameWanted() {
+    const Display& d = GetDisplay();
+    const IdleState& idle = Idle();
+    if (idle.FrameRequested) return true;
+    // Without a control tree whatever was drawn onto the screen is shown;
+    // nothing says when that changed.
+    if (d.Tree == nullptr || !d.TreeStarted || d.Tree->NeedsRedraw()) return true;
+    return !(CurrentFrameInputs() == idle.Shown);
+}
+
+// Sleeps while nothing changed and nothing is pending.
+WaitResult WaitWhileIdle() {
+    Display& d = GetDisplay();
+    if (d.Window == nullptr || FrameWanted()) return WaitResult::Ready;
+    return d.Window->WaitMessage(kLongestIdleWaitMs);
+}
+
 }  // namespace
 
 Surface* InitDisplay(PlatformWindow* instance, const DisplayOptions& options) {
@@ -134,11 +190,15 @@ void ShutdownDisplay() {
     d.PointerVisible = true;
     d.FadeLevel = 15;
     d.Format = PixelFormat{};
+    Idle() = IdleState{};
 }
 
 bool ComposeFrame() {
     Display& d = GetDisplay();
     if (!d.Initialised || d.Screen == nullptr) return false;
+    IdleState& idle = Idle();
+    idle.FrameRequested = false;
+    idle.Shown = CurrentFrameInputs();
     if (!d.Active) return true;  // nothing is drawn in the background
     if (d.Tree != nullptr && d.TreeStarted && !d.Tree->RedrawScreen()) return false;
     if (d.PostFrame) {
@@ -147,10 +207,8 @@ bool ComposeFrame() {
     }
     if (!d.Initialised || d.Screen == nullptr) return false;
     if (d.PointerVisible && d.Active) {
-        int x = 0, y = 0;
-        d.Window->GetPointerPosition(x, y);
-        d.PointerX = x;
-        d.PointerY = y;
+        d.PointerX = idle.Shown.PointerX;
+        d.PointerY = idle.Shown.PointerY;
         Surface* pointer = d.CurrentPointer;
         if (pointer != nullptr &&
             !d.Screen->BlitKeyed(pointer, d.PointerX + d.HotSpotX, d.PointerY + d.HotSpotY, 0, 0,
@@ -165,8 +223,16 @@ bool ComposeFrame() {
 bool PumpFrame() {
     Display& d = GetDisplay();
     if (!d.Initialised || d.Window == nullptr) return false;
+    Idle().NothingCanAnswer = false;
+    if (WaitWhileIdle() == WaitResult::Never) {
+        Idle().NothingCanAnswer = true;
+        return false;
+    }
+    if (!d.Initialised || d.Window == nullptr) return false;
+    bool dispatched = false;
     WindowMessage message;
     while (!d.ClosePending && d.Window != nullptr && d.Window->PeekMessage(message)) {
+        dispatched = true;
         if (message.Message == kMessageQuit) {
             // Kept for the main loop, which runs the close once every wait
             // has ended; the messages behind it wait for the main loop too.
@@ -176,7 +242,7 @@ bool PumpFrame() {
         WindowProcedure(d.Window, message);
         if (!d.Initialised) return false;
     }
-    if (!ComposeFrame()) {
+    if ((dispatched || FrameWanted()) && !ComposeFrame()) {
         RequestFatalExit(kDrawErrorMessage);
         return false;
     }
@@ -185,6 +251,18 @@ bool PumpFrame() {
 
 bool ClosePending() {
     return GetDisplay().ClosePending;
+}
+
+void RequestFrame() {
+    Idle().FrameRequested = true;
+}
+
+bool NothingCanAnswer() {
+    return Idle().NothingCanAnswer;
+}
+
+void ReportUnanswered(const std::string& question) {
+    std::fprintf(stderr, "tarnedit: nothing can answer \"%s\"; taking Cancel\n", question.c_str());
 }
 
 namespace {
@@ -212,18 +290,25 @@ void RunMainLoop() {
             RunCloseRequest();
             continue;
         }
+        if (WaitWhileIdle() == WaitResult::Never) {
+            // Nothing can ever come: waiting on would spin for good.
+            std::fprintf(stderr, "tarnedit: the window has no input left; stopping\n");
+            break;
+        }
+        bool dispatched = false;
         WindowMessage message;
         while (d.Window != nullptr && d.Window->PeekMessage(message)) {
             if (message.Message == kMessageQuit) {
                 d.ClosePending = true;
                 break;
             }
+            dispatched = true;
             WindowProcedure(d.Window, message);
             // A handler's wait may have taken a close request too.
             if (!d.Initialised || d.ClosePending) break;
         }
         if (!d.Initialised || d.ClosePending) continue;
-        if (!ComposeFrame()) RequestFatalExit(kDrawErrorMessage);
+        if ((dispatched || FrameWanted()) && !ComposeFrame()) RequestFatalExit(kDrawErrorMessage);
     }
     ShutdownDisplay();
     if (d.FatalPending && d.Instance != nullptr)

@@ -33,14 +33,28 @@ Surface* InitDisplay(platform::PlatformWindow* instance, const DisplayOptions& o
 // Releases everything and resets every member; safe to call twice.
 void ShutdownDisplay();
 // Pumps and draws until shut down or a fatal error was requested; then shuts
-// down and shows a pending fatal message. A close request (the quit message)
-// runs the close request handler, or shuts down when there is none.
+// down and shows a pending fatal message. While nothing changes it sleeps
+// until the next message or due timer instead of drawing the same frame. A close request (the quit
+// message) runs the close request handler, or shuts down when there is none.
 void RunMainLoop();
-// Dispatches every pending message, then composes and presents one frame.
-// False when the toolkit stopped, the frame failed or a close of the window
-// is pending: every modal wait (a loop of PumpFrame) ends on false, as its
-// Cancel would, so that the main loop can run the close.
+// One pass of a modal wait: when nothing changed since the frame on screen
+// (no message, no control to repaint, no frame requested) it first sleeps
+// until the window has a message or a timer falls due; then it dispatches
+// every pending message and composes and presents a frame if anything
+// changed. False when the toolkit stopped, the frame failed, a close of the
+// window is pending or nothing can ever answer the wait (NothingCanAnswer):
+// every modal wait (a loop of PumpFrame) ends on false, as its Cancel would,
+// so that the main loop can run the close.
 bool PumpFrame();
+// The next pass draws a frame whatever changed, and does not wait first
+// (progress of a long operation, pixels drawn straight onto the screen).
+void RequestFrame();
+// Whether the last PumpFrame ended because its window can never deliver
+// another message (a headless window with no input left): the modal wait
+// that called it ends with its Cancel.
+bool NothingCanAnswer();
+// Says on standard error which question a modal wait gave up on.
+void ReportUnanswered(const std::string& question);
 // Whether a close of the window waits for the main loop.
 bool ClosePending();
 // One frame: the tree, the post-frame handler, the pointer, the fade, the present.

@@ -20,6 +20,9 @@ public:
     virtual Surface* CreateScreen(Surface& backBuffer) = 0;
     // Once per frame: redraws the tree from the Screen down.
     virtual bool RedrawScreen() = 0;
+    // Whether a control changed since the last redraw, so that the next frame
+    // differs from the one on screen; an idle loop waits only while it is not.
+    virtual bool NeedsRedraw() const { return true; }
     // Last step of RestoreAll: restores every control's own surface.
     virtual bool RestoreScreen() = 0;
     // Shut-down: deletes the Screen and with it every control.

@@ -44,6 +44,14 @@ bool HeadlessWindow::PeekMessage(WindowMessage& message) {
     return true;
 }
 
+WaitResult HeadlessWindow::WaitMessage(uint32_t timeoutMs) {
+    if (!queue_.empty()) return WaitResult::Ready;
+    if (sockets_.Empty()) return WaitResult::Never;
+    return sockets_.Wait(static_cast<int>(std::min<uint32_t>(timeoutMs, 1000)))
+               ? WaitResult::Ready
+               : WaitResult::TimedOut;
+}
+
 void HeadlessWindow::PostMessage(const WindowMessage& message) {
     queue_.push_back(message);
 }

@@ -30,6 +30,11 @@ public:
     BackBufferFormat DescribeBackBuffer(int requestedDepth) const override;
     bool PeekMessage(WindowMessage& message) override;
     void PostMessage(const WindowMessage& message) override;
+    // Nothing but the test queues input or moves the virtual clock, and it
+    // cannot while the program waits: with an empty queue this answers
+    // Never, unless a watched socket may still report (it is then waited for
+    // in real time).
+    WaitResult WaitMessage(uint32_t timeoutMs) override;
     bool StartTimer(uint32_t id, uint32_t intervalMs) override;
     void StopTimer(uint32_t id) override;
     uint32_t TickCount() const override { return now_; }

@@ -40,6 +40,13 @@ struct FrameView {
 
 enum class PresentResult { Ok, Lost, Failed };
 
+// How a wait for the next message ended.
+enum class WaitResult {
+    Ready,     // a message may be waiting (or a timer fell due): pump now
+    TimedOut,  // the time given passed with nothing to pump
+    Never,     // nothing can ever arrive: a back end with no input left to give
+};
+
 struct PointerRect {
     int X = 0;
     int Y = 0;
@@ -63,6 +70,14 @@ public:
     // Removes the next pending message; false when the queue is empty.
     virtual bool PeekMessage(WindowMessage& message) = 0;
     virtual void PostMessage(const WindowMessage& message) = 0;
+    // Sleeps until a message arrives, a timer falls due or a watched socket
+    // has something to report, for at most timeoutMs: an idle loop waits here
+    // instead of drawing frames nobody needs. A back end that cannot wait
+    // answers Ready at once, which keeps the loop polling.
+    virtual WaitResult WaitMessage(uint32_t timeoutMs) {
+        (void)timeoutMs;
+        return WaitResult::Ready;
+    }
 
     // A repeating timer: a kMessageTimer with Param1 = id every intervalMs.
     // Starting an id that runs already restarts it with the new period.

@@ -62,6 +62,18 @@ uint32_t VirtualKeyOf(SDL_Keycode key) {
     }
 }
 
+// How long an idle wait looks away from a watched socket.
+constexpr uint64_t kSocketSliceMs = 5;
+// How often an idle wait looks at a video driver that cannot wait for events.
+constexpr uint64_t kPolledDriverSliceMs = 4;
+
+// The drivers without a window system behind them: SDL can only poll them.
+bool DriverCanWait() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver != nullptr && std::strcmp(driver, "dummy") != 0 &&
+           std::strcmp(driver, "offscreen") != 0;
+}
+
 uint32_t TextureFormatFor(int depth) {
     switch (depth) {
         case 15:
@@ -106,6 +118,7 @@ bool SdlWindow::Open(const std::string& title, int width, int height) {
     }
     SDL_ShowCursor(SDL_DISABLE);
     SDL_StartTextInput();
+    driverWaits_ = DriverCanWait();
     lost_ = false;
     return true;
 }
@@ -179,6 +192,13 @@ void SdlWindow::Translate(const SDL_Event& event) {
             if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) push(kMessageActivateApp, 1, 0);
             if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) push(kMessageActivateApp, 0, 0);
             if (event.window.event == SDL_WINDOWEVENT_ENTER) push(kMessageSetCursor, 0, 0);
+            // Shown, exposed, resized, restored: the window's pixels need
+            // the frame again, which any message brings about.
+            if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                event.window.event == SDL_WINDOWEVENT_SHOWN ||
+                event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                event.window.event == SDL_WINDOWEVENT_RESTORED)
+                push(kMessagePaint, 0, 0);
             break;
         case SDL_RENDER_TARGETS_RESET:
         case SDL_RENDER_DEVICE_RESET:
@@ -286,6 +306,38 @@ bool SdlWindow::PeekMessage(WindowMessage& message) {
     message = queue_.front();
     queue_.pop_front();
     return true;
+}
+
+WaitResult SdlWindow::WaitMessage(uint32_t timeoutMs) {
+    if (!queue_.empty() || window_ == nullptr) return WaitResult::Ready;
+    const uint64_t start = SDL_GetTicks64();
+    uint64_t end = start + timeoutMs;
+    for (const auto& [id, timer] : timers_) end = std::min(end, timer.NextDue);
+    for (;;) {
+        const uint64_t now = SDL_GetTicks64();
+        if (now >= end) return timers_.empty() ? WaitResult::TimedOut : WaitResult::Ready;
+        // SDL cannot wait on a socket: while one is watched, the wait looks
+        // at it between short waits for the window's events.
+        uint64_t slice = end - now;
+        if (!sockets_.Empty()) {
+            if (sockets_.Wait(0)) return WaitResult::Ready;
+            slice = std::min<uint64_t>(slice, kSocketSliceMs);
+        }
+        SDL_Event event;
+        if (!driverWaits_) {
+            // SDL would poll such a driver every millisecond; a few are enough.
+            if (SDL_PollEvent(&event) != 0) {
+                Translate(event);
+                return WaitResult::Ready;
+            }
+            SDL_Delay(static_cast<Uint32>(std::min<uint64_t>(slice, kPolledDriverSliceMs)));
+            continue;
+        }
+        if (SDL_WaitEventTimeout(&event, static_cast<int>(slice)) != 0) {
+            Translate(event);
+            return WaitResult::Ready;
+        }
+    }
 }
 
 bool SdlWindow::SelectSocket(int socket, uint32_t message, uint32_t events) {

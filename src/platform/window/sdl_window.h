@@ -36,6 +36,7 @@ public:
     BackBufferFormat DescribeBackBuffer(int requestedDepth) const override;
     bool PeekMessage(WindowMessage& message) override;
     void PostMessage(const WindowMessage& message) override;
+    WaitResult WaitMessage(uint32_t timeoutMs) override;
     bool StartTimer(uint32_t id, uint32_t intervalMs) override;
     void StopTimer(uint32_t id) override;
     uint32_t TickCount() const override;
@@ -75,6 +76,7 @@ private:
     int width_ = 0;
     int height_ = 0;
     bool lost_ = false;
+    bool driverWaits_ = true;  // SDL_WaitEventTimeout sleeps (a real window system)
     bool haveConfinement_ = false;
     PointerRect confinement_;
     bool buttons_[3] = {false, false, false};

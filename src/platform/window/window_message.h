@@ -9,6 +9,7 @@ namespace tarn::platform {
 
 enum : uint32_t {
     kMessageDestroy = 0x0002,
+    kMessagePaint = 0x000F,  // the window's pixels were lost: show the frame again
     kMessageClose = 0x0010,
     kMessageQuit = 0x0012,
     kMessageActivateApp = 0x001C,

@@ -1,6 +1,7 @@
 #include "scripting/build/nasm_assembler.h"
 
 #include <fcntl.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -37,6 +38,9 @@ bool IsHex(const std::string& text) {
 enum class RunOutcome { Succeeded, Failed, NotStarted };
 
 // Runs argv[0] with the given arguments in directory, its output discarded.
+// The child is spawned (posix_spawn shares the parent's memory until the
+// exec) rather than forked: a fork copies the page tables of an editor that
+// may hold hundreds of megabytes, for a child that only execs NASM.
 RunOutcome RunProgram(const std::vector<std::string>& args,
                       const std::filesystem::path& directory) {
     std::vector<char*> argv;
@@ -46,49 +50,27 @@ RunOutcome RunProgram(const std::vector<std::string>& args,
     const std::string dir = directory.string();
     const bool searchPath = args[0].find('/') == std::string::npos;
 
-    // The child reports a failed exec through this pipe; it closes on a good exec.
-    int report[2];
-    if (pipe2(report, O_CLOEXEC) != 0) return RunOutcome::NotStarted;
-    const pid_t pid = fork();
-    if (pid < 0) {
-        close(report[0]);
-        close(report[1]);
-        return RunOutcome::NotStarted;
-    }
-    if (pid == 0) {
-        const int devNull = open("/dev/null", O_RDWR);
-        if (devNull >= 0) {
-            dup2(devNull, STDIN_FILENO);
-            dup2(devNull, STDOUT_FILENO);
-            dup2(devNull, STDERR_FILENO);
-        }
-        int error = 0;
-        if (!dir.empty() && chdir(dir.c_str()) != 0) {
-            error = errno;
-        } else {
-            if (searchPath) {
-                execvp(argv[0], argv.data());
-            } else {
-                execv(argv[0], argv.data());
-            }
-            error = errno;
-        }
-        ssize_t ignored = write(report[1], &error, sizeof error);
-        (void)ignored;
-        _exit(127);
-    }
-    close(report[1]);
-    int childError = 0;
-    ssize_t got;
-    do {
-        got = read(report[0], &childError, sizeof childError);
-    } while (got < 0 && errno == EINTR);
-    close(report[0]);
+    posix_spawn_file_actions_t actions;
+    if (posix_spawn_file_actions_init(&actions) != 0) return RunOutcome::NotStarted;
+    bool prepared =
+        posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0) == 0 &&
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0) == 0 &&
+        posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO) == 0;
+    if (prepared && !dir.empty())
+        prepared = posix_spawn_file_actions_addchdir_np(&actions, dir.c_str()) == 0;
+    pid_t pid = -1;
+    // A failed chdir or exec comes back as the spawn's own error.
+    const int spawned =
+        prepared
+            ? (searchPath ? posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ)
+                          : posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ))
+            : -1;
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) return RunOutcome::NotStarted;
     int status = 0;
     while (waitpid(pid, &status, 0) < 0) {
         if (errno != EINTR) return RunOutcome::Failed;
     }
-    if (got == static_cast<ssize_t>(sizeof childError)) return RunOutcome::NotStarted;
     return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? RunOutcome::Succeeded
                                                          : RunOutcome::Failed;
 }

@@ -77,6 +77,24 @@ TEST(UndoStackTest, AStrokeMergesIntoOneStepUntilItIsClosed) {
     EXPECT_EQ(counter, 8);
 }
 
+TEST(UndoStackTest, UndoEndsTheOpenStepSoTheNextChangeStartsItsOwn) {
+    int counter = 0;
+    UndoStack stack;
+    counter += 2;
+    stack.Push(std::make_unique<AddCommand>(counter, 2));
+    stack.CloseStep();
+    counter += 3;
+    stack.Push(std::make_unique<AddCommand>(counter, 3));
+    // The stroke is still open when it is undone.
+    EXPECT_TRUE(stack.Undo());
+    EXPECT_EQ(counter, 2);
+    counter += 4;
+    stack.Push(std::make_unique<AddCommand>(counter, 4));
+    EXPECT_EQ(stack.UndoCount(), 2u);
+    EXPECT_TRUE(stack.Undo());
+    EXPECT_EQ(counter, 2);
+}
+
 class UndoKeysTest : public EditorGuiTest {
 protected:
     void SetUp() override {

@@ -28,6 +28,10 @@ TEST_F(MapEditorTest, MapPropertiesStoreEveryRowAndUndoInTheMapEditor) {
     MapResource& map = AddMap("FIRST");
     map.DownExit = "SOUTH";
     ThenOpen(map);
+    Then("nothing unsaved yet", [this] {
+        Database().MarkSaved();
+        return true;
+    });
     ThenPressButton(map, "Properties");
     ThenFillForm("Editing Map Properties",
                  {{"Up Exit:", "NORTH"},

@@ -72,6 +72,10 @@ TEST_F(MapEditorTest, PaintsEachTileLayerWithTheLeftButtonAndClearsWithTheRight)
     StartWithTiles();
     MapResource& map = AddMap("FIRST");
     ThenOpen(map);
+    Then("nothing unsaved yet", [this] {
+        Database().MarkSaved();
+        return true;
+    });
     struct Layer {
         const char* Mode;
         std::uint16_t MapCell::*Field;

@@ -46,6 +46,10 @@ TEST_F(MapEditorTest, DeletingSectorTwoOfFourRenumbersCellsAndBrush) {
     const std::string original = test::CellsText(map);
     MapSector* third = map.Sectors[3].get();
     ThenOpen(map);
+    Then("nothing unsaved yet", [this] {
+        Database().MarkSaved();
+        return true;
+    });
     ThenChooseMode(map, "Sectors");
     ThenPressPalette(map, 0, 3);
     ThenPressPalette(map, 1, 2);

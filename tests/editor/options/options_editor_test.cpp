@@ -310,6 +310,10 @@ class OptionsRoundTrip : public OptionsEditorTest, public testing::WithParamInte
 TEST_P(OptionsRoundTrip, EveryFieldIsStoredByOk) {
     Start();
     ThenOpenOptions();
+    Then("nothing unsaved yet", [this] {
+        Database().MarkSaved();
+        return true;
+    });
     ThenFillEveryPage();
     ThenTab(Pages()[GetParam()].Tab);
     ThenPress("Ok");

@@ -79,6 +79,10 @@ TEST_F(ShowEditorTest, APressAtX205WithZoom10IsTime10000) {
     Start();
     AddShow();
     ThenOpenShow();
+    Then("nothing unsaved yet", [this] {
+        Database().MarkSaved();
+        return true;
+    });
     ThenDoubleClickTimeline(205, RowY(0));
     Then("the action dialog shows the new action", [this] {
         Form* dialog = DialogTitled(kActionDialog);

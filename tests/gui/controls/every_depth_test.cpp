@@ -72,7 +72,8 @@ TEST_P(EveryDepthTest, AllControlsDrawAndRespond) {
     Click(3, 5);  // the menu bar's first entry
     Pump(2);
     EXPECT_FALSE(GetDisplay().FatalPending);
-    EXPECT_GE(window.PresentCount(), 8);
+    // One frame per pump that had input; a pump with nothing to do draws none.
+    EXPECT_GE(window.PresentCount(), 7);
 }
 
 INSTANTIATE_TEST_SUITE_P(Depths, EveryDepthTest, ::testing::Values(8, 15, 16, 24, 32));

@@ -39,6 +39,8 @@ struct DialogDriver {
     std::vector<uint32_t> Keys;
     // Instead of a click: the window is closed.
     bool Quit = false;
+    // Instead of a click: the toolkit is told to stop.
+    bool Stop = false;
 };
 
 DialogDriver& Driver() {
@@ -73,6 +75,10 @@ void DriveDialog() {
     if (!d.Typed.empty()) d.Window->TypeText(d.Typed);
     if (d.Quit) {
         d.Window->RequestQuit();
+        return;
+    }
+    if (d.Stop) {
+        RequestFatalExit("stopped during the box");
         return;
     }
     if (!d.Keys.empty()) {
@@ -279,7 +285,36 @@ TEST_F(MessageBoxTest, HandlerThatDestroysItsFormAndThenAsks) {
 
 TEST_F(MessageBoxTest, ToolkitStoppingDuringTheBoxEndsIt) {
     Driver().Answer = "nothing to click";
+    Driver().Stop = true;
     EXPECT_EQ(ShowMessage("Never answered", kMessageOk), kResultNotShown);
+}
+
+// With no input left to come, the box cannot be answered: it takes its
+// Cancel at once and says which question went unanswered.
+TEST_F(MessageBoxTest, ABoxNothingCanAnswerEndsWithItsCancel) {
+    struct Case {
+        int Kind;
+        int Cancel;
+    };
+    for (const Case c : {Case{kMessageYesNoCancel, kResultCancel}, Case{kMessageYesNo, kResultNo},
+                         Case{kMessageOk, kResultOk}}) {
+        Driver() = DialogDriver{};
+        Driver().Window = &window;
+        Driver().Answer = "nothing to click";
+        ::testing::internal::CaptureStderr();
+        const int result = ShowMessage("Save the changes first?", c.Kind);
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(result, c.Cancel) << c.Kind;
+        EXPECT_EQ(said,
+                  "tarnedit: nothing can answer \"Save the changes first?\"; taking Cancel\n");
+        EXPECT_LT(Driver().Frames, 5);
+        EXPECT_TRUE(GetDisplay().Initialised);
+    }
+    std::string typed = "kept";
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(InputBox("Name?", typed), kResultCancel);
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("\"Name?\""), std::string::npos);
+    EXPECT_EQ(typed, "kept");
 }
 
 TEST(MessageBoxWithoutDisplay, EveryDialogReturns4) {

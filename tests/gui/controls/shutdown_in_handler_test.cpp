@@ -29,9 +29,10 @@ void ShutDownFromTimer(Timer*) {
 
 int gDialogResult = -1;
 platform::HeadlessWindow* gWindow = nullptr;
-// Time passes while the box waits: timers keep firing in the nested loop.
+// Time passes while the box is shown: by its first frame the timer is due
+// and fires in the nested loop.
 void ClockRuns() {
-    gWindow->AdvanceClock(20);
+    gWindow->AdvanceClock(100);
 }
 
 void AskThenLoseTheToolkit(Control*) {

@@ -236,5 +236,31 @@ TEST_F(SdlTranslation, FocusQuitAndTimers) {
     EXPECT_FALSE(window.SurfacesLost());
 }
 
+// An idle wait sleeps until the next due timer or an event, not longer and
+// not for nothing. The bounds are wide: they tell a wait from none.
+TEST_F(SdlTranslation, AnIdleWaitEndsAtTheNextTimerOrAnEvent) {
+    using platform::WaitResult;
+    Uint64 start = SDL_GetTicks64();
+    EXPECT_EQ(window.WaitMessage(60), WaitResult::TimedOut);
+    EXPECT_GE(SDL_GetTicks64() - start, 60u);
+    ASSERT_TRUE(window.StartTimer(7, 80));
+    start = SDL_GetTicks64();
+    EXPECT_EQ(window.WaitMessage(5000), WaitResult::Ready);
+    const Uint64 waited = SDL_GetTicks64() - start;
+    EXPECT_GE(waited, 79u);
+    EXPECT_LT(waited, 4000u);
+    auto m = Drain();
+    ASSERT_FALSE(m.empty());
+    EXPECT_EQ(m[0].Message, platform::kMessageTimer);
+    window.StopTimer(7);
+    Key(SDL_KEYDOWN, SDLK_a);
+    start = SDL_GetTicks64();
+    EXPECT_EQ(window.WaitMessage(5000), WaitResult::Ready);
+    EXPECT_LT(SDL_GetTicks64() - start, 4000u);
+    m = Drain();
+    ASSERT_FALSE(m.empty());
+    EXPECT_EQ(m[0].Message, platform::kMessageKeyDown);
+}
+
 }  // namespace
 }  // namespace tarn

@@ -1,7 +1,10 @@
 #include "scripting/build/nasm_assembler.h"
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -9,6 +12,19 @@
 #include <vector>
 
 #include "scripting/build/private_directory.h"
+
+// Every fork() of this test program is counted, so a test can see that the
+// assembler starts its child without copying the program.
+namespace {
+std::atomic<int> forkCalls{0};
+}  // namespace
+
+extern "C" pid_t fork() {
+    ++forkCalls;
+    using Fork = pid_t (*)();
+    static const auto real = reinterpret_cast<Fork>(dlsym(RTLD_NEXT, "fork"));
+    return real != nullptr ? real() : -1;
+}
 
 namespace tarn {
 namespace {
@@ -95,6 +111,17 @@ TEST(NasmAssembler, MissingAssemblerIsAFailureNotACrash) {
     EXPECT_FALSE(result.Succeeded);
     EXPECT_TRUE(result.AssemblerMissing);
     EXPECT_FALSE(std::filesystem::exists(dir.Path() / "temp.bin"));
+}
+
+TEST(NasmAssembler, StartsItsChildWithoutCopyingTheProgram) {
+    PrivateDirectory dir;
+    WriteText(dir.Path() / "temp.asm", "f_A:\nRET\n");
+    const int before = forkCalls.load();
+    const AssemblyResult result = NasmAssembler().Assemble(
+        dir.Path() / "temp.asm", dir.Path() / "temp.bin", dir.Path() / "temp.log");
+    ASSERT_TRUE(result.Succeeded);
+    EXPECT_EQ(ReadBytes(dir.Path() / "temp.bin"), (std::vector<unsigned char>{0xC3}));
+    EXPECT_EQ(forkCalls.load(), before);
 }
 
 TEST(NasmAssembler, DirectoryWithBlanksInItsName) {

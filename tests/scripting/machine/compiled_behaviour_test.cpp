@@ -490,5 +490,101 @@ END SUB
         << result.Error;
 }
 
+// --- Grouping and keyword-like names ---------------------------------------
+
+// Operators of one row split at their rightmost occurrence, so a chain groups
+// to the left, and "*" binds more loosely than "/". Every expression is
+// written twice: with constants (folded while compiling) and with
+// parameters (computed by the code). The values are chosen so that the other
+// grouping gives another result.
+const char* const kGrouping = R"(CONST A = 10
+CONST B = 3
+CONST C = 2
+CONST P = 7
+CONST Q = 2
+CONST R = 3
+FUNCTION FOLDSUBADD() AS LONG
+FOLDSUBADD = A - B + C
+END FUNCTION
+FUNCTION FOLDSUBSUB() AS LONG
+FOLDSUBSUB = A - B - C
+END FUNCTION
+FUNCTION FOLDDIVMUL() AS LONG
+FOLDDIVMUL = P / Q * R
+END FUNCTION
+FUNCTION FOLDMULDIV() AS LONG
+FOLDMULDIV = P * Q / R
+END FUNCTION
+FUNCTION FOLDLITERALS() AS LONG
+FOLDLITERALS = 10 - 3 - 2
+END FUNCTION
+FUNCTION SUBADD(X AS LONG, Y AS LONG, Z AS LONG) AS LONG
+SUBADD = X - Y + Z
+END FUNCTION
+FUNCTION SUBSUB(X AS LONG, Y AS LONG, Z AS LONG) AS LONG
+SUBSUB = X - Y - Z
+END FUNCTION
+FUNCTION DIVMUL(X AS LONG, Y AS LONG, Z AS LONG) AS LONG
+DIVMUL = X / Y * Z
+END FUNCTION
+FUNCTION MULDIV(X AS LONG, Y AS LONG, Z AS LONG) AS LONG
+MULDIV = X * Y / Z
+END FUNCTION
+)";
+
+// Names that begin with a keyword are names: only the whole word is the keyword.
+const char* const kKeywordLikeNames = R"(CONST ELSEWHERE = 7
+FUNCTION PICK(X AS LONG) AS LONG
+SELECT CASE X
+CASE ELSEWHERE
+PICK = 1
+CASE ELSE
+PICK = 2
+END SELECT
+END FUNCTION
+FUNCTION ONELINE(X AS LONG) AS LONG
+IF X = 1 THEN ONELINE = ELSEWHERE
+END FUNCTION
+FUNCTION NAMES(N AS LONG) AS LONG
+DIM ENDING AS LONG, IFFY AS LONG, NEXTX AS LONG, WENDY AS LONG, I AS LONG
+ENDING = N
+IFFY = ENDING + 1
+FOR I = 1 TO 2
+NEXTX = NEXTX + IFFY
+NEXT
+WHILE WENDY < 3
+WENDY = WENDY + 1
+WEND
+IF IFFY > 0 THEN
+ENDING = ENDING * 10
+END IF
+NAMES = ENDING + NEXTX + WENDY
+END FUNCTION
+)";
+
+INSTANTIATE_TEST_SUITE_P(
+    GroupingAndNames, StatementBehaviour,
+    ::testing::Values(
+        // (10 - 3) + 2, not 10 - (3 + 2) = 5
+        StatementCase{"FoldedSubtractThenAdd", kGrouping, "FOLDSUBADD", {}, 9, {}},
+        StatementCase{"SubtractThenAdd", kGrouping, "SUBADD", {10, 3, 2}, 9, {}},
+        // (10 - 3) - 2, not 10 - (3 - 2) = 9
+        StatementCase{"FoldedSubtractTwice", kGrouping, "FOLDSUBSUB", {}, 5, {}},
+        StatementCase{"FoldedLiteralsSubtractTwice", kGrouping, "FOLDLITERALS", {}, 5, {}},
+        StatementCase{"SubtractTwice", kGrouping, "SUBSUB", {10, 3, 2}, 5, {}},
+        // (7 / 2) * 3, not 7 / (2 * 3) = 1
+        StatementCase{"FoldedDivideThenMultiply", kGrouping, "FOLDDIVMUL", {}, 9, {}},
+        StatementCase{"DivideThenMultiply", kGrouping, "DIVMUL", {7, 2, 3}, 9, {}},
+        // 7 * (2 / 3), not (7 * 2) / 3 = 4
+        StatementCase{"FoldedMultiplyOverDivide", kGrouping, "FOLDMULDIV", {}, 0, {}},
+        StatementCase{"MultiplyOverDivide", kGrouping, "MULDIV", {7, 2, 3}, 0, {}},
+        StatementCase{"CaseOfAConstantNamedLikeElse", kKeywordLikeNames, "PICK", {7}, 1, {}},
+        StatementCase{"CaseElseAfterIt", kKeywordLikeNames, "PICK", {3}, 2, {}},
+        StatementCase{"OneLineIfWithANameLikeElse", kKeywordLikeNames, "ONELINE", {1}, 7, {}},
+        StatementCase{"OneLineIfWithANameLikeElseFalse", kKeywordLikeNames, "ONELINE", {0}, 0, {}},
+        // ENDING 5 then 50, IFFY 6, NEXTX 12, WENDY 3
+        StatementCase{"VariablesNamedLikeKeywords", kKeywordLikeNames, "NAMES", {5}, 65, {}}),
+    [](const ::testing::TestParamInfo<StatementCase>& info) { return info.param.Name; });
+
 }  // namespace
 }  // namespace tarn
