@@ -1,0 +1,28 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "database/map_resource.h"
+#include "editor/editors/map/map_drawing.h"
+#include "gui/core/surface.h"
+
+namespace tarn {
+
+class MapResource;
+class Surface;
+
+// The whole map as the editor's view draws it, every cell at cellPixels
+// (tiles from tiles, keyed layers transparent, the overlays of the layers
+// shown); none when a surface of that size cannot be made.
+std::unique_ptr<Surface> RenderMapPicture(const MapResource& map, Surface* tiles,
+                                          const MapLayers& layers, int cellPixels);
+
+// The largest cell size a whole-map picture can have.
+inline constexpr int kLargestPictureCell = kMaxSurfaceSide / MapResource::kColumns;
+
+// Writes picture as an 8-bit RGB PNG file at path; on failure no file is left
+// and why says what went wrong.
+bool WritePicturePng(const Surface& picture, const std::string& path, std::string& why);
+
+}  // namespace tarn
