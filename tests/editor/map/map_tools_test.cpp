@@ -242,6 +242,12 @@ TEST_F(MapEditorTest, APaletteDragStampsItsBlockClippedAtTheMapsEdges) {
     EXPECT_EQ(map.Cell(45, 45).GroundTile, 6);
     EXPECT_EQ(map.Cell(46, 45).GroundTile, 0);
     EXPECT_EQ(map.Cell(45, 46).GroundTile, 0);
+    // Dragged up and to the left: the same block as down and to the right.
+    ThenDragPalette(map, 5, 1);
+    Play();
+    EXPECT_EQ(EditorOf(map)->Brush().Value, 2);
+    EXPECT_EQ(EditorOf(map)->Brush().Columns, 2);
+    EXPECT_EQ(EditorOf(map)->Brush().Rows, 2);
 }
 
 TEST_F(MapEditorTest, TheBucketStaysInFourConnectedCellsAndFillsAFullLayer) {
@@ -334,7 +340,8 @@ TEST_F(MapEditorTest, CopiedCellsPasteIntoAnotherMapWithEveryLayer) {
             cell.CeilingTile = 6;
             cell.Attribute = 6;
             cell.AttributeData = {10, 20, 30};
-            cell.Sector = static_cast<std::uint8_t>(row == 1 ? 3 : 0);
+            // Sector 1 is the first one the one-sector map lacks.
+            cell.Sector = static_cast<std::uint8_t>(row == 1 ? 1 : 3);
             cell.Walls = kWallUp | kWallLeft;
         }
     }
@@ -370,11 +377,10 @@ TEST_F(MapEditorTest, CopiedCellsPasteIntoAnotherMapWithEveryLayer) {
             EXPECT_EQ(pasted.Attribute, 6);
             EXPECT_EQ(pasted.AttributeData, source.AttributeData);
             EXPECT_EQ(pasted.Walls, source.Walls);
-            // Sector 3 is not in the one-sector map.
             EXPECT_EQ(pasted.Sector, 0);
         }
     }
-    EXPECT_NE(EditorOf(into)->StatusLine()->Text.find("2 cells pasted as sector 0"),
+    EXPECT_NE(EditorOf(into)->StatusLine()->Text.find("4 cells pasted as sector 0"),
               std::string::npos)
         << EditorOf(into)->StatusLine()->Text;
     EXPECT_EQ(EditorOf(into)->History()->UndoCount(), 1u);
