@@ -178,7 +178,11 @@ bool MapEditor::BuildControls(Form& form) {
         PalettePressed(button, x, y);
     };
     palette->MouseMoveHandler = [this](Control*, int x, int y) { PaletteMoved(x, y); };
-    palette->MouseUpHandler = [this](Control*, int, int, int) { stampFrom_.reset(); };
+    palette->MouseUpHandler = [this](Control*, int, int, int) {
+        stampFrom_.reset();
+        // Back to the view, so "+" and "-" zoom after a brush is chosen.
+        if (Panel* v = view_.View()) SetFocus(v);
+    };
     preview->SetPaintHandler([this](Control* p) { PaintPreview(p); });
     bar->SetMin(0);
     bar->SetMax(0);
