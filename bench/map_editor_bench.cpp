@@ -167,7 +167,6 @@ void BM_MapEditorFrame(benchmark::State& state) {
     state.counters["frame_us_without"] = without * 1e6;
     state.counters["frame_us_with"] = with * 1e6;
     state.counters["extra_frame_copies"] = (with - without) / MemcpySeconds(frameBytes);
-    database.MarkSaved();
     app->Exit();
     ShutdownDisplay();
     app.reset();
