@@ -196,6 +196,20 @@ void DrawCell(Surface& target, const MapCell& cell, Surface* tiles, int x, int y
     if (shown[kLayerWalls]) DrawWalls(target, cell.Walls, x, y, layers.WallHandles, size);
 }
 
+// What is drawn of a cell, hidden layers left out, in 96 bits.
+void DrawnKey(const MapCell& cell, const MapLayers& layers, std::uint64_t& tiles,
+              std::uint32_t& rest) {
+    const auto& shown = layers.Shown;
+    auto part = [&](int layer, std::uint64_t value) { return shown[layer] ? value : 0; };
+    tiles = part(kLayerGround, cell.GroundTile) | part(kLayerBg, cell.BgTile) << 16 |
+            part(kLayerFg, cell.FgTile) << 32 | part(kLayerCeiling, cell.CeilingTile) << 48;
+    rest = static_cast<std::uint32_t>(
+        part(kLayerAttributes, cell.Attribute) | part(kLayerSectors, cell.Sector) << 8 |
+        part(kLayerWalls, cell.Walls) << 16 | (shown[kLayerAttributes] ? 1u << 20 : 0) |
+        (shown[kLayerSectors] ? 1u << 21 : 0) | (shown[kLayerWalls] ? 1u << 22 : 0) |
+        (layers.WallHandles && shown[kLayerWalls] ? 1u << 23 : 0));
+}
+
 // More pictures than this and the cache starts again.
 constexpr std::size_t kMostPictures = 512;
 
@@ -225,17 +239,10 @@ Surface* MapCellCache::Picture(const MapCell& cell, Surface* tiles, const MapLay
         textColour_ = target.TextColour;
         cellPixels_ = cellPixels;
     }
-    // What is drawn of the cell, hidden layers left out.
-    const auto& shown = layers.Shown;
-    auto part = [&](int layer, std::uint64_t value) { return shown[layer] ? value : 0; };
-    const Key key{
-        part(kLayerGround, cell.GroundTile) | part(kLayerBg, cell.BgTile) << 16 |
-            part(kLayerFg, cell.FgTile) << 32 | part(kLayerCeiling, cell.CeilingTile) << 48,
-        static_cast<std::uint32_t>(
-            part(kLayerAttributes, cell.Attribute) | part(kLayerSectors, cell.Sector) << 8 |
-            part(kLayerWalls, cell.Walls) << 16 | (shown[kLayerAttributes] ? 1u << 20 : 0) |
-            (shown[kLayerSectors] ? 1u << 21 : 0) | (shown[kLayerWalls] ? 1u << 22 : 0) |
-            (layers.WallHandles && shown[kLayerWalls] ? 1u << 23 : 0))};
+    std::uint64_t tilesKey = 0;
+    std::uint32_t restKey = 0;
+    DrawnKey(cell, layers, tilesKey, restKey);
+    const Key key{tilesKey, restKey};
     auto found = pictures_.find(key);
     if (found != pictures_.end()) return found->second.get();
     auto picture = std::make_unique<Surface>();
@@ -287,6 +294,81 @@ void DrawMapCells(Surface& target, const MapResource& map, Surface* tiles, const
             DrawCell(target, cell, sized, x, y, layers, size);
         }
     }
+}
+
+MapViewPicture::MapViewPicture() = default;
+MapViewPicture::~MapViewPicture() = default;
+
+void MapViewPicture::Draw(Surface& target, const MapResource& map, Surface* tiles,
+                          const MapArea& area, const MapLayers& layers, MapCellCache& cache) {
+    const int size = area.CellPixels;
+    const int width = area.Columns * size;
+    const int height = area.Rows * size;
+    if (size <= 0 || width <= 0 || height <= 0) return;
+    const int depth = target.RootSurface()->BitDepth();
+    const bool same =
+        picture_ != nullptr && picture_->Width == width && picture_->Height == height &&
+        picture_->BitDepth() == depth && area.ScrollX == area_.ScrollX &&
+        area.ScrollY == area_.ScrollY && area.Columns == area_.Columns && area.Rows == area_.Rows &&
+        size == area_.CellPixels && layers.Shown == layers_.Shown &&
+        layers.WallHandles == layers_.WallHandles && tiles == tiles_ &&
+        (tiles == nullptr || (tiles->Width == tilesWidth_ && tiles->Height == tilesHeight_)) &&
+        target.Font == font_ && target.TextColour == textColour_;
+    if (!same) {
+        if (picture_ == nullptr || picture_->Width != width || picture_->Height != height ||
+            picture_->BitDepth() != depth) {
+            picture_ = std::make_unique<Surface>();
+            if (!picture_->CreateOwnPixels(width, height) || picture_->BitDepth() != depth) {
+                // Without a picture of its own the view is drawn cell by cell.
+                picture_.reset();
+                shownOn_ = nullptr;
+                DrawMapCells(target, map, tiles, area, layers, &cache);
+                return;
+            }
+        }
+        picture_->Font = target.Font;
+        picture_->TextColour = target.TextColour;
+        picture_->TransparentText = target.TransparentText;
+        picture_->TextBackColour = target.TextBackColour;
+        picture_->FillRect(0, 0, width, height, ConvertColour(0));
+        area_ = area;
+        layers_ = layers;
+        tiles_ = tiles;
+        tilesWidth_ = tiles != nullptr ? tiles->Width : 0;
+        tilesHeight_ = tiles != nullptr ? tiles->Height : 0;
+        font_ = target.Font;
+        textColour_ = target.TextColour;
+        drawn_.assign(static_cast<std::size_t>(area.Columns * area.Rows), DrawnCell{~0ull, ~0u});
+        shownOn_ = nullptr;
+    }
+    bool changed = false;
+    for (int r = 0; r < area.Rows; ++r) {
+        const int row = area.ScrollY + r;
+        if (row < 0 || row >= MapResource::kRows) continue;
+        for (int c = 0; c < area.Columns; ++c) {
+            const int column = area.ScrollX + c;
+            if (column < 0 || column >= MapResource::kColumns) continue;
+            const MapCell& cell = map.Cell(column, row);
+            DrawnCell now;
+            DrawnKey(cell, layers, now.Tiles, now.Rest);
+            DrawnCell& before = drawn_[static_cast<std::size_t>(r * area.Columns + c)];
+            if (now == before) continue;
+            before = now;
+            changed = true;
+            Surface* picture = cache.Picture(cell, tiles, layers, *picture_, size);
+            if (picture != nullptr) {
+                picture_->Blit(picture, c * size, r * size, 0, 0, size, size);
+            } else {
+                // No picture could be made: black for now, tried again next time.
+                picture_->FillRect(c * size, r * size, size, size, ConvertColour(0));
+                before = DrawnCell{~0ull, ~0u};
+            }
+        }
+    }
+    // Only a target with pixels of its own keeps them between frames.
+    if (!changed && shownOn_ == &target && target.OwnsSurface) return;
+    target.Blit(picture_.get(), 0, 0, 0, 0, width, height);
+    shownOn_ = &target;
 }
 
 }  // namespace tarn

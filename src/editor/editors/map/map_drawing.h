@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "editor/editors/map/map_geometry.h"
 
@@ -127,6 +128,45 @@ private:
     std::uint32_t textColour_ = 0;
     int cellPixels_ = kCellPixels;
     ScaledTileImage scaled_;
+};
+
+// A view's cells as last drawn, kept as one picture: each frame only the
+// cells whose drawn content changed (or all of them after a scroll, a zoom,
+// other layers or another tile image) are drawn again, then the picture is
+// copied whole, so redrawing an unchanged view of 2500 small cells costs one
+// copy instead of 2500.
+class MapViewPicture {
+public:
+    MapViewPicture();
+    ~MapViewPicture();
+    MapViewPicture(const MapViewPicture&) = delete;
+    MapViewPicture& operator=(const MapViewPicture&) = delete;
+
+    // Draws as DrawMapCells does into target from its (0, 0). A target that
+    // still holds what the last Draw put there (pixels of its own, nothing
+    // drawn over them since) is left as it is when no cell changed.
+    void Draw(Surface& target, const MapResource& map, Surface* tiles, const MapArea& area,
+              const MapLayers& layers, MapCellCache& cache);
+    // Something was drawn over the target after Draw (an outline, a preview).
+    void Covered() { shownOn_ = nullptr; }
+
+private:
+    struct DrawnCell {
+        std::uint64_t Tiles = 0;
+        std::uint32_t Rest = 0;
+        friend bool operator==(const DrawnCell&, const DrawnCell&) = default;
+    };
+    std::unique_ptr<Surface> picture_;
+    std::vector<DrawnCell> drawn_;
+    MapArea area_;
+    MapLayers layers_;
+    const Surface* tiles_ = nullptr;
+    int tilesWidth_ = 0;
+    int tilesHeight_ = 0;
+    const void* font_ = nullptr;
+    std::uint32_t textColour_ = 0;
+    // The target that holds the picture as it is now.
+    const Surface* shownOn_ = nullptr;
 };
 
 // The nine by nine cells of map whose top-left cell is (scrollX, scrollY),

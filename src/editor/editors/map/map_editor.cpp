@@ -253,16 +253,18 @@ void MapEditor::PaintView(Control* view) {
     const MapResource* map = Map();
     if (map == nullptr || !Context().Holds(map)) {
         view->FillRect(0, 0, view->Width, view->Height, ConvertColour(0));
+        viewPicture_.Covered();
         return;
     }
     const int shown = view_.CellsShown();
-    DrawMapCells(*view, *map, TileSurface(),
-                 MapArea{view_.ScrollX(), view_.ScrollY(), shown, shown, view_.CellPixels()},
-                 Layers(), &cells_);
+    viewPicture_.Draw(*view, *map, TileSurface(),
+                      MapArea{view_.ScrollX(), view_.ScrollY(), shown, shown, view_.CellPixels()},
+                      Layers(), cells_);
     PaintOverlays(view);
 }
 
 void MapEditor::OutlineCells(Control* view, const CellRect& rect, unsigned colour) {
+    viewPicture_.Covered();
     const int size = view_.CellPixels();
     const int x = (rect.Left - view_.ScrollX()) * size;
     const int y = (rect.Top - view_.ScrollY()) * size;
@@ -287,6 +289,7 @@ void MapEditor::PaintOverlays(Control* view) {
         std::fill(halfAlpha_->Data.begin(), halfAlpha_->Data.end(), kHalfWeight);
     }
     // The block, half over the map, each cell's picture blended in.
+    viewPicture_.Covered();
     const int size = view_.CellPixels();
     const MapLayers layers = Layers();
     Surface* tiles = TileSurface();

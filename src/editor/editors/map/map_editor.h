@@ -148,6 +148,7 @@ private:
     UndoStack history_;
     MapView view_;
     MapCellCache cells_;
+    MapViewPicture viewPicture_;
     ControlRef<Panel> palette_;
     ControlRef<VScrollBar> paletteBar_;
     ControlRef<Panel> preview_;
