@@ -185,7 +185,7 @@ TEST_F(RenderCommand, AMissingMapOrTileImageIsOneLineAndNothingWritten) {
          [this] { fs::remove(run.Dir() / "quest" / "tiles.bmp"); }, 1},
         {"no arguments beyond the database", "", [] {}, 2},
         {"a cell size of 0", "TOWN out.png --cell 0", [] {}, 2},
-        {"a cell size too large for one picture", "TOWN out.png --cell 400", [] {}, 2},
+        {"a cell size too large for one picture", "TOWN out.png --cell 101", [] {}, 2},
         {"an unknown layer", "TOWN out.png --layers ground,roof", [] {}, 2},
         {"an unknown option", "TOWN out.png --zoom 2", [] {}, 2},
     };

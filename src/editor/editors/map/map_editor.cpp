@@ -157,7 +157,11 @@ bool MapEditor::BuildControls(Form& form) {
     view->MouseMoveHandler = [this](Control*, int x, int y) { ViewMoved(x, y); };
     view->MouseUpHandler = [this](Control*, int, int, int) { ViewReleased(); };
     view_.CharHandler = [this](int character) { HandleChar(character); };
-    view_.ZoomHandler = [this] { UpdateStatus(); };
+    view_.ZoomHandler = [this] {
+        // A stroke goes on in the new cell size's pixels.
+        strokeAt_.reset();
+        UpdateStatus();
+    };
 
     Panel* palette = CreatePanel(&form, kRightX, kViewY, kPaletteWidth, kPaletteHeight, true);
     VScrollBar* bar = palette ? CreateVScrollBar(&form, kRightX + kPaletteWidth, kViewY,
@@ -909,7 +913,6 @@ void MapEditor::ZoomBy(int steps) {
     int x = display.PointerX - view->AbsoluteX();
     int y = display.PointerY - view->AbsoluteY();
     if (x < 0 || y < 0 || x >= kViewPixels || y >= kViewPixels) x = y = kViewPixels / 2;
-    strokeAt_.reset();
     view_.SetZoomLevel(view_.ZoomLevel() - steps, x, y);
 }
 

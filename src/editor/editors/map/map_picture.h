@@ -18,8 +18,9 @@ class Surface;
 std::unique_ptr<Surface> RenderMapPicture(const MapResource& map, Surface* tiles,
                                           const MapLayers& layers, int cellPixels);
 
-// The largest cell size a whole-map picture can have.
-inline constexpr int kLargestPictureCell = kMaxSurfaceSide / MapResource::kColumns;
+// The largest cell size a whole-map picture can have: 5000 by 5000 pixels,
+// twice the editor's own size, keeps the picture's memory within reason.
+inline constexpr int kLargestPictureCell = 100;
 
 // Writes picture as an 8-bit RGB PNG file at path; on failure no file is left
 // and why says what went wrong.
