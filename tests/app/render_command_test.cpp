@@ -170,6 +170,15 @@ TEST_F(RenderCommand, DrawsTheLayersAskedForAtTheCellSizeAskedFor) {
     // The door's marker, without its label at this size: (5, 5) 40 by 40 scaled.
     EXPECT_EQ(picture.At(30 + 5, 5), 0x7F0000u);
     EXPECT_EQ(picture.At(30, 0), TileRgb(4));
+
+    // Every layer at full size: the sector marker and the door's label drawn too.
+    const tarn::test::RunResult all =
+        Render("TOWN all.png --layers ground,bg,fg,ceiling,attributes,sectors,walls");
+    ASSERT_EQ(all.Status, 0) << all.Err;
+    Picture every;
+    ASSERT_TRUE(ReadPng(run.PathOf("all.png"), every));
+    EXPECT_EQ(every.At(12, 12), 0x5C5C5Cu);
+    EXPECT_EQ(every.At(150 + 7, 7), 0x7F0000u);
 }
 
 TEST_F(RenderCommand, AMissingMapOrTileImageIsOneLineAndNothingWritten) {
