@@ -1,8 +1,10 @@
 // The cost of a map editor in a frame: the editor open on a map whose every
 // visible cell has four tile layers, an attribute, a sector and four walls,
-// all shown (walls with their handles), its view redrawn each frame. Counter
-// extra_frame_copies: what such a frame costs more than the same frame
-// without the editor, in copies of one frame's bytes; at 16 and 32 bits.
+// all shown (walls with their handles), its view redrawn each frame at one
+// of the zoom levels (cells of 50, 25, 12 and 9 pixels: from nine by nine
+// cells to the whole map). Counter extra_frame_copies: what such a frame
+// costs more than the same frame without the editor, in copies of one
+// frame's bytes; at 16 and 32 bits. The limit is 3 at every zoom.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -93,6 +95,7 @@ double FrameSeconds(int frames, Panel* redraw) {
 
 void BM_MapEditorFrame(benchmark::State& state) {
     const int depth = static_cast<int>(state.range(0));
+    const int zoom = static_cast<int>(state.range(1));
     const fs::path dir = fs::temp_directory_path() / "tarn_map_bench";
     fs::create_directories(dir);
     const fs::path previous = fs::current_path();
@@ -150,6 +153,8 @@ void BM_MapEditorFrame(benchmark::State& state) {
     editor->SetMode(kLayerAttributes);
     editor->SetMode(kLayerSectors);
     editor->SetMode(kLayerWalls);
+    editor->View().SetZoomLevel(zoom, 0, 0);
+    state.counters["cell_pixels"] = editor->View().CellPixels();
     Panel* view = editor->View().View();
     FrameSeconds(20, view);
     double total = 0;
@@ -170,7 +175,11 @@ void BM_MapEditorFrame(benchmark::State& state) {
     fs::remove_all(dir);
 }
 
-BENCHMARK(BM_MapEditorFrame)->Arg(16)->Arg(32)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MapEditorFrame)
+    ->ArgsProduct({{16, 32}, {0, 1, 2, 3}})
+    ->ArgNames({"depth", "zoom"})
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace tarn

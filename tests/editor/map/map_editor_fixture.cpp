@@ -103,12 +103,14 @@ void MapEditorTest::ThenOpen(MapResource& map) {
 
 int MapEditorTest::ScreenX(const MapResource& map, int column, int inX) {
     MapEditor* open = EditorOf(map);
-    return open->View().View()->AbsoluteX() + (column - open->View().ScrollX()) * 50 + inX;
+    const int size = open->View().CellPixels();
+    return open->View().View()->AbsoluteX() + (column - open->View().ScrollX()) * size + inX;
 }
 
 int MapEditorTest::ScreenY(const MapResource& map, int row, int inY) {
     MapEditor* open = EditorOf(map);
-    return open->View().View()->AbsoluteY() + (row - open->View().ScrollY()) * 50 + inY;
+    const int size = open->View().CellPixels();
+    return open->View().View()->AbsoluteY() + (row - open->View().ScrollY()) * size + inY;
 }
 
 void MapEditorTest::ThenPressCell(MapResource& map, int button, int column, int row, int inX,
@@ -210,6 +212,53 @@ void MapEditorTest::ThenCtrlKey(MapResource& map, int key, bool shift) {
     Then("release the keys", [=, this] {
         window.ReleaseKey(static_cast<std::uint32_t>(key));
         if (shift) window.ReleaseKey(platform::kKeyShift);
+        window.ReleaseKey(platform::kKeyCtrl);
+        return true;
+    });
+}
+
+void MapEditorTest::ThenKey(MapResource& map, int key) {
+    Then("key", [=, this, &map] {
+        MapEditor* open = EditorOf(map);
+        if (open == nullptr) return false;
+        Form* form = open->EditorForm();
+        designer.ClickAt(form->AbsoluteX() + 600, form->AbsoluteY() + 512);
+        window.PressKey(static_cast<std::uint32_t>(key));
+        return true;
+    });
+    Then("release the key", [=, this] {
+        window.ReleaseKey(static_cast<std::uint32_t>(key));
+        return true;
+    });
+}
+
+void MapEditorTest::ThenDragPalette(MapResource& map, int fromSquare, int toSquare) {
+    Then("drag on the palette", [=, this, &map] {
+        MapEditor* open = EditorOf(map);
+        if (open == nullptr) return false;
+        auto x = [&](int square) { return open->Palette()->AbsoluteX() + (square % 3) * 50 + 25; };
+        auto y = [&](int square) { return open->Palette()->AbsoluteY() + (square / 3) * 50 + 25; };
+        window.MoveMouse(x(fromSquare), y(fromSquare));
+        window.PressButton(0, x(fromSquare), y(fromSquare));
+        window.MoveMouse((x(fromSquare) + x(toSquare)) / 2, (y(fromSquare) + y(toSquare)) / 2);
+        window.MoveMouse(x(toSquare), y(toSquare));
+        window.ReleaseButton(0, x(toSquare), y(toSquare));
+        return true;
+    });
+}
+
+void MapEditorTest::ThenZoomWheel(MapResource& map, int notches, int viewX, int viewY) {
+    Then("ctrl and the wheel", [=, this, &map] {
+        MapEditor* open = EditorOf(map);
+        if (open == nullptr) return false;
+        const int x = open->View().View()->AbsoluteX() + viewX;
+        const int y = open->View().View()->AbsoluteY() + viewY;
+        window.MoveMouse(x, y);
+        window.PressKey(platform::kKeyCtrl);
+        window.TurnWheel(notches, x, y);
+        return true;
+    });
+    Then("release ctrl", [=, this] {
         window.ReleaseKey(platform::kKeyCtrl);
         return true;
     });

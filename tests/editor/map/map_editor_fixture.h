@@ -38,7 +38,8 @@ protected:
     // Steps that open the map's editor and wait for its form.
     void ThenOpen(MapResource& map);
 
-    // Where a position inside a cell is on screen now (the cell must be visible).
+    // Where a position inside a cell is on screen now (the cell must be
+    // visible), at the view's cell size.
     int ScreenX(const MapResource& map, int column, int inX);
     int ScreenY(const MapResource& map, int row, int inY);
     // One step: a press and release of button on a position inside a cell,
@@ -53,6 +54,13 @@ protected:
     void ThenPressButton(MapResource& map, const std::string& caption);
     // The ctrl key chord of key (Z, Y; Shift too when asked) in the map's form.
     void ThenCtrlKey(MapResource& map, int key, bool shift = false);
+    // One step: key (a tool's letter, Delete, Escape) pressed in the map's form,
+    // released a step later.
+    void ThenKey(MapResource& map, int key);
+    // One step: a left-button drag on the palette from one square to another.
+    void ThenDragPalette(MapResource& map, int fromSquare, int toSquare);
+    // One step: the pointer to a view position, the wheel turned with Ctrl held.
+    void ThenZoomWheel(MapResource& map, int notches, int viewX, int viewY);
     // Steps that wait for a form with this caption, fill the edit fields that
     // follow the given labels and press its button.
     void ThenFillForm(const std::string& caption,

@@ -46,7 +46,8 @@ TEST_F(MapEditorTest, OpensOnlyWithATileImageFromTheOptions) {
     Form* form = open->EditorForm();
     EXPECT_EQ(designer.FormTitled("Editing Map Resource \"FIRST\""), form);
     EXPECT_EQ(form->Width, 650);
-    EXPECT_EQ(form->Height, 530);
+    // Taller than the view and mode rows need, for the tool row and the status line.
+    EXPECT_EQ(form->Height, 586);
     EXPECT_EQ(open->View().View()->Width, 450);
     EXPECT_EQ(open->View().Horizontal()->Max, 41);
     EXPECT_EQ(open->View().Vertical()->PageStep, 9);
@@ -65,7 +66,9 @@ TEST_F(MapEditorTest, OpensOnlyWithATileImageFromTheOptions) {
     for (const auto& child : form->Children)
         if (child->TypeId() == kTypeButton)
             buttons.push_back(static_cast<Button*>(child.get())->Text);
-    EXPECT_EQ(buttons, (std::vector<std::string>{"Add Sector", "Close", "Fill", "Properties"}));
+    EXPECT_EQ(buttons, (std::vector<std::string>{"Add Sector", "Brush", "Rectangle fill",
+                                                 "Bucket fill", "Pick", "Select", "Close", "Fill",
+                                                 "Properties", "Export Picture..."}));
 }
 
 TEST_F(MapEditorTest, PaintsEachTileLayerWithTheLeftButtonAndClearsWithTheRight) {

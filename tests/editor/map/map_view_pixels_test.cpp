@@ -113,5 +113,46 @@ TEST_F(MapEditorTest, TheViewDrawsNoTilesOnceTheTileImageIsGone) {
     EXPECT_EQ(EditorOf(map)->TileSurface(), nullptr);
 }
 
+TEST_F(MapEditorTest, TheViewShowsEachChangeAndItsUndoAtEveryZoom) {
+    StartWithTiles();
+    MapResource& map = AddMap("FIRST");
+    map.Cell(1, 1).GroundTile = 4;
+    ThenOpen(map);
+    ThenPressPalette(map, 0, 6);
+    for (const int notches : {0, -1, -2}) {
+        if (notches != 0) ThenZoomWheel(map, -1, 0, 0);
+        auto shown = [this, &map](int column, int row) {
+            const int size = EditorOf(map)->View().CellPixels();
+            return window.PresentedRgb(ScreenX(map, column, size / 2), ScreenY(map, row, size / 2));
+        };
+        Then("the tile and an empty cell", [shown] {
+            EXPECT_TRUE(Near(shown(1, 1), test::TileColour(4)));
+            EXPECT_TRUE(Near(shown(2, 1), 0));
+            return true;
+        });
+        ThenPressCell(map, 0, 2, 1, 2, 2);
+        Then("painted", [this] {
+            // The pointer away from the cells looked at.
+            window.MoveMouse(5, 590);
+            return true;
+        });
+        Then("painted, seen", [shown] {
+            EXPECT_TRUE(Near(shown(2, 1), test::TileColour(7)));
+            return true;
+        });
+        ThenCtrlKey(map, 'Z');
+        Then("undone", [this] {
+            window.MoveMouse(5, 590);
+            return true;
+        });
+        Then("undone, seen", [shown] {
+            EXPECT_TRUE(Near(shown(2, 1), 0));
+            return true;
+        });
+    }
+    Play();
+    EXPECT_EQ(EditorOf(map)->View().CellPixels(), 12);
+}
+
 }  // namespace
 }  // namespace tarn

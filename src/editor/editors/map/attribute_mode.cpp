@@ -58,4 +58,15 @@ void AttributeMode::EditCell(MapEditor& editor, int column, int row) const {
     editor.EditCellAttribute(column, row);
 }
 
+bool AttributeMode::SameValue(const MapCell& a, const MapCell& b) const {
+    // The data an empty cell may have kept from a cleared attribute is not
+    // shown, so it divides no region.
+    return a.Attribute == b.Attribute && (a.Attribute == 0 || a.AttributeData == b.AttributeData);
+}
+
+void AttributeMode::Pick(MapEditor& editor, const MapCell& cell) const {
+    editor.SetAttributeBrush(
+        cell.Attribute, AttributeCarriesData(cell.Attribute) ? cell.AttributeData : CellBytes{});
+}
+
 }  // namespace tarn

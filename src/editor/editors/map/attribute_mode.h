@@ -26,6 +26,8 @@ public:
                      Surface* tiles) const override;
     void PalettePress(MapEditor& editor, int button, int index) const override;
     void EditCell(MapEditor& editor, int column, int row) const override;
+    bool SameValue(const MapCell& a, const MapCell& b) const override;
+    void Pick(MapEditor& editor, const MapCell& cell) const override;
 };
 
 }  // namespace tarn

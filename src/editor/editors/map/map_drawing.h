@@ -5,6 +5,9 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
+
+#include "editor/editors/map/map_geometry.h"
 
 namespace tarn {
 
@@ -40,14 +43,48 @@ inline constexpr std::uint32_t kWallColour = 0x00007F;
 
 // Tile number tile of the tile image at (x, y) of target; nothing for tile 0,
 // without an image, or beyond the image's end. keyed: the image's colour-key
-// pixels stay transparent.
-void DrawTile(Surface& target, Surface* tiles, int tile, int x, int y, bool keyed);
-// The marker of an attribute kind (nothing for 0) in the cell at (x, y).
-void DrawAttributeMarker(Surface& target, int kind, int x, int y);
+// pixels stay transparent. tiles holds cells of cellPixels (ScaledTileImage).
+void DrawTile(Surface& target, Surface* tiles, int tile, int x, int y, bool keyed,
+              int cellPixels = kCellPixels);
+// The marker of an attribute kind (nothing for 0) in the cell at (x, y); its
+// label only where a cell is large enough to hold it.
+void DrawAttributeMarker(Surface& target, int kind, int x, int y, int cellPixels = kCellPixels);
 // The marker of a sector number in the cell at (x, y).
-void DrawSectorMarker(Surface& target, int sector, int x, int y);
+void DrawSectorMarker(Surface& target, int sector, int x, int y, int cellPixels = kCellPixels);
 // The walls of a cell at (x, y); with handles, the clear walls too, shaded.
-void DrawWalls(Surface& target, std::uint8_t walls, int x, int y, bool handles);
+void DrawWalls(Surface& target, std::uint8_t walls, int x, int y, bool handles,
+               int cellPixels = kCellPixels);
+
+// The tile image with its tiles at another cell size (nearest pixel), made
+// again when the image, its size, the depth or the cell size changes. At 50
+// pixels it is the image itself.
+class ScaledTileImage {
+public:
+    ScaledTileImage();
+    ~ScaledTileImage();
+    ScaledTileImage(const ScaledTileImage&) = delete;
+    ScaledTileImage& operator=(const ScaledTileImage&) = delete;
+
+    Surface* At(Surface* tiles, int cellPixels);
+
+private:
+    std::unique_ptr<Surface> scaled_;
+    const Surface* source_ = nullptr;
+    int sourceWidth_ = 0;
+    int sourceHeight_ = 0;
+    int depth_ = 0;
+    int cellPixels_ = 0;
+};
+
+// The part of a map a drawing covers: its top-left cell, how many columns
+// and rows, and the size of a cell.
+struct MapArea {
+    int ScrollX = 0;
+    int ScrollY = 0;
+    int Columns = kViewCells;
+    int Rows = kViewCells;
+    int CellPixels = kCellPixels;
+};
 
 struct MapCell;
 
@@ -64,9 +101,10 @@ public:
     MapCellCache& operator=(const MapCellCache&) = delete;
 
     // The picture of cell as DrawMapCells draws it into target (on a black
-    // ground); none when it cannot be made.
+    // ground) with cells of cellPixels; none when it cannot be made. tiles is
+    // the tile image at 50 pixels.
     Surface* Picture(const MapCell& cell, Surface* tiles, const MapLayers& layers,
-                     const Surface& target);
+                     const Surface& target, int cellPixels = kCellPixels);
     void Clear();
     std::size_t Size() const { return pictures_.size(); }
 
@@ -88,6 +126,47 @@ private:
     int depth_ = 0;
     const void* font_ = nullptr;
     std::uint32_t textColour_ = 0;
+    int cellPixels_ = kCellPixels;
+    ScaledTileImage scaled_;
+};
+
+// A view's cells as last drawn, kept as one picture: each frame only the
+// cells whose drawn content changed (or all of them after a scroll, a zoom,
+// other layers or another tile image) are drawn again, then the picture is
+// copied whole, so redrawing an unchanged view of 2500 small cells costs one
+// copy instead of 2500.
+class MapViewPicture {
+public:
+    MapViewPicture();
+    ~MapViewPicture();
+    MapViewPicture(const MapViewPicture&) = delete;
+    MapViewPicture& operator=(const MapViewPicture&) = delete;
+
+    // Draws as DrawMapCells does into target from its (0, 0). A target that
+    // still holds what the last Draw put there (pixels of its own, nothing
+    // drawn over them since) is left as it is when no cell changed.
+    void Draw(Surface& target, const MapResource& map, Surface* tiles, const MapArea& area,
+              const MapLayers& layers, MapCellCache& cache);
+    // Something was drawn over the target after Draw (an outline, a preview).
+    void Covered() { shownOn_ = nullptr; }
+
+private:
+    struct DrawnCell {
+        std::uint64_t Tiles = 0;
+        std::uint32_t Rest = 0;
+        friend bool operator==(const DrawnCell&, const DrawnCell&) = default;
+    };
+    std::unique_ptr<Surface> picture_;
+    std::vector<DrawnCell> drawn_;
+    MapArea area_;
+    MapLayers layers_;
+    const Surface* tiles_ = nullptr;
+    int tilesWidth_ = 0;
+    int tilesHeight_ = 0;
+    const void* font_ = nullptr;
+    std::uint32_t textColour_ = 0;
+    // The target that holds the picture as it is now.
+    const Surface* shownOn_ = nullptr;
 };
 
 // The nine by nine cells of map whose top-left cell is (scrollX, scrollY),
@@ -96,6 +175,9 @@ private:
 // its attribute, its sector and its walls, as far as layers shows them.
 // Each cell on a black ground; with a cache, copied from its picture.
 void DrawMapCells(Surface& target, const MapResource& map, Surface* tiles, int scrollX, int scrollY,
+                  const MapLayers& layers, MapCellCache* cache = nullptr);
+// The same for any part of the map at any cell size.
+void DrawMapCells(Surface& target, const MapResource& map, Surface* tiles, const MapArea& area,
                   const MapLayers& layers, MapCellCache* cache = nullptr);
 
 }  // namespace tarn

@@ -3,12 +3,18 @@
 namespace tarn {
 
 std::optional<CellPoint> CellUnder(int x, int y, int scrollX, int scrollY) {
-    if (x < 0 || y < 0 || x >= kViewPixels || y >= kViewPixels) return std::nullopt;
-    const int column = scrollX + x / kCellPixels;
-    const int row = scrollY + y / kCellPixels;
+    return CellUnder(x, y, scrollX, scrollY, kCellPixels);
+}
+
+std::optional<CellPoint> CellUnder(int x, int y, int scrollX, int scrollY, int cellPixels) {
+    if (cellPixels <= 0 || x < 0 || y < 0 || x >= kViewPixels || y >= kViewPixels)
+        return std::nullopt;
+    const int column = scrollX + x / cellPixels;
+    const int row = scrollY + y / cellPixels;
     if (column < 0 || row < 0 || column >= MapResource::kColumns || row >= MapResource::kRows)
         return std::nullopt;
-    return CellPoint{column, row, x % kCellPixels, y % kCellPixels};
+    return CellPoint{column, row, x % cellPixels * kCellPixels / cellPixels,
+                     y % cellPixels * kCellPixels / cellPixels};
 }
 
 TileOrigin TileOriginOf(int tile) {

@@ -30,6 +30,28 @@ struct CellPoint {
 // (scrollX, scrollY); none outside the view.
 std::optional<CellPoint> CellUnder(int x, int y, int scrollX, int scrollY);
 
+// The sizes a cell can be drawn at in the map editor's view, largest first:
+// the last one shows every cell of the map at once.
+inline constexpr int kZoomCellPixels[] = {50, 25, 12, 9};
+inline constexpr int kZoomLevels = 4;
+// Whole cells a view of kViewPixels shows at a cell size, and the largest
+// scroll value then.
+inline constexpr int WholeCellsShown(int cellPixels) {
+    return kViewPixels / cellPixels;
+}
+inline constexpr int ScrollMaximum(int cellPixels) {
+    const int most = MapResource::kColumns - WholeCellsShown(cellPixels);
+    return most > 0 ? most : 0;
+}
+// A length of the 50-pixel cell layout at another cell size.
+inline constexpr int ScaledLength(int length, int cellPixels) {
+    return length * cellPixels / kCellPixels;
+}
+// The cell under view pixel (x, y) with cells of cellPixels; the position
+// inside the cell is given in the 50-pixel layout (wall handles keep their
+// places at every size).
+std::optional<CellPoint> CellUnder(int x, int y, int scrollX, int scrollY, int cellPixels);
+
 // The top-left corner of tile number tile (1 and up) in the tile image.
 struct TileOrigin {
     int X = 0;

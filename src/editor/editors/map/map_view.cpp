@@ -1,5 +1,7 @@
 #include "editor/editors/map/map_view.h"
 
+#include <algorithm>
+
 #include "gui/controls/panel.h"
 #include "gui/controls/scroll_bar.h"
 #include "gui/core/app_frame.h"
@@ -26,6 +28,11 @@ bool SetUpBar(ScrollBar* bar) {
 class MapViewPanel : public Panel {
 public:
     bool Paint() override { return true; }
+    void OnChar(int character) override {
+        if (Owner != nullptr && Owner->CharHandler) Owner->CharHandler(character);
+    }
+
+    MapView* Owner = nullptr;
 };
 
 }  // namespace
@@ -34,9 +41,14 @@ bool ShiftWithPointer() {
     return (GetDisplay().MouseButtons & platform::kButtonStateShift) != 0;
 }
 
+bool CtrlWithPointer() {
+    return (GetDisplay().MouseButtons & platform::kButtonStateCtrl) != 0;
+}
+
 bool MapView::Create(Control* parent, int x, int y) {
     // Pixels of its own: redrawing the cells leaves the rest of the form as it is.
     Panel* view = BuildControl<MapViewPanel>([&](MapViewPanel* panel) {
+        panel->Owner = this;
         return panel->CreateBase(parent, x, y, kViewPixels, kViewPixels, true, kControlTabGroup);
     });
     if (view == nullptr) return false;
@@ -54,7 +66,15 @@ bool MapView::Create(Control* parent, int x, int y) {
     };
     horizontal->ChangeHandler = redraw;
     vertical->ChangeHandler = redraw;
-    view->MouseWheelHandler = [this](Control*, int notches) {
+    view->MouseWheelHandler = [this](Control* v, int notches) {
+        if (CtrlWithPointer()) {
+            // Away from the designer zooms in (larger cells), about the pointer.
+            const int level = std::clamp(zoom_ - notches, 0, kZoomLevels - 1);
+            const Display& display = GetDisplay();
+            SetZoomLevel(level, display.PointerX - v->AbsoluteX(),
+                         display.PointerY - v->AbsoluteY());
+            return true;
+        }
         // Away from the designer scrolls up (or left with Shift).
         if (ShiftWithPointer()) {
             ScrollBy(-notches, 0);
@@ -77,7 +97,36 @@ int MapView::ScrollY() const {
 }
 
 std::optional<CellPoint> MapView::CellAt(int x, int y) const {
-    return CellUnder(x, y, ScrollX(), ScrollY());
+    return CellUnder(x, y, ScrollX(), ScrollY(), CellPixels());
+}
+
+int MapView::CellsShown() const {
+    return (kViewPixels + CellPixels() - 1) / CellPixels();
+}
+
+void MapView::SetZoomLevel(int level, int anchorX, int anchorY) {
+    level = std::clamp(level, 0, kZoomLevels - 1);
+    const int before = CellPixels();
+    anchorX = std::clamp(anchorX, 0, kViewPixels - 1);
+    anchorY = std::clamp(anchorY, 0, kViewPixels - 1);
+    const int column = ScrollX() + anchorX / before;
+    const int row = ScrollY() + anchorY / before;
+    zoom_ = level;
+    const int after = CellPixels();
+    const int most = ScrollMaximum(after);
+    const int page = std::max(1, std::min(WholeCellsShown(after), MapResource::kColumns));
+    if (HScrollBar* bar = horizontal_.Get()) {
+        bar->SetMax(most);
+        bar->SetPageStep(page);
+        bar->SetValue(std::clamp(column - anchorX / after, 0, most));
+    }
+    if (VScrollBar* bar = vertical_.Get()) {
+        bar->SetMax(most);
+        bar->SetPageStep(page);
+        bar->SetValue(std::clamp(row - anchorY / after, 0, most));
+    }
+    Invalidate();
+    if (ZoomHandler) ZoomHandler();
 }
 
 void MapView::ScrollBy(int columns, int rows) {

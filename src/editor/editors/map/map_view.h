@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 
 #include "editor/editors/map/map_geometry.h"
@@ -12,15 +13,17 @@ class HScrollBar;
 class Panel;
 class VScrollBar;
 
-// Whether Shift was held at the pointer event being handled (its button
-// state, not the keyboard now).
+// Whether Shift (Ctrl) was held at the pointer event being handled (its
+// button state, not the keyboard now).
 bool ShiftWithPointer();
+bool CtrlWithPointer();
 
-// The 450 by 450 panel that shows nine by nine cells of a map, with its
-// scroll bars (value: the column and row of the top-left visible cell). It
-// turns pointer positions into cells and scrolls with the bars and the wheel
-// (Shift: sideways), one cell per notch. Its owner paints it, covering the
-// whole view, and handles its presses.
+// The 450 by 450 panel that shows the cells of a map, nine by nine at the
+// largest cell size and all of them at the smallest, with its scroll bars
+// (value: the column and row of the top-left visible cell). It turns pointer
+// positions into cells, scrolls with the bars and the wheel (Shift:
+// sideways), one cell per notch, and zooms with Ctrl and the wheel. Its owner
+// paints it, covering the whole view, and handles its presses.
 class MapView {
 public:
     static constexpr int kBarThickness = 16;
@@ -36,8 +39,22 @@ public:
     VScrollBar* Vertical() const { return vertical_.Get(); }
     int ScrollX() const;
     int ScrollY() const;
+    // The size cells are drawn at now (one of kZoomCellPixels) and its place
+    // in that list (0: the largest).
+    int CellPixels() const { return kZoomCellPixels[zoom_]; }
+    int ZoomLevel() const { return zoom_; }
+    // Cells of the given size (by its place in kZoomCellPixels), keeping the
+    // cell under view pixel (anchorX, anchorY) where it is as far as the
+    // scroll ranges allow; the bars' ranges follow.
+    void SetZoomLevel(int level, int anchorX, int anchorY);
+    // Columns and rows that are at least partly shown.
+    int CellsShown() const;
     // The cell under a position in the view's pixels; none outside the view.
     std::optional<CellPoint> CellAt(int x, int y) const;
+    // After a zoom, for the owner's status line.
+    std::function<void()> ZoomHandler;
+    // Characters typed while the view has the focus ("+" and "-" zoom).
+    std::function<void(int character)> CharHandler;
     // Scrolls by whole cells, within the bars' ranges.
     void ScrollBy(int columns, int rows);
     void Invalidate() const;
@@ -46,6 +63,7 @@ private:
     ControlRef<Panel> view_;
     ControlRef<HScrollBar> horizontal_;
     ControlRef<VScrollBar> vertical_;
+    int zoom_ = 0;
 };
 
 }  // namespace tarn

@@ -2,6 +2,7 @@
 
 #include "editor/editors/map/attribute_mode.h"
 #include "editor/editors/map/map_drawing.h"
+#include "editor/editors/map/map_geometry.h"
 #include "editor/editors/map/sector_mode.h"
 #include "editor/editors/map/tile_mode.h"
 #include "editor/editors/map/wall_mode.h"
@@ -19,6 +20,18 @@ void PaintMode::DrawPreview(Surface&, const MapBrush&, const MapResource&, Surfa
 void PaintMode::PalettePress(MapEditor&, int, int) const {}
 
 void PaintMode::EditCell(MapEditor&, int, int) const {}
+
+bool PaintMode::SameValue(const MapCell&, const MapCell&) const {
+    return false;
+}
+
+void PaintMode::Pick(MapEditor&, const MapCell&) const {}
+
+int MapBrush::StampTile(int column, int row) const {
+    const int c = Columns > 0 ? ((column % Columns) + Columns) % Columns : 0;
+    const int r = Rows > 0 ? ((row % Rows) + Rows) % Rows : 0;
+    return Value + r * kTilesPerImageRow + c;
+}
 
 std::unique_ptr<PaintMode> MakePaintMode(int layer) {
     switch (layer) {

@@ -18,6 +18,14 @@ struct MapBrush {
     int Value = 0;
     CellBytes Data;
     int DataKind = 0;
+    // A stamp of tiles taken from the palette: Columns by Rows tiles of the
+    // tile image with tile Value at its top-left; 1 by 1 is one tile.
+    int Columns = 1;
+    int Rows = 1;
+
+    bool IsStamp() const { return Columns > 1 || Rows > 1; }
+    // The tile the stamp puts at (column, row) of itself, repeating beyond it.
+    int StampTile(int column, int row) const;
 };
 
 // One of the map editor's modes: how it paints a cell ("set" with the left
@@ -46,6 +54,13 @@ public:
     virtual void PalettePress(MapEditor& editor, int button, int index) const;
     // A press with Shift held on cell (column, row).
     virtual void EditCell(MapEditor& editor, int column, int row) const;
+    // Whether bucket fill sees two cells as one region in this layer; false
+    // for a layer the bucket does not fill.
+    virtual bool SameValue(const MapCell& a, const MapCell& b) const;
+    // Makes the brush the cell's value in this layer.
+    virtual void Pick(MapEditor& editor, const MapCell& cell) const;
+    // Whether the brush can be a stamp of several tiles.
+    virtual bool TakesStamps() const { return false; }
 };
 
 // The mode of a layer (MapLayer numbering).

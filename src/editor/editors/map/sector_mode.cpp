@@ -62,4 +62,12 @@ void SectorMode::EditCell(MapEditor& editor, int column, int row) const {
     if (sector < map->SectorCount()) editor.OpenSectorEditor(sector);
 }
 
+bool SectorMode::SameValue(const MapCell& a, const MapCell& b) const {
+    return a.Sector == b.Sector;
+}
+
+void SectorMode::Pick(MapEditor& editor, const MapCell& cell) const {
+    editor.SetBrushValue(cell.Sector);
+}
+
 }  // namespace tarn

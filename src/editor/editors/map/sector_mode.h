@@ -20,6 +20,8 @@ public:
     void PalettePress(MapEditor& editor, int button, int index) const override;
     // Opens the form of the cell's sector, when the map has it.
     void EditCell(MapEditor& editor, int column, int row) const override;
+    bool SameValue(const MapCell& a, const MapCell& b) const override;
+    void Pick(MapEditor& editor, const MapCell& cell) const override;
 };
 
 }  // namespace tarn

@@ -23,6 +23,18 @@ std::uint16_t& TileMode::Layer(MapCell& cell) const {
     }
 }
 
+std::uint16_t TileMode::Layer(const MapCell& cell) const {
+    return Layer(const_cast<MapCell&>(cell));
+}
+
+bool TileMode::SameValue(const MapCell& a, const MapCell& b) const {
+    return Layer(a) == Layer(b);
+}
+
+void TileMode::Pick(MapEditor& editor, const MapCell& cell) const {
+    editor.SetBrushValue(Layer(cell));
+}
+
 void TileMode::Set(MapCell& cell, const MapResource&, const MapBrush& brush, int, int) const {
     Layer(cell) = static_cast<std::uint16_t>(brush.Value);
 }

@@ -18,9 +18,13 @@ public:
     void DrawPreview(Surface& preview, const MapBrush& brush, const MapResource& map,
                      Surface* tiles) const override;
     void PalettePress(MapEditor& editor, int button, int index) const override;
+    bool SameValue(const MapCell& a, const MapCell& b) const override;
+    void Pick(MapEditor& editor, const MapCell& cell) const override;
+    bool TakesStamps() const override { return true; }
 
 private:
     std::uint16_t& Layer(MapCell& cell) const;
+    std::uint16_t Layer(const MapCell& cell) const;
 
     int layer_;
 };
