@@ -2,6 +2,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "database/game_database.h"
 #include "database/resource_factory.h"
 #include "database/scripts_resource.h"
@@ -13,6 +15,8 @@
 #include "gui/controls/label.h"
 #include "gui/controls/list_box.h"
 #include "gui/controls/screen.h"
+#include "gui/controls/scroll_bar.h"
+#include "platform/window/window_message.h"
 
 namespace tarn {
 namespace {
@@ -133,8 +137,8 @@ TEST_F(BrowserTest, GroupsExpandAndAClickedNameIsOpened) {
     ThenPress("Select");
     Then("its editor opens", [&] { return designer.FormTitled("Editing CAVE") != nullptr; });
     // A second Edit Resource of the same resource brings that editor forward.
+    // The maps are still open from the first time.
     ThenBrowse();
-    ThenClickRow("*MAPS*", true);
     ThenClickRow("CAVE", true);
     Then("one editor only", [&] {
         if (BrowserForm() != nullptr) return false;
@@ -202,8 +206,7 @@ TEST_F(BrowserTest, DeleteAsksTwiceForExportedResourcesAndKeepsTheFixedOnes) {
     ThenClickRow("*MAPS*", true);
     ThenClickRow("TOWN", true);  // opens its editor and closes the browser
     Then("editor open", [&] { return editor->Editors().Count() == 1; });
-    ThenBrowse();
-    ThenClickRow("*MAPS*", true);
+    ThenBrowse();  // the maps still open
     ThenClickRow("TOWN");
     ThenPress("Delete");
     ThenAnswer("Are you sure you want to delete resource \"TOWN\"?", "Yes");
@@ -345,6 +348,142 @@ TEST_F(BrowserTest, ScriptPickerSelectWithAnEmptyFieldStaysOpen) {
     });
     EXPECT_EQ(editor->Context().PickScript("Select a script"), std::nullopt);
     EXPECT_TRUE(window.Finished());
+}
+
+// The list follows the name field: the first name starting with the typed
+// text is selected, its group opened and scrolled into view, and the field
+// keeps what was typed. Up and Down walk the shown names and copy them.
+TEST_F(BrowserTest, TypingSelectsTheFirstNameStartingWithItAndUpDownWalkTheNames) {
+    Start();
+    for (int i = 0; i < 20; ++i) Add(ResourceType::Map, "AREA" + std::to_string(10 + i));
+    Add(ResourceType::Wav, "LANE");
+    Add(ResourceType::Wav, "LANTERN");
+    ThenBrowse();
+    // The selected row is shown: between the scroll position and the last row shown.
+    const auto shownSelected = [this](const std::string& name) {
+        const ListBox* list = BrowserList();
+        if (list->SelectedItem == nullptr || list->SelectedItem->Text != name) return false;
+        const std::vector<ListRow> rows = list->VisibleRows();
+        int row = 0;
+        while (rows[static_cast<std::size_t>(row)].Item != list->SelectedItem) ++row;
+        const int top = list->VScroll->Value;
+        return row >= top && row < top + list->Height / list->LineHeight();
+    };
+    Then("type area29", [&] {
+        designer.Type("area29");
+        return true;
+    });
+    Then("AREA29 selected and shown, the field as typed", [&] {
+        if (!shownSelected("AREA29")) return false;
+        EXPECT_GT(BrowserList()->VScroll->Value, 0);
+        EXPECT_EQ(NameField(), "area29");
+        return true;
+    });
+    Then("retype lan", [&] {
+        designer.Type("\b\b\b\b\b\blan");
+        return true;
+    });
+    Then("LANE, the first starting with it, in the opened wavs",
+         [&] { return shownSelected("LANE") && NameField() == "lan"; });
+    Then("type t", [&] {
+        designer.Type("T");
+        return true;
+    });
+    Then("LANTERN", [&] { return shownSelected("LANTERN") && NameField() == "lanT"; });
+    const std::pair<uint32_t, const char*> walk[] = {{platform::kKeyUp, "LANE"},
+                                                     {platform::kKeyUp, "AREA29"},
+                                                     {platform::kKeyDown, "LANE"},
+                                                     {platform::kKeyDown, "LANTERN"},
+                                                     {platform::kKeyDown, "GAME_SCRIPTS"}};
+    for (const auto& [key, name] : walk) {
+        Then("walk", [this, key] {
+            window.PressKey(key);
+            window.ReleaseKey(key);
+            return true;
+        });
+        Then(std::string("at ") + name, [&, name] {
+            EXPECT_EQ(NameField(), name);
+            return shownSelected(name);
+        });
+    }
+    ThenPress("Cancel");
+    Play();
+}
+
+// Select with a partial name opens the resource the list selected for it;
+// with no name starting so, the message stays.
+TEST_F(BrowserTest, SelectWithAPartialNameOpensTheSelectedMatch) {
+    Start();
+    Add(ResourceType::Map, "TOWN");
+    Add(ResourceType::Map, "TAVERN");
+    ThenBrowse();
+    Then("type ta", [&] {
+        designer.Type("ta");
+        return true;
+    });
+    Then("TAVERN selected", [&] {
+        return BrowserList()->SelectedItem != nullptr &&
+               BrowserList()->SelectedItem->Text == "TAVERN";
+    });
+    ThenPress("Select");
+    Then("TAVERN opened", [&] { return designer.FormTitled("Editing TAVERN") != nullptr; });
+    ThenBrowse();
+    Then("type t", [&] {
+        designer.Type("t");
+        return true;
+    });
+    Then("TOWN selected", [&] {
+        return BrowserList()->SelectedItem != nullptr &&
+               BrowserList()->SelectedItem->Text == "TOWN";
+    });
+    Then("type x", [&] {
+        designer.Type("x");
+        return true;
+    });
+    ThenPress("Select");
+    ThenAnswer("\"tx\" is not a valid resource!", "OK");
+    Play();
+    EXPECT_EQ(designer.FormTitled("Editing TOWN"), nullptr);
+}
+
+TEST_F(BrowserTest, ATypedPickerReturnsTheTextAsTypedWhateverTheListSelects) {
+    Start();
+    Add(ResourceType::Map, "TOWN");
+    Then("type to", [&] {
+        if (BrowserForm() == nullptr) return false;
+        designer.Type("to");
+        return true;
+    });
+    Then("TOWN selected", [&] {
+        return BrowserList()->SelectedItem != nullptr &&
+               BrowserList()->SelectedItem->Text == "TOWN";
+    });
+    ThenPress("Select");
+    EXPECT_EQ(editor->Context().PickResource("Select a Map", 1), "to");
+}
+
+TEST_F(BrowserTest, GroupsKeepTheirStateFromOneOpeningToTheNext) {
+    Start();
+    Add(ResourceType::Map, "TOWN");
+    const auto mapsOpen = [this] {
+        const std::vector<std::string> rows = Designer::Rows(BrowserList());
+        return std::find(rows.begin(), rows.end(), "TOWN") != rows.end();
+    };
+    ThenBrowse();
+    Then("closed at first", [&] { return !mapsOpen(); });
+    ThenClickRow("*MAPS*", true);
+    ThenPress("Cancel");
+    ThenBrowse();
+    Then("still open", [&] { return mapsOpen(); });
+    ThenClickRow("*MAPS*", true);
+    ThenPress("Cancel");
+    ThenBrowse();
+    Then("closed again", [&] {
+        EXPECT_FALSE(mapsOpen());
+        return true;
+    });
+    ThenPress("Cancel");
+    Play();
 }
 
 }  // namespace

@@ -19,7 +19,17 @@ constexpr uintptr_t kResourceTag = 1;
 }  // namespace
 
 ResourceBrowser::ResourceBrowser(GameDatabase& database, DatabaseCommands& commands)
-    : database_(database), commands_(commands) {}
+    : database_(database), commands_(commands) {
+    picker_.BeforeClose = [this] { RememberGroups(); };
+}
+
+void ResourceBrowser::RememberGroups() {
+    const ListBox* list = picker_.List();
+    if (list == nullptr) return;
+    for (const auto& item : list->Items) {
+        if (item->Tag == kHeaderTag) groupsOpen_[item->Text] = item->Expanded;
+    }
+}
 
 bool ResourceBrowser::Show(const std::string& title, int typeFilter) {
     if (picker_.IsShown()) return true;
@@ -42,8 +52,11 @@ void ResourceBrowser::Fill(int typeFilter) {
     } else {
         const auto types = EditableResourceTypes();
         std::vector<ListItem*> headers;
-        for (const EditableResourceType& type : types)
-            headers.push_back(list->AddItem(nullptr, type.BrowserGroup, kHeaderTag));
+        for (const EditableResourceType& type : types) {
+            ListItem* header = list->AddItem(nullptr, type.BrowserGroup, kHeaderTag);
+            if (header != nullptr) header->Expanded = groupsOpen_[type.BrowserGroup];
+            headers.push_back(header);
+        }
         for (const auto& resource : database_.Resources()) {
             ListItem* parent = nullptr;
             for (std::size_t i = 0; i < types.size(); ++i) {
