@@ -7,6 +7,7 @@
 #include "database/game_database.h"
 #include "database/resource_factory.h"
 #include "database/scripts_resource.h"
+#include "editor/forms/form_layout.h"
 #include "editor_gui_fixture.h"
 #include "gui/controls/button.h"
 #include "gui/controls/control_state.h"
@@ -480,6 +481,76 @@ TEST_F(BrowserTest, GroupsKeepTheirStateFromOneOpeningToTheNext) {
     ThenBrowse();
     Then("closed again", [&] {
         EXPECT_FALSE(mapsOpen());
+        return true;
+    });
+    ThenPress("Cancel");
+    Play();
+}
+
+TEST(PlaceNextTo, BelowTheAskerOrAboveItAndAlwaysOnScreen) {
+    struct Case {
+        const char* Where;
+        int AskerX, AskerY, AskerHeight;
+        int X, Y;
+    };
+    // A window of 300 by 350 on a screen of 800 by 600, next to a box 80 wide.
+    const Case cases[] = {
+        {"top left: below", 0, 0, 24, 0, 24},
+        {"room below just so", 100, 226, 24, 100, 250},
+        {"one pixel short above, none below: as low as fits", 100, 349, 24, 100, 250},
+        {"room above just so", 100, 350, 24, 100, 0},
+        {"no room below, room above", 100, 377, 24, 100, 27},
+        {"bottom edge: above", 100, 576, 24, 100, 226},
+        {"right edge: kept on screen", 780, 100, 24, 500, 124},
+        {"left of the screen: kept on it", -40, 100, 24, 0, 124},
+        {"no room either way: as low as fits", 100, 300, 24, 100, 250},
+    };
+    for (const Case& c : cases) {
+        const WindowPlace place =
+            PlaceNextTo(c.AskerX, c.AskerY, 80, c.AskerHeight, 300, 350, 800, 600);
+        EXPECT_EQ(place.X, c.X) << c.Where;
+        EXPECT_EQ(place.Y, c.Y) << c.Where;
+    }
+}
+
+// A picker asked for by a button opens next to that button, wherever on the
+// screen the button is; asked for from the menu, it is centred.
+TEST_F(BrowserTest, APickerOpensNextToTheButtonThatAskedForIt) {
+    Start();
+    struct Case {
+        int FormX, FormY;
+        bool Above;
+    };
+    for (const Case c : {Case{0, 40, false}, Case{500, 560, true}, Case{720, 100, false}}) {
+        Form* asking = CreateForm(GetScreen(), c.FormX, c.FormY, 80, 40);
+        ASSERT_NE(asking, nullptr);
+        Button* select = CreateButton(asking, 0, 24, 80, 16);
+        ASSERT_NE(select, nullptr);
+        SetFocus(select);
+        Then("placed", [&, c, select] {
+            const Form* picker = BrowserForm();
+            if (picker == nullptr) return false;
+            const int screenW = GetScreen()->Width;
+            const int screenH = GetScreen()->Height;
+            EXPECT_GE(picker->X, 0);
+            EXPECT_GE(picker->Y, 0);
+            EXPECT_LE(picker->X + picker->Width, screenW);
+            EXPECT_LE(picker->Y + picker->Height, screenH);
+            if (c.Above) {
+                EXPECT_EQ(picker->Y + picker->Height, select->AbsoluteY()) << c.FormY;
+            } else {
+                EXPECT_EQ(picker->Y, select->AbsoluteY() + select->Height) << c.FormY;
+            }
+            EXPECT_EQ(picker->X, std::min(select->AbsoluteX(), screenW - picker->Width));
+            return true;
+        });
+        ThenPress("Cancel");
+        EXPECT_EQ(editor->Context().PickResource("Select a Map", 1), std::nullopt);
+        asking->Destroy();
+    }
+    ThenBrowse();
+    Then("centred", [&] {
+        EXPECT_EQ(BrowserForm()->X, (GetScreen()->Width - BrowserForm()->Width) / 2);
         return true;
     });
     ThenPress("Cancel");

@@ -49,7 +49,17 @@ bool ListPicker::Open(const ListPickerLayout& layout, const std::string& title,
                       std::span<const ListPickerButton> extraButtons) {
     picked_.reset();
     Form* form = nullptr;
-    if (layout.Centred) {
+    const Control* asker = layout.NextToAsker ? GetFocus() : nullptr;
+    bool inForm = false;
+    for (const Control* c = asker; c != nullptr && !inForm; c = c->Parent) inForm = c->IsForm();
+    Screen* screen = GetScreen();
+    if (inForm && screen != nullptr) {
+        const WindowPlace place =
+            PlaceNextTo(asker->AbsoluteX(), asker->AbsoluteY(), asker->Width, asker->Height,
+                        layout.Width, layout.Height, screen->Width, screen->Height);
+        form = CreateForm(screen, place.X, place.Y, layout.Width, layout.Height);
+        if (form != nullptr) form->SetTitle(title.c_str());
+    } else if (layout.Centred) {
         form = CreateCentredForm(layout.Width, layout.Height, title);
     } else if (Screen* screen = GetScreen()) {
         form = CreateForm(screen, layout.X, layout.Y, layout.Width, layout.Height);

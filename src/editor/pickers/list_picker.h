@@ -17,6 +17,9 @@ class ListItem;
 // Where a picker's form and its controls stand.
 struct ListPickerLayout {
     bool Centred = true;  // else at (X, Y)
+    // Next to the control of a form that has the focus when the picker
+    // opens (the field or button that asked), when there is one.
+    bool NextToAsker = false;
     int X = 0;
     int Y = 0;
     int Width = 300;

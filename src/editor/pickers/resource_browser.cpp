@@ -37,7 +37,9 @@ bool ResourceBrowser::Show(const std::string& title, int typeFilter) {
         {"Rename", [this] { Rename(); }},
         {"Delete", [this] { Delete(); }},
     }};
-    if (!picker_.Open(ListPickerLayout{}, title, buttons)) return false;
+    ListPickerLayout layout;
+    layout.NextToAsker = true;
+    if (!picker_.Open(layout, title, buttons)) return false;
     Fill(typeFilter);
     return true;
 }
