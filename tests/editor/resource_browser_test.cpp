@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "database/game_database.h"
 #include "database/resource_factory.h"
@@ -551,6 +552,51 @@ TEST_F(BrowserTest, APickerOpensNextToTheButtonThatAskedForIt) {
     ThenBrowse();
     Then("centred", [&] {
         EXPECT_EQ(BrowserForm()->X, (GetScreen()->Width - BrowserForm()->Width) / 2);
+        return true;
+    });
+    ThenPress("Cancel");
+    Play();
+}
+
+// Relative luminance of a 0xRRGGBB colour, and the contrast ratio of two.
+double Luminance(uint32_t rgb) {
+    const auto channel = [](uint32_t value) {
+        const double c = static_cast<double>(value & 0xFF) / 255.0;
+        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(rgb >> 16) + 0.7152 * channel(rgb >> 8) + 0.0722 * channel(rgb);
+}
+
+// The contrast of a drawn row: its lightest pixel (the text) against the
+// brighter quarter of its pixels (the background at its lightest, the text's
+// few pixels left out).
+double RowContrast(const platform::HeadlessWindow& window, const ListBox& list, int row) {
+    std::vector<double> seen;
+    const int top = list.AbsoluteY() + 2 + row * list.LineHeight();
+    for (int y = top; y < top + list.LineHeight(); ++y) {
+        for (int x = list.AbsoluteX() + 2; x < list.AbsoluteX() + list.Width - 20; ++x)
+            seen.push_back(Luminance(window.PresentedRgb(x, y)));
+    }
+    std::sort(seen.begin(), seen.end());
+    const double text = seen.back();
+    const double ground = seen[seen.size() * 3 / 4];
+    return (text + 0.05) / (ground + 0.05);
+}
+
+TEST_F(BrowserTest, GroupHeadersAndNamesAreDrawnAtAContrastOfAtLeastFourAndAHalf) {
+    Start();
+    Add(ResourceType::Map, "TOWN");
+    ThenBrowse();
+    ThenClickRow("*MAPS*", true);
+    Then("read the rows", [&] {
+        const std::vector<std::string> rows = Designer::Rows(BrowserList());
+        for (const char* name : {"*CLASSES*", "*MAPS*", "TOWN", "GAME_OPTIONS"}) {
+            const auto at = std::find(rows.begin(), rows.end(), name);
+            if (at == rows.end()) return false;
+            const double contrast =
+                RowContrast(window, *BrowserList(), static_cast<int>(at - rows.begin()));
+            EXPECT_GE(contrast, 4.5) << name;
+        }
         return true;
     });
     ThenPress("Cancel");

@@ -8,6 +8,7 @@
 #include "editor/shell/editor_table.h"
 #include "gui/controls/edit_field.h"
 #include "gui/controls/list_box.h"
+#include "gui/core/display.h"
 
 namespace tarn {
 
@@ -15,6 +16,7 @@ namespace {
 
 constexpr uintptr_t kHeaderTag = 0;
 constexpr uintptr_t kResourceTag = 1;
+constexpr uint32_t kHeaderColour = 0x0080FFFF;  // 0x00BBGGRR
 
 }  // namespace
 
@@ -40,6 +42,9 @@ bool ResourceBrowser::Show(const std::string& title, int typeFilter) {
     ListPickerLayout layout;
     layout.NextToAsker = true;
     if (!picker_.Open(layout, title, buttons)) return false;
+    // Group headers in light yellow: the list's own folder blue is hard to
+    // read on the dark form texture.
+    if (ListBox* list = picker_.List()) list->FolderColour = ConvertColour(kHeaderColour);
     Fill(typeFilter);
     return true;
 }
