@@ -32,6 +32,11 @@ bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
     return true;
 }
 
+bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
+    return text.size() >= prefix.size() &&
+           EqualsIgnoringCase(text.substr(0, prefix.size()), prefix);
+}
+
 std::size_t NameHash::operator()(std::string_view name) const {
     // FNV-1a over the upper-cased bytes.
     std::size_t hash = 14695981039346656037ull;

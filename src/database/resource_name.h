@@ -11,6 +11,7 @@ namespace tarn {
 std::string UpperAscii(std::string_view text);
 std::string LowerAscii(std::string_view text);
 bool EqualsIgnoringCase(std::string_view a, std::string_view b);
+bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix);
 
 // Hash and equality that ignore ASCII letter case, for name indexes that are
 // searched with any string_view without building an upper-case copy.

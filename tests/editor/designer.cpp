@@ -204,4 +204,12 @@ bool Designer::ClickRow(ListBox* list, const std::string& text, bool twice) {
     return false;
 }
 
+bool Designer::OpenGroup(ListBox* list, const std::string& text) {
+    if (list == nullptr) return false;
+    for (const ListRow& row : list->VisibleRows()) {
+        if (row.Item->Text == text && row.Item->Expanded) return true;
+    }
+    return ClickRow(list, text, true);
+}
+
 }  // namespace tarn::test

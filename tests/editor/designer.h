@@ -55,6 +55,9 @@ public:
     static std::vector<std::string> Rows(const ListBox* list);
     // Clicks (or double-clicks) the visible row with this text.
     bool ClickRow(ListBox* list, const std::string& text, bool twice = false);
+    // Opens the group row with this text by a double click, unless it is
+    // open already (groups stay open from one showing to the next).
+    bool OpenGroup(ListBox* list, const std::string& text);
     // The texts of the labels of a form other than its title.
     static std::vector<std::string> Labels(const Form* form);
 

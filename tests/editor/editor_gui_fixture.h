@@ -13,6 +13,19 @@
 
 namespace tarn::test {
 
+// Windows a designer opens from the menus over an editor and closes again
+// without touching the editor.
+enum class PassingWindow {
+    SaveAndItsMessage,  // File > Save Database, its message answered "OK"
+    NameBoxEscaped,     // Resource > New Resource > Map, its name box left by Escape
+    BrowserEscaped,     // Resource > Edit Resource, left by Escape
+    InfoFormClosed,     // File > Database Info, its "Close" pressed
+};
+inline constexpr PassingWindow kPassingWindows[] = {
+    PassingWindow::SaveAndItsMessage, PassingWindow::NameBoxEscaped, PassingWindow::BrowserEscaped,
+    PassingWindow::InfoFormClosed};
+const char* NameOf(PassingWindow kind);
+
 class EditorGuiTest : public testing::Test {
 protected:
     void SetUp() override;
@@ -32,6 +45,12 @@ protected:
                     const std::string& typed = "");
     // Steps that open a menu and choose items along a path, e.g. {"File", "Open Database"}.
     void ThenChoose(std::initializer_list<std::string> path);
+    // Steps that open a window of this kind and close it again.
+    void ThenOpenAndClose(PassingWindow kind);
+    // One key press (and its release) wherever the focus is.
+    void ThenKey(uint32_t key);
+    // Ctrl (and Shift) with key wherever the focus is: nothing is clicked first.
+    void ThenChord(uint32_t key, bool shift = false);
 
     GameDatabase& Database() { return editor->Database(); }
     // Leftmost column with label-white pixels in the label box at the top right.

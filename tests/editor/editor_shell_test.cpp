@@ -10,6 +10,7 @@
 #include "gui/controls/screen.h"
 #include "gui/core/display.h"
 #include "gui/core/font.h"
+#include "platform/window/window_message.h"
 
 namespace tarn {
 namespace {
@@ -232,6 +233,20 @@ TEST_F(EditorStartTest, ADisplayThatCannotStartEndsWithBothMessages) {
     EXPECT_EQ(boxes[2].Caption, kEditorTitle);
     EXPECT_EQ(boxes[2].Text,
               "There were one or more errors while loading-- the program will now terminate.");
+}
+
+TEST_F(EditorGuiTest, EscapeAndEnterCloseDatabaseInfo) {
+    Start();
+    for (const uint32_t key : {platform::kKeyEscape, platform::kKeyEnter}) {
+        ThenChoose({"File", "Database Info"});
+        Then("shown", [this] { return designer.FormTitled("Database Info") != nullptr; });
+        ThenKey(key);
+        Then("closed", [this, key] {
+            EXPECT_EQ(designer.FormTitled("Database Info"), nullptr) << key;
+            return true;
+        });
+    }
+    Play();
 }
 
 }  // namespace

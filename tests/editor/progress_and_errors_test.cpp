@@ -12,6 +12,7 @@
 #include "gui/controls/label.h"
 #include "gui/controls/list_box.h"
 #include "gui/controls/screen.h"
+#include "platform/window/window_message.h"
 
 namespace tarn {
 namespace {
@@ -148,6 +149,24 @@ TEST_F(ProgressAndErrorsTest, CheckForErrorsListsAClassWithoutSpritesAndOpensIts
     ThenChoose({"Resource", "Check for Errors"});
     Then("no errors",
          [&] { return !editor->Errors().IsShown() && designer.Dialogue() == nullptr; });
+    Play();
+}
+
+TEST_F(ProgressAndErrorsTest, EscapeAndEnterCloseTheErrorsList) {
+    Start();
+    ErrorsList& errors = editor->Errors();
+    for (const uint32_t key : {platform::kKeyEscape, platform::kKeyEnter}) {
+        Then("a problem listed", [&] {
+            errors.AddLine("TOWN: something", nullptr);
+            SetFocus(errors.List());
+            return errors.IsShown();
+        });
+        ThenKey(key);
+        Then("closed", [&errors, key] {
+            EXPECT_FALSE(errors.IsShown()) << key;
+            return true;
+        });
+    }
     Play();
 }
 

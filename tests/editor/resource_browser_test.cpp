@@ -2,9 +2,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "database/game_database.h"
 #include "database/resource_factory.h"
 #include "database/scripts_resource.h"
+#include "editor/forms/form_layout.h"
 #include "editor_gui_fixture.h"
 #include "gui/controls/button.h"
 #include "gui/controls/control_state.h"
@@ -13,6 +17,8 @@
 #include "gui/controls/label.h"
 #include "gui/controls/list_box.h"
 #include "gui/controls/screen.h"
+#include "gui/controls/scroll_bar.h"
+#include "platform/window/window_message.h"
 
 namespace tarn {
 namespace {
@@ -133,8 +139,8 @@ TEST_F(BrowserTest, GroupsExpandAndAClickedNameIsOpened) {
     ThenPress("Select");
     Then("its editor opens", [&] { return designer.FormTitled("Editing CAVE") != nullptr; });
     // A second Edit Resource of the same resource brings that editor forward.
+    // The maps are still open from the first time.
     ThenBrowse();
-    ThenClickRow("*MAPS*", true);
     ThenClickRow("CAVE", true);
     Then("one editor only", [&] {
         if (BrowserForm() != nullptr) return false;
@@ -202,8 +208,7 @@ TEST_F(BrowserTest, DeleteAsksTwiceForExportedResourcesAndKeepsTheFixedOnes) {
     ThenClickRow("*MAPS*", true);
     ThenClickRow("TOWN", true);  // opens its editor and closes the browser
     Then("editor open", [&] { return editor->Editors().Count() == 1; });
-    ThenBrowse();
-    ThenClickRow("*MAPS*", true);
+    ThenBrowse();  // the maps still open
     ThenClickRow("TOWN");
     ThenPress("Delete");
     ThenAnswer("Are you sure you want to delete resource \"TOWN\"?", "Yes");
@@ -345,6 +350,257 @@ TEST_F(BrowserTest, ScriptPickerSelectWithAnEmptyFieldStaysOpen) {
     });
     EXPECT_EQ(editor->Context().PickScript("Select a script"), std::nullopt);
     EXPECT_TRUE(window.Finished());
+}
+
+// The list follows the name field: the first name starting with the typed
+// text is selected, its group opened and scrolled into view, and the field
+// keeps what was typed. Up and Down walk the shown names and copy them.
+TEST_F(BrowserTest, TypingSelectsTheFirstNameStartingWithItAndUpDownWalkTheNames) {
+    Start();
+    for (int i = 0; i < 20; ++i) Add(ResourceType::Map, "AREA" + std::to_string(10 + i));
+    Add(ResourceType::Wav, "LANE");
+    Add(ResourceType::Wav, "LANTERN");
+    ThenBrowse();
+    // The selected row is shown: between the scroll position and the last row shown.
+    const auto shownSelected = [this](const std::string& name) {
+        const ListBox* list = BrowserList();
+        if (list->SelectedItem == nullptr || list->SelectedItem->Text != name) return false;
+        const std::vector<ListRow> rows = list->VisibleRows();
+        int row = 0;
+        while (rows[static_cast<std::size_t>(row)].Item != list->SelectedItem) ++row;
+        const int top = list->VScroll->Value;
+        return row >= top && row < top + list->Height / list->LineHeight();
+    };
+    Then("type area29", [&] {
+        designer.Type("area29");
+        return true;
+    });
+    Then("AREA29 selected and shown, the field as typed", [&] {
+        if (!shownSelected("AREA29")) return false;
+        EXPECT_GT(BrowserList()->VScroll->Value, 0);
+        EXPECT_EQ(NameField(), "area29");
+        return true;
+    });
+    Then("retype lan", [&] {
+        designer.Type("\b\b\b\b\b\blan");
+        return true;
+    });
+    Then("LANE, the first starting with it, in the opened wavs",
+         [&] { return shownSelected("LANE") && NameField() == "lan"; });
+    Then("type t", [&] {
+        designer.Type("T");
+        return true;
+    });
+    Then("LANTERN", [&] { return shownSelected("LANTERN") && NameField() == "lanT"; });
+    const std::pair<uint32_t, const char*> walk[] = {{platform::kKeyUp, "LANE"},
+                                                     {platform::kKeyUp, "AREA29"},
+                                                     {platform::kKeyDown, "LANE"},
+                                                     {platform::kKeyDown, "LANTERN"},
+                                                     {platform::kKeyDown, "GAME_SCRIPTS"}};
+    for (const auto& [key, name] : walk) {
+        Then("walk", [this, key] {
+            window.PressKey(key);
+            window.ReleaseKey(key);
+            return true;
+        });
+        Then(std::string("at ") + name, [&, name] {
+            EXPECT_EQ(NameField(), name);
+            return shownSelected(name);
+        });
+    }
+    ThenPress("Cancel");
+    Play();
+}
+
+// Select with a partial name opens the resource the list selected for it;
+// with no name starting so, the message stays.
+TEST_F(BrowserTest, SelectWithAPartialNameOpensTheSelectedMatch) {
+    Start();
+    Add(ResourceType::Map, "TOWN");
+    Add(ResourceType::Map, "TAVERN");
+    ThenBrowse();
+    Then("type ta", [&] {
+        designer.Type("ta");
+        return true;
+    });
+    Then("TAVERN selected", [&] {
+        return BrowserList()->SelectedItem != nullptr &&
+               BrowserList()->SelectedItem->Text == "TAVERN";
+    });
+    ThenPress("Select");
+    Then("TAVERN opened", [&] { return designer.FormTitled("Editing TAVERN") != nullptr; });
+    ThenBrowse();
+    Then("type t", [&] {
+        designer.Type("t");
+        return true;
+    });
+    Then("TOWN selected", [&] {
+        return BrowserList()->SelectedItem != nullptr &&
+               BrowserList()->SelectedItem->Text == "TOWN";
+    });
+    Then("type x", [&] {
+        designer.Type("x");
+        return true;
+    });
+    ThenPress("Select");
+    ThenAnswer("\"tx\" is not a valid resource!", "OK");
+    Play();
+    EXPECT_EQ(designer.FormTitled("Editing TOWN"), nullptr);
+}
+
+TEST_F(BrowserTest, ATypedPickerReturnsTheTextAsTypedWhateverTheListSelects) {
+    Start();
+    Add(ResourceType::Map, "TOWN");
+    Then("type to", [&] {
+        if (BrowserForm() == nullptr) return false;
+        designer.Type("to");
+        return true;
+    });
+    Then("TOWN selected", [&] {
+        return BrowserList()->SelectedItem != nullptr &&
+               BrowserList()->SelectedItem->Text == "TOWN";
+    });
+    ThenPress("Select");
+    EXPECT_EQ(editor->Context().PickResource("Select a Map", 1), "to");
+}
+
+TEST_F(BrowserTest, GroupsKeepTheirStateFromOneOpeningToTheNext) {
+    Start();
+    Add(ResourceType::Map, "TOWN");
+    const auto mapsOpen = [this] {
+        const std::vector<std::string> rows = Designer::Rows(BrowserList());
+        return std::find(rows.begin(), rows.end(), "TOWN") != rows.end();
+    };
+    ThenBrowse();
+    Then("closed at first", [&] { return !mapsOpen(); });
+    ThenClickRow("*MAPS*", true);
+    ThenPress("Cancel");
+    ThenBrowse();
+    Then("still open", [&] { return mapsOpen(); });
+    ThenClickRow("*MAPS*", true);
+    ThenPress("Cancel");
+    ThenBrowse();
+    Then("closed again", [&] {
+        EXPECT_FALSE(mapsOpen());
+        return true;
+    });
+    ThenPress("Cancel");
+    Play();
+}
+
+TEST(PlaceNextTo, BelowTheAskerOrAboveItAndAlwaysOnScreen) {
+    struct Case {
+        const char* Where;
+        int AskerX, AskerY, AskerHeight;
+        int X, Y;
+    };
+    // A window of 300 by 350 on a screen of 800 by 600, next to a box 80 wide.
+    const Case cases[] = {
+        {"top left: below", 0, 0, 24, 0, 24},
+        {"room below just so", 100, 226, 24, 100, 250},
+        {"one pixel short above, none below: as low as fits", 100, 349, 24, 100, 250},
+        {"room above just so", 100, 350, 24, 100, 0},
+        {"no room below, room above", 100, 377, 24, 100, 27},
+        {"bottom edge: above", 100, 576, 24, 100, 226},
+        {"right edge: kept on screen", 780, 100, 24, 500, 124},
+        {"left of the screen: kept on it", -40, 100, 24, 0, 124},
+        {"no room either way: as low as fits", 100, 300, 24, 100, 250},
+    };
+    for (const Case& c : cases) {
+        const WindowPlace place =
+            PlaceNextTo(c.AskerX, c.AskerY, 80, c.AskerHeight, 300, 350, 800, 600);
+        EXPECT_EQ(place.X, c.X) << c.Where;
+        EXPECT_EQ(place.Y, c.Y) << c.Where;
+    }
+}
+
+// A picker asked for by a button opens next to that button, wherever on the
+// screen the button is; asked for from the menu, it is centred.
+TEST_F(BrowserTest, APickerOpensNextToTheButtonThatAskedForIt) {
+    Start();
+    struct Case {
+        int FormX, FormY;
+        bool Above;
+    };
+    for (const Case c : {Case{0, 40, false}, Case{500, 560, true}, Case{720, 100, false}}) {
+        Form* asking = CreateForm(GetScreen(), c.FormX, c.FormY, 80, 40);
+        ASSERT_NE(asking, nullptr);
+        Button* select = CreateButton(asking, 0, 24, 80, 16);
+        ASSERT_NE(select, nullptr);
+        SetFocus(select);
+        Then("placed", [&, c, select] {
+            const Form* picker = BrowserForm();
+            if (picker == nullptr) return false;
+            const int screenW = GetScreen()->Width;
+            const int screenH = GetScreen()->Height;
+            EXPECT_GE(picker->X, 0);
+            EXPECT_GE(picker->Y, 0);
+            EXPECT_LE(picker->X + picker->Width, screenW);
+            EXPECT_LE(picker->Y + picker->Height, screenH);
+            if (c.Above) {
+                EXPECT_EQ(picker->Y + picker->Height, select->AbsoluteY()) << c.FormY;
+            } else {
+                EXPECT_EQ(picker->Y, select->AbsoluteY() + select->Height) << c.FormY;
+            }
+            EXPECT_EQ(picker->X, std::min(select->AbsoluteX(), screenW - picker->Width));
+            return true;
+        });
+        ThenPress("Cancel");
+        EXPECT_EQ(editor->Context().PickResource("Select a Map", 1), std::nullopt);
+        asking->Destroy();
+    }
+    ThenBrowse();
+    Then("centred", [&] {
+        EXPECT_EQ(BrowserForm()->X, (GetScreen()->Width - BrowserForm()->Width) / 2);
+        return true;
+    });
+    ThenPress("Cancel");
+    Play();
+}
+
+// Relative luminance of a 0xRRGGBB colour, and the contrast ratio of two.
+double Luminance(uint32_t rgb) {
+    const auto channel = [](uint32_t value) {
+        const double c = static_cast<double>(value & 0xFF) / 255.0;
+        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(rgb >> 16) + 0.7152 * channel(rgb >> 8) + 0.0722 * channel(rgb);
+}
+
+// The contrast of a drawn row: its lightest pixel (the text) against the
+// brighter quarter of its pixels (the background at its lightest, the text's
+// few pixels left out).
+double RowContrast(const platform::HeadlessWindow& window, const ListBox& list, int row) {
+    std::vector<double> seen;
+    const int top = list.AbsoluteY() + 2 + row * list.LineHeight();
+    for (int y = top; y < top + list.LineHeight(); ++y) {
+        for (int x = list.AbsoluteX() + 2; x < list.AbsoluteX() + list.Width - 20; ++x)
+            seen.push_back(Luminance(window.PresentedRgb(x, y)));
+    }
+    std::sort(seen.begin(), seen.end());
+    const double text = seen.back();
+    const double ground = seen[seen.size() * 3 / 4];
+    return (text + 0.05) / (ground + 0.05);
+}
+
+TEST_F(BrowserTest, GroupHeadersAndNamesAreDrawnAtAContrastOfAtLeastFourAndAHalf) {
+    Start();
+    Add(ResourceType::Map, "TOWN");
+    ThenBrowse();
+    ThenClickRow("*MAPS*", true);
+    Then("read the rows", [&] {
+        const std::vector<std::string> rows = Designer::Rows(BrowserList());
+        for (const char* name : {"*CLASSES*", "*MAPS*", "TOWN", "GAME_OPTIONS"}) {
+            const auto at = std::find(rows.begin(), rows.end(), name);
+            if (at == rows.end()) return false;
+            const double contrast =
+                RowContrast(window, *BrowserList(), static_cast<int>(at - rows.begin()));
+            EXPECT_GE(contrast, 4.5) << name;
+        }
+        return true;
+    });
+    ThenPress("Cancel");
+    Play();
 }
 
 }  // namespace

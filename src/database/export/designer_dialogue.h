@@ -39,6 +39,9 @@ public:
 
     // A Yes/No question; true for Yes.
     virtual bool AskYesNo(const std::string& question) = 0;
+    // A Yes/No question whose Yes destroys work (a deletion, a fill over a
+    // whole layer): a dialogue with a default answer makes it No.
+    virtual bool AskDestructive(const std::string& question) { return AskYesNo(question); }
     // A Yes/No/Cancel question. A dialogue that offers no Cancel answers it
     // as a Yes/No question.
     virtual DesignerAnswer AskYesNoCancel(const std::string& question) {

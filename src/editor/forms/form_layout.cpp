@@ -1,5 +1,7 @@
 #include "editor/forms/form_layout.h"
 
+#include <algorithm>
+
 #include "gui/controls/button.h"
 #include "gui/controls/control_state.h"
 #include "gui/controls/form.h"
@@ -15,6 +17,21 @@ Form* CreateCentredForm(int width, int height, const std::string& caption) {
     if (form == nullptr) return nullptr;
     form->SetTitle(caption.c_str());
     return form;
+}
+
+WindowPlace PlaceNextTo(int askerX, int askerY, int, int askerHeight, int width, int height,
+                        int screenWidth, int screenHeight) {
+    WindowPlace place;
+    place.X = std::clamp(askerX, 0, std::max(0, screenWidth - width));
+    const int below = askerY + askerHeight;
+    if (below + height <= screenHeight) {
+        place.Y = std::max(0, below);
+    } else if (askerY - height >= 0) {
+        place.Y = askerY - height;
+    } else {
+        place.Y = std::clamp(below, 0, std::max(0, screenHeight - height));
+    }
+    return place;
 }
 
 Button* CreateCaptionedButton(Control* parent, int x, int y, int width, int height,

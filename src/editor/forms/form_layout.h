@@ -13,6 +13,17 @@ class Form;
 // cannot be made (or there is no screen).
 Form* CreateCentredForm(int width, int height, const std::string& caption);
 
+// Where a window of width by height goes next to the control that asked for
+// it (its screen box at askerX, askerY, askerWidth by askerHeight): below it,
+// or above it when there is no room below, and always wholly on a screen of
+// screenWidth by screenHeight.
+struct WindowPlace {
+    int X = 0;
+    int Y = 0;
+};
+WindowPlace PlaceNextTo(int askerX, int askerY, int askerWidth, int askerHeight, int width,
+                        int height, int screenWidth, int screenHeight);
+
 // A button with a caption and a click handler; none when it cannot be made.
 Button* CreateCaptionedButton(Control* parent, int x, int y, int width, int height,
                               const char* caption, ControlHandler onClick);

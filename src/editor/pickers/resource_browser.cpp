@@ -8,6 +8,7 @@
 #include "editor/shell/editor_table.h"
 #include "gui/controls/edit_field.h"
 #include "gui/controls/list_box.h"
+#include "gui/core/display.h"
 
 namespace tarn {
 
@@ -15,11 +16,22 @@ namespace {
 
 constexpr uintptr_t kHeaderTag = 0;
 constexpr uintptr_t kResourceTag = 1;
+constexpr uint32_t kHeaderColour = 0x0080FFFF;  // 0x00BBGGRR
 
 }  // namespace
 
 ResourceBrowser::ResourceBrowser(GameDatabase& database, DatabaseCommands& commands)
-    : database_(database), commands_(commands) {}
+    : database_(database), commands_(commands) {
+    picker_.BeforeClose = [this] { RememberGroups(); };
+}
+
+void ResourceBrowser::RememberGroups() {
+    const ListBox* list = picker_.List();
+    if (list == nullptr) return;
+    for (const auto& item : list->Items) {
+        if (item->Tag == kHeaderTag) groupsOpen_[item->Text] = item->Expanded;
+    }
+}
 
 bool ResourceBrowser::Show(const std::string& title, int typeFilter) {
     if (picker_.IsShown()) return true;
@@ -27,7 +39,12 @@ bool ResourceBrowser::Show(const std::string& title, int typeFilter) {
         {"Rename", [this] { Rename(); }},
         {"Delete", [this] { Delete(); }},
     }};
-    if (!picker_.Open(ListPickerLayout{}, title, buttons)) return false;
+    ListPickerLayout layout;
+    layout.NextToAsker = true;
+    if (!picker_.Open(layout, title, buttons)) return false;
+    // Group headers in light yellow: the list's own folder blue is hard to
+    // read on the dark form texture.
+    if (ListBox* list = picker_.List()) list->FolderColour = ConvertColour(kHeaderColour);
     Fill(typeFilter);
     return true;
 }
@@ -42,8 +59,11 @@ void ResourceBrowser::Fill(int typeFilter) {
     } else {
         const auto types = EditableResourceTypes();
         std::vector<ListItem*> headers;
-        for (const EditableResourceType& type : types)
-            headers.push_back(list->AddItem(nullptr, type.BrowserGroup, kHeaderTag));
+        for (const EditableResourceType& type : types) {
+            ListItem* header = list->AddItem(nullptr, type.BrowserGroup, kHeaderTag);
+            if (header != nullptr) header->Expanded = groupsOpen_[type.BrowserGroup];
+            headers.push_back(header);
+        }
         for (const auto& resource : database_.Resources()) {
             ListItem* parent = nullptr;
             for (std::size_t i = 0; i < types.size(); ++i) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <optional>
 #include <string>
 
@@ -30,6 +31,8 @@ public:
     Form* BrowserForm() const { return picker_.PickerForm(); }
     ListBox* List() const { return picker_.List(); }
     EditField* NameField() const { return picker_.NameField(); }
+    // The name item selected when Select took the typed name, or none.
+    const std::optional<std::string>& SelectedAtPick() const { return picker_.SelectedAtPick(); }
 
     void Select() { picker_.Select(); }
     void Cancel() { picker_.Cancel(); }
@@ -38,10 +41,13 @@ public:
 
 private:
     void Fill(int typeFilter);
+    void RememberGroups();
 
     GameDatabase& database_;
     DatabaseCommands& commands_;
     ListPicker picker_;
+    // Each group's open or closed state, kept from one showing to the next.
+    std::map<std::string, bool> groupsOpen_;
 };
 
 }  // namespace tarn

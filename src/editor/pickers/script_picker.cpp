@@ -13,6 +13,7 @@ bool ScriptPicker::Show(const std::string& title) {
     if (scripts == nullptr) return false;
     ListPickerLayout layout;
     layout.Centred = false;
+    layout.NextToAsker = true;
     layout.X = 10;
     layout.Y = 30;
     layout.Height = 300;

@@ -84,7 +84,7 @@ void DatabaseCommands::NewDatabaseCommand() {
     // repeat it.
     if (HasUnsavedChanges()) {
         if (!SaveChangesFirst()) return;
-    } else if (!dialogue_.AskYesNo(command_text::kAskNewDatabase)) {
+    } else if (!dialogue_.AskDestructive(command_text::kAskNewDatabase)) {
         return;
     }
     editors_.CloseAll();
@@ -187,11 +187,11 @@ std::optional<std::string> DatabaseCommands::RenameResource(std::string_view nam
 
 bool DatabaseCommands::DeleteResource(std::string_view name) {
     const std::string target(name);
-    if (!dialogue_.AskYesNo(command_text::AskDelete(target))) return false;
+    if (!dialogue_.AskDestructive(command_text::AskDelete(target))) return false;
     Resource* resource = database_.Find(target);
     if (resource == nullptr) return false;
     if (resource->IsActive()) {
-        if (!dialogue_.AskYesNo(command_text::kAskDeleteExported)) return false;
+        if (!dialogue_.AskDestructive(command_text::kAskDeleteExported)) return false;
         resource = database_.Find(target);
         if (resource == nullptr) return false;
     }

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "database/game_database.h"
+#include "editor/forms/dialog_keys.h"
 #include "editor/forms/form_layout.h"
 #include "gui/controls/button.h"
 #include "gui/controls/control_state.h"
@@ -48,6 +49,8 @@ bool DatabaseInfoForm::Show(const GameDatabase& database) {
         form->Destroy();
         return false;
     }
+    InstallDialogKeys(
+        *form, [this] { Close(); }, [this] { Close(); });
     form->SetModal(true);
     form->BringToFront();
     SetFocus(close);

@@ -8,6 +8,7 @@
 #include "database/export/export.h"
 #include "database/export/tile_picture.h"
 #include "database/media_resource.h"
+#include "database/resource_name.h"
 #include "gui/controls/control_state.h"
 #include "gui/controls/menu.h"
 #include "gui/controls/menu_bar.h"
@@ -239,7 +240,13 @@ void EditorApplication::CloseWindow() {
 
 void EditorApplication::EditResourceCommand() {
     std::optional<std::string> name = browser_.Pick("Select a Resource to Edit", 0);
-    if (name) commands_.EditResource(*name);
+    if (!name) return;
+    // A partial name opens the resource the list showed for it.
+    const std::optional<std::string>& shown = browser_.SelectedAtPick();
+    if (database_.Find(*name) == nullptr && shown && StartsWithIgnoringCase(*shown, *name) &&
+        database_.Find(*shown) != nullptr)
+        name = *shown;
+    commands_.EditResource(*name);
 }
 
 void EditorApplication::CheckForErrors() {

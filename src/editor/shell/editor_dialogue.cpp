@@ -66,6 +66,11 @@ bool EditorDialogue::AskYesNo(const std::string& question) {
     return tarn::ShowMessage(question.c_str(), kMessageYesNo) == kResultYes;
 }
 
+bool EditorDialogue::AskDestructive(const std::string& question) {
+    DrawPendingProgress();
+    return tarn::ShowMessage(question.c_str(), kMessageYesNoDefaultNo) == kResultYes;
+}
+
 DesignerAnswer EditorDialogue::AskYesNoCancel(const std::string& question) {
     DrawPendingProgress();
     switch (tarn::ShowMessage(question.c_str(), kMessageYesNoCancel)) {

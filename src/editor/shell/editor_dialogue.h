@@ -27,6 +27,7 @@ public:
     void AddError(const std::string& line, Resource* resource) override;
     bool ErrorsShowing() const override;
     bool AskYesNo(const std::string& question) override;
+    bool AskDestructive(const std::string& question) override;
     DesignerAnswer AskYesNoCancel(const std::string& question) override;
     void ShowMessage(const std::string& text) override;
     std::optional<std::string> AskLine(const std::string& prompt) override;

@@ -1,5 +1,6 @@
 #include "editor/shell/errors_list.h"
 
+#include "editor/forms/dialog_keys.h"
 #include "editor/forms/form_layout.h"
 #include "gui/controls/button.h"
 #include "gui/controls/control_state.h"
@@ -38,6 +39,8 @@ void ErrorsList::AddLine(const std::string& text, Resource* resource) {
             return;
         }
         list->DoubleClickHandler = [this](Control*) { LineDoubleClicked(); };
+        InstallDialogKeys(
+            *form, [this] { Clear(); }, [this] { Clear(); });
         form_ = form;
         list_ = list;
     }

@@ -21,6 +21,19 @@ bool TextEditCommand::MergeWith(EditCommand& next) {
 void EditorTextHistory::Record(TextEdit edit) {
     if (TextArea* area = area_.Get())
         stack_.Push(std::make_unique<TextEditCommand>(*area, std::move(edit)));
+    if (Changed) Changed();
+}
+
+bool EditorTextHistory::Undo() {
+    const bool changed = stack_.Undo();
+    if (changed && Changed) Changed();
+    return changed;
+}
+
+bool EditorTextHistory::Redo() {
+    const bool changed = stack_.Redo();
+    if (changed && Changed) Changed();
+    return changed;
 }
 
 }  // namespace tarn

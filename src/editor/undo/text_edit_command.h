@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "editor/undo/edit_command.h"
 #include "editor/undo/undo_stack.h"
 #include "gui/controls/control_ref.h"
@@ -29,9 +31,12 @@ public:
     EditorTextHistory(UndoStack& stack, TextArea& area) : stack_(stack), area_(&area) {}
     void Record(TextEdit edit) override;
     void CloseStep() override { stack_.CloseStep(); }
-    bool Undo() override { return stack_.Undo(); }
-    bool Redo() override { return stack_.Redo(); }
+    bool Undo() override;
+    bool Redo() override;
     void Clear() override { stack_.Clear(); }
+
+    // Called after each edit of the area, undone and redone ones too.
+    std::function<void()> Changed;
 
 private:
     UndoStack& stack_;

@@ -76,8 +76,12 @@ void Control::Destroy() {
         return;
     }
     Parent->Invalidate();
+    // A closed window leaves the focus where the designer was working (a
+    // form prefers the control that opened it: Form::Destroy).
+    const bool window = Parent->TypeId() == kTypeScreen && !IsForm();
     std::unique_ptr<Control> owned = Unlink();
     owned.reset();
+    if (window && GetDisplay().Initialised) RestoreFocus();
 }
 
 void DeleteHalfBuilt(Control* control) {

@@ -1,8 +1,10 @@
 #include "gui/controls/control_state.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "gui/controls/control.h"
+#include "gui/controls/form.h"
 #include "gui/controls/menu.h"
 #include "gui/controls/screen.h"
 
@@ -49,7 +51,65 @@ std::vector<ControlRef<Control>> ChainBelow(Control* from, const Control* stop) 
     return chain;
 }
 
+// The window (child of the Screen) a control lies in, or none.
+Control* WindowOf(Control* control) {
+    for (Control* c = control; c != nullptr; c = c->Parent) {
+        if (c->Parent != nullptr && c->Parent->TypeId() == kTypeScreen) return c;
+    }
+    return nullptr;
+}
+
+// The topmost modal form on the Screen, or none.
+const Control* TopModalForm() {
+    const Control* root = GetControlState().Root.get();
+    if (root == nullptr) return nullptr;
+    for (std::size_t n = root->Children.size(); n > 0; --n) {
+        const Control* k = root->Children[n - 1].get();
+        if (k->IsForm() && static_cast<const Form*>(k)->Modal && k->Visible) return k;
+    }
+    return nullptr;
+}
+
+bool CanTakeFocusBack(Control* control) {
+    Control* window = WindowOf(control);
+    if (window == nullptr || !window->IsForm()) return false;
+    for (const Control* c = control; c != nullptr; c = c->Parent) {
+        if (!c->Visible || !c->Enabled) return false;
+    }
+    const Control* modal = TopModalForm();
+    return modal == nullptr || modal == window;
+}
+
 }  // namespace
+
+void RememberFocus(Control* control) {
+    if (control == nullptr) return;
+    Control* window = WindowOf(control);
+    if (window == nullptr || !window->IsForm()) return;
+    std::vector<ControlRef<Control>>& history = GetControlState().FocusHistory;
+    std::erase_if(history, [control](const ControlRef<Control>& ref) {
+        return !ref.Alive() || ref.Get() == control;
+    });
+    constexpr std::size_t kKept = 32;
+    if (history.size() >= kKept) history.erase(history.begin());
+    history.emplace_back(control);
+}
+
+void RestoreFocus(Control* preferred) {
+    ControlState& state = GetControlState();
+    if (state.Focus != nullptr || !state.Root) return;
+    if (preferred != nullptr && CanTakeFocusBack(preferred)) {
+        SetFocus(preferred);
+        return;
+    }
+    for (std::size_t n = state.FocusHistory.size(); n > 0; --n) {
+        Control* control = state.FocusHistory[n - 1].Get();
+        if (control != nullptr && CanTakeFocusBack(control)) {
+            SetFocus(control);
+            return;
+        }
+    }
+}
 
 void SetFocus(Control* next) {
     ControlState& state = GetControlState();
@@ -73,6 +133,7 @@ void SetFocus(Control* next) {
     const std::vector<ControlRef<Control>> focused = ChainBelow(next, stop);
     ControlRef<Control> target(next);
     state.Focus = next;
+    RememberFocus(next);
 
     for (const ControlRef<Control>& ref : blurred) {
         if (Control* c = ref.Get()) {

@@ -3,6 +3,7 @@
 #include <list>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "gui/controls/control_ref.h"
 
@@ -25,6 +26,9 @@ struct ControlState {
     // The control that last took a left press: only it can be clicked by the
     // release that follows.
     ControlRef<Control> Pressed;
+    // Controls inside forms that held the focus, the latest last: where the
+    // focus goes back to when a window closes and leaves it nowhere.
+    std::vector<ControlRef<Control>> FocusHistory;
     std::string Clipboard;
     std::list<std::unique_ptr<Menu>> Menus;
     // The character the platform sends after a key press that a key handler
@@ -42,5 +46,12 @@ Control* GetFocus();
 void SetFocus(Control* control);
 // Clears the focus without any notification.
 void ClearFocus();
+// Notes a control inside a form that has just taken the focus.
+void RememberFocus(Control* control);
+// When nothing has the focus (a menu, message box, picker or form has just
+// closed), gives it back to `preferred` when that lies in a form and can take
+// it, else to the latest control of a form that had it and still can, so the
+// keys reach the window the designer was working in.
+void RestoreFocus(Control* preferred = nullptr);
 
 }  // namespace tarn

@@ -89,14 +89,10 @@ void Form::SetModal(bool modal) {
 
 void Form::Destroy() {
     // Only locals after the base's Destroy: it deletes this form.
-    const bool hadFocus = HasFocus() && Modal;
+    const bool hadFocus = HasFocus();
     const ControlRef<Control> back = focusBefore_;
     Control::Destroy();
-    if (hadFocus && GetFocus() == nullptr) {
-        if (Control* control = back.Get();
-            control != nullptr && control->Visible && control->Enabled)
-            SetFocus(control);
-    }
+    if (GetDisplay().Initialised) RestoreFocus(hadFocus ? back.Get() : nullptr);
 }
 
 void Form::SetTitle(const char* title) {

@@ -21,10 +21,11 @@ public:
     void OnResize() override;
     virtual bool Create(Control* parent, int x, int y, int width, int height);
 
-    // Modal forms take input from everything beneath them. When one that holds
-    // the focus is destroyed, the focus goes back to the control that had it
-    // when the form was made (the field or button that opened a dialogue), so
-    // the keys keep working there.
+    // Modal forms take input from everything beneath them. When a form that
+    // holds the focus is destroyed, the focus goes back to the control that
+    // had it when the form was made (the field or button that opened a
+    // dialogue), or else to where it last was in another form, so the keys
+    // keep working there.
     void SetModal(bool modal);
     void Destroy() override;
     // Sets the title shown in the title bar.

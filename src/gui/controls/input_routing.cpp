@@ -215,6 +215,7 @@ void RouteCharacter(uint32_t character) {
             // Tab moves the focus quietly: no blur or focus notifications.
             focus->Invalidate();
             GetControlState().Focus = next;
+            RememberFocus(next);
             next->Invalidate();
             focus = next;
         }

@@ -146,11 +146,19 @@ int ShowMessage(const char* text, int kind) {
     const int y = h + 56;
     int enterResult = kResultOk;
     int escapeResult = kResultOk;
+    Control* focused = nullptr;
     switch (kind) {
         case kMessageYesNo:
             first = AddButtons(form, y,
                                {{"Yes", w / 2 - 53, kResultYes}, {"No", w / 2 + 11, kResultNo}});
             enterResult = kResultYes;
+            escapeResult = kResultNo;
+            break;
+        case kMessageYesNoDefaultNo:
+            first = AddButtons(form, y,
+                               {{"Yes", w / 2 - 53, kResultYes}, {"No", w / 2 + 11, kResultNo}});
+            if (first) focused = form->Children.back().get();
+            enterResult = kResultNo;
             escapeResult = kResultNo;
             break;
         case kMessageOkCancel:
@@ -173,7 +181,7 @@ int ShowMessage(const char* text, int kind) {
     }
     if (!first) return Abandon(form);
     InstallDialogKeys(form, enterResult, escapeResult);
-    SetFocus(first);
+    SetFocus(focused ? focused : first);
     return RunDialog(form, text, escapeResult);
 }
 

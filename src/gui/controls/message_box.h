@@ -19,6 +19,9 @@ enum MessageKind : int {
     kMessageYesNo = 1,
     kMessageOkCancel = 2,
     kMessageYesNoCancel = 3,
+    // Yes and No for a question whose Yes destroys work: Enter answers No
+    // and "No" starts with the focus.
+    kMessageYesNoDefaultNo = 4,
 };
 
 // Shows text in a modal box with the window title as caption and runs frames

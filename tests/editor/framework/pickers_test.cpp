@@ -5,11 +5,14 @@
 #include "database/map_resource.h"
 #include "database/npc_resource.h"
 #include "database/skill_resource.h"
+#include "editor/shell/database_commands.h"
 #include "editor_gui_fixture.h"
 #include "gui/controls/button.h"
+#include "gui/controls/control_state.h"
 #include "gui/controls/edit_field.h"
 #include "gui/controls/form.h"
 #include "gui/controls/list_box.h"
+#include "platform/window/window_message.h"
 #include "stand_in_editors.h"
 
 namespace tarn {
@@ -242,6 +245,49 @@ TEST_F(PickersTest, EscapeCancelsTheBrowserAfterItsDeleteQuestion) {
     Play();
     EXPECT_FALSE(editor->Browser().IsShown());
     EXPECT_EQ(Database().Find("CAVE"), nullptr);
+}
+
+// Enter on either delete question answers No: the resource stays. Space on
+// the focused "Yes" still deletes.
+TEST_F(PickersTest, EnterOnADeleteQuestionKeepsTheResource) {
+    Add<MapResource>("TOWN").Index = 7;  // exported once: two questions
+    ThenChoose({"Resource", "Edit Resource"});
+    ThenPickerShows("Select a Resource to Edit");
+    Then("open the maps",
+         [this] { return designer.ClickRow(editor->Browser().List(), "*MAPS*", true); });
+    Then("select TOWN", [this] { return designer.ClickRow(editor->Browser().List(), "TOWN"); });
+    ThenPressNth("Select a Resource to Edit", "Delete");
+    Then("the first question", [this] {
+        return designer.DialogueText() == "Are you sure you want to delete resource \"TOWN\"?";
+    });
+    ThenKey(platform::kKeyEnter);
+    Then("kept after the first", [this] {
+        EXPECT_NE(Database().Find("TOWN"), nullptr);
+        return designer.Dialogue() == editor->Browser().BrowserForm();
+    });
+    ThenPressNth("Select a Resource to Edit", "Delete");
+    ThenAnswer("Are you sure you want to delete resource \"TOWN\"?", "Yes");
+    Then("the second question",
+         [this] { return designer.DialogueText() == command_text::kAskDeleteExported; });
+    ThenKey(platform::kKeyEnter);
+    Then("kept after the second", [this] {
+        EXPECT_NE(Database().Find("TOWN"), nullptr);
+        return designer.Dialogue() == editor->Browser().BrowserForm();
+    });
+    ThenPressNth("Select a Resource to Edit", "Delete");
+    ThenAnswer("Are you sure you want to delete resource \"TOWN\"?", "Yes");
+    Then("Space on Yes", [this] {
+        if (designer.DialogueText() != command_text::kAskDeleteExported) return false;
+        for (const auto& child : designer.Dialogue()->Children) {
+            if (child->TypeId() == kTypeButton && static_cast<Button*>(child.get())->Text == "Yes")
+                SetFocus(child.get());
+        }
+        window.TypeChar(' ');
+        return true;
+    });
+    Then("deleted", [this] { return Database().Find("TOWN") == nullptr; });
+    ThenKey(platform::kKeyEscape);
+    Play();
 }
 
 }  // namespace

@@ -8,7 +8,9 @@
 #include "database/options_resource.h"
 #include "gui/controls/button.h"
 #include "gui/controls/check_box.h"
+#include "gui/controls/control_state.h"
 #include "gui/controls/form.h"
+#include "gui/controls/label.h"
 #include "gui/controls/panel.h"
 #include "gui/controls/scroll_bar.h"
 #include "map_editor_fixture.h"
@@ -331,6 +333,81 @@ TEST_F(MapEditorTest, SeveralMapEditorsAreOpenAtOnce) {
     EXPECT_EQ(second.Cell(0, 0).GroundTile, 2);
     EXPECT_EQ(first.Cell(0, 0).GroundTile, 0);
     EXPECT_NE(EditorOf(first), EditorOf(second));
+}
+
+// Whatever window passes over the map editor, Ctrl+Z afterwards undoes the
+// stroke without a click to bring the editor back first.
+TEST_F(MapEditorTest, UndoReachesTheMapAfterAnyWindowClosesOverIt) {
+    StartWithTiles();
+    MapResource& map = AddMap("FIRST");
+    ThenOpen(map);
+    ThenPressPalette(map, 0, 2);
+    int column = 0;
+    for (const test::PassingWindow kind : test::kPassingWindows) {
+        ThenPressCell(map, 0, column, 0);
+        ThenOpenAndClose(kind);
+        ThenChord('Z');
+        Then("undone", [&map, column, kind] {
+            EXPECT_EQ(map.Cell(column, 0).GroundTile, 0) << test::NameOf(kind);
+            return true;
+        });
+        ThenChord('Y');
+        Then("redone", [&map, column, kind] {
+            EXPECT_EQ(map.Cell(column, 0).GroundTile, 3) << test::NameOf(kind);
+            return true;
+        });
+        ++column;
+    }
+    Play();
+}
+
+// A press on the editor's caption or on its background only brings the
+// focus back: nothing is painted or changed.
+TEST_F(MapEditorTest, APressOnTheCaptionOrBackgroundOnlyGivesTheEditorTheFocus) {
+    StartWithTiles();
+    MapResource& map = AddMap("FIRST");
+    ThenOpen(map);
+    ThenPressPalette(map, 0, 2);
+    ThenPressCell(map, 0, 0, 0);
+    for (const bool caption : {true, false}) {
+        Then("the focus elsewhere", [this] {
+            designer.ClickAt(790, 590);  // the Screen beside every form
+            return GetFocus() != nullptr && GetFocus()->TypeId() == kTypeScreen;
+        });
+        Then("press on the form", [this, &map, caption] {
+            Form* form = EditorOf(map)->EditorForm();
+            if (caption)
+                designer.ClickOn(form->TitleLabel);
+            else
+                designer.ClickAt(form->AbsoluteX() + 600, form->AbsoluteY() + 512);
+            return true;
+        });
+        Then("the editor has the focus and nothing changed", [this, &map, caption] {
+            EXPECT_TRUE(EditorOf(map)->EditorForm()->HasFocus()) << caption;
+            EXPECT_EQ(EditorOf(map)->History()->UndoCount(), 1u) << caption;
+            return true;
+        });
+    }
+    ThenChord('Z');
+    Play();
+    EXPECT_EQ(test::CellsText(map), "");
+}
+
+TEST_F(MapEditorTest, EnterOnFillsQuestionLeavesTheMap) {
+    StartWithTiles();
+    MapResource& map = AddMap("FIRST");
+    ThenOpen(map);
+    ThenPressPalette(map, 0, 2);
+    ThenPressButton(map, "Fill");
+    Then("asked", [this] {
+        return designer.DialogueText() ==
+               "Do you really want to fill the entire map with the selected data?";
+    });
+    ThenKey(platform::kKeyEnter);
+    Then("answered", [this] { return designer.Dialogue() == nullptr; });
+    Play();
+    EXPECT_EQ(test::CellsText(map), "");
+    EXPECT_EQ(EditorOf(map)->History()->UndoCount(), 0u);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "gui/controls/scroll_bar.h"
 #include "gui/core/image_surface.h"
 #include "media_bridge/toolkit_media_loader.h"
+#include "platform/window/window_message.h"
 #include "records/record_editor_fixture.h"
 
 namespace tarn {
@@ -195,6 +196,24 @@ TEST_F(ImageViewerTest, AHorizontalBarAloneForAWidePicture) {
     });
     ThenPress("View", "Ok");
     Then("closed", [&] { return !viewer->Shown(); });
+    Play();
+}
+
+// Escape and Enter press the viewer's one button, in both of its kinds.
+TEST_F(ImageViewerTest, EscapeAndEnterCloseTheViewer) {
+    Start();
+    ImageViewer::PictureSource source = Picture(200, 100);
+    for (const bool pick : {false, true}) {
+        for (const uint32_t key : {platform::kKeyEscape, platform::kKeyEnter}) {
+            ThenOpen(source, pick);
+            ThenKey(key);
+            Then("closed", [this, pick, key] {
+                EXPECT_FALSE(viewer->Shown()) << pick << " " << key;
+                EXPECT_FALSE(viewer->Picked()) << pick << " " << key;
+                return true;
+            });
+        }
+    }
     Play();
 }
 

@@ -555,8 +555,7 @@ protected:
         ThenChoose({"Resource", "Edit Resource"});
         Then("open " + group, [this, group] {
             Form* browser = editor->Browser().BrowserForm();
-            return browser != nullptr &&
-                   designer.ClickRow(test::Designer::ListOf(browser), group, true);
+            return browser != nullptr && designer.OpenGroup(test::Designer::ListOf(browser), group);
         });
         const std::string name = resource.ResourceName();
         Then("edit " + name, [this, name] {

@@ -10,6 +10,7 @@
 #include "database/media_resource.h"
 #include "gui/controls/form.h"
 #include "gui/controls/panel.h"
+#include "platform/window/window_message.h"
 #include "record_editor_fixture.h"
 
 namespace tarn {
@@ -194,6 +195,26 @@ TEST_F(SpritePreviewTest, NamesWithoutAPictureAreRefusedWithAMessage) {
     Then("no preview", [&] { return !SpritePreview::IsShown(); });
     ThenPress(kCaption, "Cancel");
     ThenClosed(kCaption);
+    Play();
+}
+
+TEST_F(SpritePreviewTest, EscapeAndEnterCloseThePreview) {
+    Start();
+    SpritePreview::UseRandomSource(Numbers({}, 2));
+    AddPicture("HERO_SHEET", 600, 50, Sheet);
+    auto& hero = Add<ClassResource>("HERO");
+    hero.MaleSprite = "hero_sheet";
+    ThenEdit("HERO");
+    for (const uint32_t key : {platform::kKeyEscape, platform::kKeyEnter}) {
+        ThenPressBeside(kCaption, "Male Sprite:", "View");
+        Then("shown", [] { return SpritePreview::IsShown(); });
+        ThenKey(key);
+        Then("closed, the class editor stays", [this, key] {
+            EXPECT_FALSE(SpritePreview::IsShown()) << key;
+            EXPECT_NE(FormTitled(kCaption), nullptr) << key;
+            return true;
+        });
+    }
     Play();
 }
 

@@ -4,8 +4,10 @@
 
 #include "database/scripts_resource.h"
 #include "editor/editors/scripts/scripts_editor.h"
+#include "gui/controls/control_state.h"
 #include "gui/controls/form.h"
 #include "gui/controls/list_box.h"
+#include "gui/controls/screen.h"
 #include "gui/controls/text_area.h"
 #include "platform/window/window_message.h"
 #include "scripts_editor_fixture.h"
@@ -133,6 +135,29 @@ TEST_F(ScriptRunTest, ACompileErrorStopsTheRun) {
     ThenAnswerOk("Error on line 2: invalid function 'OOPS'");
     ThenNoDialogue();
     Then("no run form", [&] { return designer.FormTitled("Script Run") == nullptr; });
+    Play();
+}
+
+TEST_F(ScriptRunTest, TheRunFormOpensBelowTheMenuBarAndEscapeClosesIt) {
+    Start();
+    Scripts().SourceText = kScript;
+    ThenOpenEditor();
+    ThenRun("FACT 5");
+    ThenRunFormShows("below the menu bar", [&] {
+        const Form* run = designer.FormTitled("Script Run");
+        for (const auto& child : GetScreen()->Children) {
+            if (child->TypeId() == kTypeMenuBar) {
+                EXPECT_GE(run->Y, child->Y + child->Height);
+            }
+        }
+        EXPECT_GT(run->Y, 0);
+    });
+    ThenKey(kKeyEscape);
+    Then("closed, the typing goes on in the text", [&] {
+        EXPECT_EQ(designer.FormTitled("Script Run"), nullptr);
+        EXPECT_EQ(GetFocus(), Area());
+        return true;
+    });
     Play();
 }
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "database/game_database.h"
 #include "database/resource_factory.h"
 #include "database/scripts_resource.h"
@@ -392,6 +394,86 @@ TEST_F(ScriptsEditorTest, AnOpenEditorWithoutTypingAsksNothing) {
     RunMainLoop();
     EXPECT_TRUE(window.Finished());
     EXPECT_FALSE(GetDisplay().Initialised);
+}
+
+// Whatever window passes over the scripts editor, Ctrl+Z afterwards undoes
+// the typing without a click to bring the editor back first.
+TEST_F(ScriptsEditorTest, UndoReachesTheTextAfterAnyWindowClosesOverIt) {
+    Start();
+    ThenOpenEditor();
+    for (const test::PassingWindow kind : test::kPassingWindows) {
+        ThenType("x");
+        ThenOpenAndClose(kind);
+        ThenChord('Z');
+        Then("undone", [this, kind] {
+            EXPECT_EQ(Area()->Text, "") << test::NameOf(kind);
+            EXPECT_EQ(GetFocus(), Area()) << test::NameOf(kind);
+            return true;
+        });
+    }
+    Play();
+}
+
+// Escape is Cancel; with a changed text it asks first, and Enter answers No.
+TEST_F(ScriptsEditorTest, EscapeCancelsAndAsksFirstWhenTheTextChanged) {
+    Start();
+    ThenOpenEditor();
+    ThenKey(kKeyEscape);
+    Then("closed without a question", [&] {
+        EXPECT_EQ(designer.Dialogue(), nullptr);
+        return EditorForm() == nullptr;
+    });
+    ThenOpenEditor();
+    ThenType("x");
+    ThenKey(kKeyEscape);
+    Then("asked", [&] { return designer.DialogueText() == ScriptsEditor::kAskDiscard; });
+    EditorGuiTest::ThenKey(kKeyEnter);
+    Then("No: the text stays", [&] {
+        if (designer.Dialogue() != nullptr) return false;
+        EXPECT_NE(EditorForm(), nullptr);
+        EXPECT_EQ(Area()->Text, "x");
+        EXPECT_EQ(GetFocus(), Area());
+        return true;
+    });
+    ThenKey(kKeyEscape);
+    ThenAnswer(ScriptsEditor::kAskDiscard, "Yes");
+    Then("closed", [&] { return EditorForm() == nullptr; });
+    Play();
+    EXPECT_FALSE(Scripts().SourceText.has_value());
+}
+
+TEST_F(ScriptsEditorTest, ASuccessfulCompileShowsWhatItMadeUntilTheNextEdit) {
+    Start();
+    Scripts().SourceText = Lines({"SUB A()", "END SUB", "SUB B()", "END SUB"});
+    ThenOpenEditor();
+    Then("no status yet", [&] { return OpenEditor()->Status().empty(); });
+    ThenPress("Compile");
+    Then("the status line", [&] {
+        if (designer.Dialogue() != nullptr || OpenEditor()->Status().empty()) return false;
+        const std::string status = OpenEditor()->Status();
+        unsigned functions = 0;
+        unsigned bytes = 0;
+        char end = 0;
+        EXPECT_EQ(std::sscanf(status.c_str(), "Compiled: %u functions, %u bytes of code%c",
+                              &functions, &bytes, &end),
+                  3)
+            << status;
+        EXPECT_EQ(functions, 2u);
+        EXPECT_GT(bytes, 0u);
+        EXPECT_EQ(end, '.');
+        return true;
+    });
+    Then("back into the text", [&] {
+        designer.ClickOn(Area());
+        return true;
+    });
+    ThenType("'");
+    Then("gone with the edit", [&] { return OpenEditor()->Status().empty(); });
+    ThenPress("Compile");
+    Then("shown again", [&] { return !OpenEditor()->Status().empty(); });
+    ThenKey('Z', kKeyCtrl);
+    Then("gone with the undo", [&] { return OpenEditor()->Status().empty(); });
+    Play();
 }
 
 }  // namespace

@@ -38,7 +38,7 @@ void ShowEditorTest::ThenOpenShow() {
     ThenChoose({"Resource", "Edit Resource"});
     Then("open *SHOWS*", [this] {
         Form* browser = editor->Browser().BrowserForm();
-        return browser != nullptr && designer.ClickRow(Designer::ListOf(browser), "*SHOWS*", true);
+        return browser != nullptr && designer.OpenGroup(Designer::ListOf(browser), "*SHOWS*");
     });
     Then("edit the show", [this] {
         Form* browser = editor->Browser().BrowserForm();

@@ -7,6 +7,7 @@
 #include "editor/editors/show/show_timing.h"
 #include "gui/controls/button.h"
 #include "gui/controls/combo_box.h"
+#include "gui/controls/control_state.h"
 #include "gui/controls/edit_field.h"
 #include "gui/controls/form.h"
 #include "gui/controls/list_box.h"
@@ -586,6 +587,28 @@ TEST_F(ShowEditorTest, EnterAcceptsTheActionDialogAndEscapeCancelsIt) {
     Then("the editor is back", [this] { return designer.Dialogue() == nullptr; });
     Play();
     EXPECT_THAT(Describe(Show()), ElementsAre("SYSTEM 0 [3 10000 500]"));  // Fadein
+}
+
+// Whatever window passes over the show editor, Ctrl+Z afterwards undoes the
+// last change without a click to bring the editor back first.
+TEST_F(ShowEditorTest, UndoReachesTheShowAfterAnyWindowClosesOverIt) {
+    Start();
+    AddShow();
+    const std::size_t members = Show().Cast.size();
+    ThenOpenShow();
+    for (const test::PassingWindow kind : test::kPassingWindows) {
+        ThenAddCast("HERO");
+        Then("added", [this, members] {
+            return designer.Dialogue() == nullptr && Show().Cast.size() == members + 1;
+        });
+        ThenOpenAndClose(kind);
+        ThenChord('Z');
+        Then("undone", [this, kind, members] {
+            EXPECT_EQ(Show().Cast.size(), members) << test::NameOf(kind);
+            return true;
+        });
+    }
+    Play();
 }
 
 }  // namespace

@@ -418,8 +418,8 @@ void MapEditor::DeleteSector(int n) {
     const MapSector* sector = map->SectorAt(n);
     guard.AlsoRequire([map, n, sector] { return map->SectorAt(n) == sector; });
     const bool yes =
-        Context().Dialogue().AskYesNo("Are you sure you want to delete sector #" +
-                                      std::to_string(n) + ", \"" + sector->Name + "\"");
+        Context().Dialogue().AskDestructive("Are you sure you want to delete sector #" +
+                                            std::to_string(n) + ", \"" + sector->Name + "\"");
     if (!guard.StillValid() || !yes) return;
     auto command = std::make_unique<RemoveSectorCommand>(
         *map, n, brush_.Value, [this] { return mode_ == kLayerSectors; },
@@ -432,7 +432,7 @@ void MapEditor::Fill() {
     MapResource* map = Map();
     if (map == nullptr) return;
     EditorWait guard(*this);
-    const bool yes = Context().Dialogue().AskYesNo(
+    const bool yes = Context().Dialogue().AskDestructive(
         "Do you really want to fill the entire map with the selected data?");
     if (!guard.StillValid() || !yes) return;
     auto command = std::make_unique<CellsCommand>(*map);

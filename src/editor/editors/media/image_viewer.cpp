@@ -1,5 +1,6 @@
 #include "editor/editors/media/image_viewer.h"
 
+#include "editor/forms/dialog_keys.h"
 #include "editor/forms/form_layout.h"
 #include "editor/forms/modal_wait.h"
 #include "gui/controls/button.h"
@@ -109,6 +110,9 @@ bool ImageViewer::Build(const std::shared_ptr<ImageViewer>& self, const std::str
         return false;
     }
     form->PaintHandler = [self](Control* control) { self->Paint(control); };
+    // Its one button ("Ok", or "Cancel" when picking) answers both keys.
+    InstallDialogKeys(
+        *form, [self] { self->Close(); }, [self] { self->Close(); });
     if (pickMode_) {
         form->MouseDownHandler = [self](Control*, int, int x, int y) { self->Press(x, y); };
     }

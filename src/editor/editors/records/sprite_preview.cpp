@@ -6,6 +6,7 @@
 #include "database/export/designer_dialogue.h"
 #include "database/media_resource.h"
 #include "database/resource_type.h"
+#include "editor/forms/dialog_keys.h"
 #include "editor/forms/form_layout.h"
 #include "editor/shell/editor_context.h"
 #include "editor/shell/editor_wait.h"
@@ -122,15 +123,15 @@ bool SpritePreview::Show(const std::string& name, SheetSource sheet) {
     state->Random = TestRandom() ? TestRandom() : DefaultRandom();
     Panel* panel =
         CreatePanel(form, (kFormWidth - kPanelSide) / 2, 30, kPanelSide, kPanelSide, true);
-    Button* close = panel ? CreateCaptionedButton(form, (kFormWidth - 100) / 2, kFormHeight - 32,
-                                                  100, 25, "Close",
-                                                  [state](Control*) {
-                                                      DestroyTimer(state->Repaint);
-                                                      state->Repaint = nullptr;
-                                                      if (Form* shown = state->TheForm.Get())
-                                                          shown->Destroy();
-                                                  })
-                          : nullptr;
+    auto closePreview = [state] {
+        DestroyTimer(state->Repaint);
+        state->Repaint = nullptr;
+        if (Form* shown = state->TheForm.Get()) shown->Destroy();
+    };
+    Button* close =
+        panel ? CreateCaptionedButton(form, (kFormWidth - 100) / 2, kFormHeight - 32, 100, 25,
+                                      "Close", [closePreview](Control*) { closePreview(); })
+              : nullptr;
     if (close == nullptr) {
         form->Destroy();
         return false;
@@ -153,6 +154,7 @@ bool SpritePreview::Show(const std::string& name, SheetSource sheet) {
             DestroyTimer(timer);
         }
     });
+    InstallDialogKeys(*form, closePreview, closePreview);
     form->SetModal(true);
     form->BringToFront();
     Shown() = state;

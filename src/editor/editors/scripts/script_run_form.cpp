@@ -1,5 +1,8 @@
 #include "editor/editors/scripts/script_run_form.h"
 
+#include <algorithm>
+
+#include "editor/forms/dialog_keys.h"
 #include "editor/forms/form_layout.h"
 #include "gui/controls/button.h"
 #include "gui/controls/control_ref.h"
@@ -16,24 +19,35 @@ namespace {
 constexpr int kWidth = 460;
 constexpr int kHeight = 300;
 // Top left, so that its title bar stays in sight above the scripts editor
-// when the designer goes back to the text.
+// when the designer goes back to the text, and just below the menu bar.
 constexpr int kLeft = 10;
-constexpr int kTop = 8;
+constexpr int kGap = 4;
+
+int BelowMenuBar(const Screen& screen) {
+    int top = kGap;
+    for (const auto& child : screen.Children) {
+        if (child->TypeId() == kTypeMenuBar && child->Visible)
+            top = std::max(top, child->Y + child->Height + kGap);
+    }
+    return top;
+}
 
 }  // namespace
 
 Form* ShowScriptRunForm(const std::string& call, const std::vector<std::string>& lines) {
     Screen* screen = GetScreen();
-    Form* form = screen ? CreateForm(screen, kLeft, kTop, kWidth, kHeight) : nullptr;
+    Form* form =
+        screen ? CreateForm(screen, kLeft, BelowMenuBar(*screen), kWidth, kHeight) : nullptr;
     if (form == nullptr) return nullptr;
     form->SetTitle("Script Run");
     Label* label = CreateLabel(form, 10, 30, kWidth - 20, 20);
     ListBox* list = CreateListBox(form, 10, 55, kWidth - 20, kHeight - 100);
     ControlRef<Form> self(form);
-    Button* close =
-        CreateCaptionedButton(form, kWidth - 90, kHeight - 36, 80, 25, "Close", [self](Control*) {
-            if (Form* f = self.Get()) f->Destroy();
-        });
+    auto closeRun = [self] {
+        if (Form* f = self.Get()) f->Destroy();
+    };
+    Button* close = CreateCaptionedButton(form, kWidth - 90, kHeight - 36, 80, 25, "Close",
+                                          [closeRun](Control*) { closeRun(); });
     if (label == nullptr || list == nullptr || close == nullptr) {
         form->Destroy();
         return nullptr;
@@ -41,6 +55,7 @@ Form* ShowScriptRunForm(const std::string& call, const std::vector<std::string>&
     label->SetText(call);
     for (const std::string& line : lines) list->AddItem(nullptr, line.c_str(), 0);
     list->UpdateScrollRange();
+    InstallDialogKeys(*form, closeRun, closeRun);
     form->BringToFront();
     SetFocus(form);
     return form;

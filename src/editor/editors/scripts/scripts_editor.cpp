@@ -18,6 +18,7 @@
 #include "editor/undo/text_edit_command.h"
 #include "gui/controls/control_state.h"
 #include "gui/controls/form.h"
+#include "gui/controls/label.h"
 #include "gui/core/app_frame.h"
 #include "platform/window/window_message.h"
 #include "scripting/machine/compiled_script_machine.h"
@@ -63,6 +64,7 @@ bool ScriptsEditor::Open() {
     if (area == nullptr) return false;
     area_ = area;
     textHistory_ = std::make_unique<EditorTextHistory>(history_, *area);
+    textHistory_->Changed = [this] { SetStatus(""); };
     area->SetHistory(textHistory_.get());
     area->SetText(scripts->SourceText ? scripts->SourceText->c_str() : "");
     if (CreateCaptionedButton(form, 500, 500, 70, 25, "Ok", [this](Control*) { Ok(); }) ==
@@ -72,6 +74,10 @@ bool ScriptsEditor::Open() {
         CreateCaptionedButton(form, 5, 500, 70, 25, "Compile", [this](Control*) { Compile(); }) ==
             nullptr)
         return false;
+    Label* status = CreateLabel(form, 80, 500, 415, 25);
+    if (status == nullptr) return false;
+    status->SetTransparent(true);
+    status_ = status;
     form->KeyDownHandler = [this](Control*, int key) { return HandleKey(key); };
     form->BringToFront();
     SetFocus(area);
@@ -88,6 +94,8 @@ bool ScriptsEditor::HandleKey(int key) {
         GoToLine();
     } else if (key == kKeyF5) {
         Run();
+    } else if (key == platform::kKeyEscape) {
+        Escape();
     } else {
         return false;
     }
@@ -118,6 +126,31 @@ void ScriptsEditor::Ok() {
 
 void ScriptsEditor::Cancel() {
     Context().CloseResourceEditor(this);
+}
+
+void ScriptsEditor::Escape() {
+    if (HasUnstoredEdits()) {
+        EditorWait guard(*this);
+        const bool discard = Context().Dialogue().AskDestructive(kAskDiscard);
+        if (!guard.StillValid()) return;
+        if (!discard) {
+            if (ScriptEditArea* area = area_.Get()) SetFocus(area);
+            return;
+        }
+    }
+    Cancel();
+}
+
+std::string ScriptsEditor::Status() const {
+    const Label* status = status_.Get();
+    return status ? status->Text : std::string();
+}
+
+void ScriptsEditor::SetStatus(const std::string& text) {
+    Label* status = status_.Get();
+    if (status == nullptr || status->Text == text) return;
+    status->SetText(text.c_str());
+    if (Form* form = EditorForm()) form->Invalidate();
 }
 
 bool ScriptsEditor::Tell(const std::string& text) {
@@ -189,7 +222,9 @@ ScriptsEditor::BuildOutcome ScriptsEditor::BuildText(ScriptsResource& scratch) {
 
 void ScriptsEditor::Compile() {
     ScriptsResource scratch;
-    BuildText(scratch);
+    if (BuildText(scratch) != BuildOutcome::Built) return;
+    SetStatus("Compiled: " + std::to_string(scratch.Compiled.Functions().size()) + " functions, " +
+              std::to_string(scratch.Compiled.Code().size()) + " bytes of code.");
 }
 
 void ScriptsEditor::SelectLine(int line) {

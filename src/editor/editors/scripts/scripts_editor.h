@@ -12,6 +12,7 @@ namespace tarn {
 
 class EditorTextHistory;
 class Form;
+class Label;
 class ScriptEditArea;
 class ScriptsResource;
 
@@ -26,17 +27,21 @@ public:
     static constexpr const char* kRunPrompt = "Function and arguments:";
     static constexpr const char* kFindPrompt = "Find:";
     static constexpr const char* kLinePrompt = "Go to line:";
+    static constexpr const char* kAskDiscard = "Discard the changes to the scripts?";
 
     explicit ScriptsEditor(EditorContext& context);
     ~ScriptsEditor() override;
 
     bool Open() override;
     UndoStack* History() override { return &history_; }
+    void HistoryChanged() override { SetStatus(""); }
     bool HasUnstoredEdits() const override;
     void StoreEdits() override;
 
     void Ok();
     void Cancel();
+    // Escape: Cancel, after a question when the text differs from the stored one.
+    void Escape();
     void Compile();
     void Find();
     void FindAgain();
@@ -44,6 +49,8 @@ public:
     void Run();
 
     ScriptEditArea* Area() const { return area_.Get(); }
+    // The status line under the text: what the last compile made, until the next edit.
+    std::string Status() const;
     // The latest "Script Run" form while it is shown.
     Form* RunForm() const { return runForm_.Get(); }
 
@@ -63,11 +70,13 @@ private:
     bool Tell(const std::string& text);
     // Asks for one line; false when the editor closed meanwhile.
     bool Ask(const char* prompt, std::optional<std::string>& answer);
+    void SetStatus(const std::string& text);
 
     UndoStack history_;
     std::unique_ptr<EditorTextHistory> textHistory_;
     ControlRef<ScriptEditArea> area_;
     ControlRef<Form> runForm_;
+    ControlRef<Label> status_;
     std::string findText_;
     bool building_ = false;
 };
