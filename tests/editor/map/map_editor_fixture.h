@@ -57,6 +57,7 @@ protected:
     // One step: key (a tool's letter, Delete, Escape) pressed in the map's form,
     // released a step later.
     void ThenKey(MapResource& map, int key);
+    using EditorGuiTest::ThenKey;
     // One step: a left-button drag on the palette from one square to another.
     void ThenDragPalette(MapResource& map, int fromSquare, int toSquare);
     // One step: the pointer to a view position, the wheel turned with Ctrl held.
