@@ -5,8 +5,8 @@
 // The statement table: every line the language knows, as a pattern ("~"
 // captures any text), the block context and the pass in which it may stand,
 // and its handler. Rows are tried in order and the first match decides, so a
-// more specific pattern comes before the general one ("IF ~ THEN" before
-// "IF ~ THEN ~", "LET ~=~" before "~=~", the catch-all "~" last). Each
+// more specific pattern comes before the general one ("IF ~ THEN ~ ELSE ~"
+// before "IF ~ THEN ~", "LET ~=~" before "~=~", the catch-all "~" last). Each
 // handler carries its pattern as a comment, in declarations.cpp and
 // statements.cpp.
 
