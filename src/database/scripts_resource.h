@@ -10,17 +10,9 @@
 #include "database/field_list.h"
 #include "database/resource.h"
 #include "database/resource_name.h"
+#include "database/script_function_entry.h"
 
 namespace tarn {
-
-// One script SUB or FUNCTION of the compiled table. A script reference's
-// number is the entry's position in the table.
-struct ScriptFunctionEntry {
-    std::string Name;          // upper case
-    std::uint32_t Offset = 0;  // entry point in the code image
-    std::uint8_t ParamCount = 0;
-    std::uint8_t ReturnsValue = 0;  // 1 for a FUNCTION, 0 for a SUB
-};
 
 // The result of a script build: the flat code image and the function table,
 // with a name index so that resolving references does not scan the table.

@@ -9,9 +9,9 @@
 #include "app/commands/command_support.h"
 #include "app/terminal_output.h"
 #include "database/scripts_resource.h"
-#include "scripting/build/host_api.h"
 #include "scripting/build/nasm_script_builder.h"
 #include "scripting/compiler/script_text.h"
+#include "scripting/host_api/host_api.h"
 #include "scripting/machine/compiled_script_machine.h"
 #include "scripting/machine/script_call_report.h"
 

@@ -109,12 +109,7 @@ bool NasmScriptBuilder::Build(ScriptsResource& scripts, const GameDatabase& data
     };
     CompileScriptResult result = CompileScript(paths, callbacks, assembler_);
 
-    std::vector<ScriptFunctionEntry> table;
-    table.reserve(result.Functions.size());
-    for (CompiledFunction& function : result.Functions)
-        table.push_back({std::move(function.Name), function.Offset, function.ParamCount,
-                         function.ReturnsValue});
-    scripts.Compiled.SetFunctions(std::move(table));
+    scripts.Compiled.SetFunctions(std::move(result.Functions));
 
     if (keepAssembly_ && result.Compiled) {
         std::ifstream assembly(paths.Assembler, std::ios::binary);

@@ -1,7 +1,7 @@
 #include "scripting/build/prelude_writer.h"
 
 #include "database/game_database.h"
-#include "scripting/build/host_api.h"
+#include "scripting/host_api/host_api.h"
 
 namespace tarn {
 

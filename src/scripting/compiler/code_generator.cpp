@@ -88,13 +88,13 @@ std::string CodeGenerator::EmitBinary(const OperatorRule& rule, const ExprValue&
     } else {
         code += "MOV EAX," + OperandText(*a, false) + "\n";
     }
-    if (emitter) code += emitter(*this, OperandText(*b, true));
+    if (emitter) code += emitter(comparisonLabels_, OperandText(*b, true));
     return code;
 }
 
 std::string CodeGenerator::EmitUnary(const OperatorRule& rule, const ExprValue& operand) {
     std::string code = LoadText(operand);
-    if (rule.Emit) code += rule.Emit(*this, std::string_view());
+    if (rule.Emit) code += rule.Emit(comparisonLabels_, std::string_view());
     return code;
 }
 
@@ -115,44 +115,6 @@ std::string CodeGenerator::CallText(const Symbol& function,
         code += "LEA EAX,[" + FunctionAddress(function) + "]\n";
         code += "CALL EAX\n";
     }
-    return code;
-}
-
-std::string CodeGenerator::Comparison(std::string_view jump, std::string_view x) {
-    const std::string taken = ToText(++comparisonCounter_);
-    const std::string done = ToText(++comparisonCounter_);
-    std::string code = "CMP EAX,";
-    code += x;
-    code += '\n';
-    code += jump;
-    code += taken + "\n";
-    code += "XOR EAX,EAX\n";
-    code += "JMP misc" + done + "\n";
-    code += "misc" + taken + ":\n";
-    code += "MOV EAX,-1\n";
-    code += "misc" + done + ":\n";
-    return code;
-}
-
-std::string CodeGenerator::Division(std::string_view x) {
-    const bool constant = !x.empty() && x != "EBX" && x.find('[') == std::string_view::npos;
-    std::string code;
-    if (constant) {
-        code += "MOV EBX,";
-        code += x;
-        code += "\nCDQ\nIDIV EBX\n";
-    } else {
-        code += "CDQ\nIDIV DWORD ";
-        code += x;
-        code += '\n';
-    }
-    return code;
-}
-
-std::string CodeGenerator::SwappedDivision(std::string_view x) {
-    std::string code = "MOV EBX,EAX\nMOV EAX,";
-    code += x;
-    code += "\nCDQ\nIDIV EBX\n";
     return code;
 }
 

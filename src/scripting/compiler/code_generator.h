@@ -33,11 +33,6 @@ public:
     // Argument pushes, last first, and the call itself.
     static std::string CallText(const Symbol& function, const std::vector<ExprValue>& arguments);
 
-    // The seven lines of a comparison with the jump text (e.g. "JG misc").
-    std::string Comparison(std::string_view jump, std::string_view x);
-    static std::string Division(std::string_view x);
-    static std::string SwappedDivision(std::string_view x);
-
     int NextIfNumber() { return ++ifCounter_; }
     int NextWhileNumber() { return ++whileCounter_; }
     int NextForNumber() { return ++forCounter_; }
@@ -53,7 +48,7 @@ public:
                               std::string& out);
 
 private:
-    int comparisonCounter_ = 0;
+    ComparisonLabels comparisonLabels_;
     int ifCounter_ = 0;
     int whileCounter_ = 0;
     int forCounter_ = 0;

@@ -3,8 +3,6 @@
 #include <cmath>
 #include <limits>
 
-#include "scripting/compiler/code_generator.h"
-
 namespace tarn {
 
 namespace {
@@ -93,61 +91,102 @@ std::string Line(std::string_view instruction, std::string_view x) {
     return text;
 }
 
-std::string EmitAnd(CodeGenerator&, std::string_view x) {
+// The seven lines of a comparison with the jump text (e.g. "JG misc"): EAX
+// becomes -1 when the jump is taken, else 0.
+std::string Comparison(ComparisonLabels& labels, std::string_view jump, std::string_view x) {
+    const std::string taken = std::to_string(labels.Next());
+    const std::string done = std::to_string(labels.Next());
+    std::string code = "CMP EAX,";
+    code += x;
+    code += '\n';
+    code += jump;
+    code += taken + "\n";
+    code += "XOR EAX,EAX\n";
+    code += "JMP misc" + done + "\n";
+    code += "misc" + taken + ":\n";
+    code += "MOV EAX,-1\n";
+    code += "misc" + done + ":\n";
+    return code;
+}
+
+std::string Division(std::string_view x) {
+    const bool constant = !x.empty() && x != "EBX" && x.find('[') == std::string_view::npos;
+    std::string code;
+    if (constant) {
+        code += "MOV EBX,";
+        code += x;
+        code += "\nCDQ\nIDIV EBX\n";
+    } else {
+        code += "CDQ\nIDIV DWORD ";
+        code += x;
+        code += '\n';
+    }
+    return code;
+}
+
+// EAX holds the second operand: the operands change places first.
+std::string SwappedDivision(std::string_view x) {
+    std::string code = "MOV EBX,EAX\nMOV EAX,";
+    code += x;
+    code += "\nCDQ\nIDIV EBX\n";
+    return code;
+}
+
+std::string EmitAnd(ComparisonLabels&, std::string_view x) {
     return Line("AND EAX,", x);
 }
-std::string EmitOr(CodeGenerator&, std::string_view x) {
+std::string EmitOr(ComparisonLabels&, std::string_view x) {
     return Line("OR EAX,", x);
 }
-std::string EmitXor(CodeGenerator&, std::string_view x) {
+std::string EmitXor(ComparisonLabels&, std::string_view x) {
     return Line("XOR EAX,", x);
 }
-std::string EmitJne(CodeGenerator& g, std::string_view x) {
-    return g.Comparison("JNE misc", x);
+std::string EmitJne(ComparisonLabels& labels, std::string_view x) {
+    return Comparison(labels, "JNE misc", x);
 }
-std::string EmitJge(CodeGenerator& g, std::string_view x) {
-    return g.Comparison("JGE misc", x);
+std::string EmitJge(ComparisonLabels& labels, std::string_view x) {
+    return Comparison(labels, "JGE misc", x);
 }
-std::string EmitJle(CodeGenerator& g, std::string_view x) {
-    return g.Comparison("JLE misc", x);
+std::string EmitJle(ComparisonLabels& labels, std::string_view x) {
+    return Comparison(labels, "JLE misc", x);
 }
-std::string EmitJe(CodeGenerator& g, std::string_view x) {
-    return g.Comparison("JE misc", x);
+std::string EmitJe(ComparisonLabels& labels, std::string_view x) {
+    return Comparison(labels, "JE misc", x);
 }
-std::string EmitJl(CodeGenerator& g, std::string_view x) {
-    return g.Comparison("JL misc", x);
+std::string EmitJl(ComparisonLabels& labels, std::string_view x) {
+    return Comparison(labels, "JL misc", x);
 }
-std::string EmitJg(CodeGenerator& g, std::string_view x) {
-    return g.Comparison("JG misc", x);
+std::string EmitJg(ComparisonLabels& labels, std::string_view x) {
+    return Comparison(labels, "JG misc", x);
 }
-std::string EmitAdd(CodeGenerator&, std::string_view x) {
+std::string EmitAdd(ComparisonLabels&, std::string_view x) {
     return Line("ADD EAX,", x);
 }
-std::string EmitSub(CodeGenerator&, std::string_view x) {
+std::string EmitSub(ComparisonLabels&, std::string_view x) {
     return Line("SUB EAX,", x);
 }
-std::string EmitSubSwapped(CodeGenerator&, std::string_view x) {
+std::string EmitSubSwapped(ComparisonLabels&, std::string_view x) {
     return Line("SUB EAX,", x) + "NEG EAX\n";
 }
-std::string EmitMul(CodeGenerator&, std::string_view x) {
+std::string EmitMul(ComparisonLabels&, std::string_view x) {
     return Line("IMUL EAX,", x);
 }
-std::string EmitDiv(CodeGenerator& g, std::string_view x) {
-    return g.Division(x);
+std::string EmitDiv(ComparisonLabels&, std::string_view x) {
+    return Division(x);
 }
-std::string EmitDivSwapped(CodeGenerator& g, std::string_view x) {
-    return g.SwappedDivision(x);
+std::string EmitDivSwapped(ComparisonLabels&, std::string_view x) {
+    return SwappedDivision(x);
 }
-std::string EmitMod(CodeGenerator& g, std::string_view x) {
-    return g.Division(x) + "MOV EAX,EDX\n";
+std::string EmitMod(ComparisonLabels&, std::string_view x) {
+    return Division(x) + "MOV EAX,EDX\n";
 }
-std::string EmitModSwapped(CodeGenerator& g, std::string_view x) {
-    return g.SwappedDivision(x) + "MOV EAX,EDX\n";
+std::string EmitModSwapped(ComparisonLabels&, std::string_view x) {
+    return SwappedDivision(x) + "MOV EAX,EDX\n";
 }
-std::string EmitNot(CodeGenerator&, std::string_view) {
+std::string EmitNot(ComparisonLabels&, std::string_view) {
     return "NOT EAX\n";
 }
-std::string EmitNeg(CodeGenerator&, std::string_view) {
+std::string EmitNeg(ComparisonLabels&, std::string_view) {
     return "NEG EAX\n";
 }
 

@@ -7,7 +7,15 @@
 
 namespace tarn {
 
-class CodeGenerator;
+// Numbers the "misc" labels that a comparison's code jumps to; they run on
+// through one compilation.
+class ComparisonLabels {
+public:
+    int Next() { return ++last_; }
+
+private:
+    int last_ = 0;
+};
 
 // Folding of an operator whose operands are all constants.
 struct FoldResult {
@@ -17,7 +25,7 @@ struct FoldResult {
 
 using FoldFunction = FoldResult (*)(std::int32_t a, std::int32_t b);
 // Writes the operator's code for the second operand text x (EAX holds the first).
-using OperatorEmitter = std::string (*)(CodeGenerator& generator, std::string_view x);
+using OperatorEmitter = std::string (*)(ComparisonLabels& labels, std::string_view x);
 
 struct OperatorRule {
     std::string_view Operator;  // the operator text of the pattern

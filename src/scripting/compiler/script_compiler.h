@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "database/script_function_entry.h"
 #include "scripting/compiler/code_generator.h"
 #include "scripting/compiler/expr_value.h"
 #include "scripting/compiler/operator_table.h"
@@ -25,15 +26,9 @@ inline constexpr int kProgressError = 101;
 inline constexpr int kProgressAssembling = 102;
 inline constexpr int kProgressAssembled = 103;
 
-// One exported script function (a SUB or FUNCTION), in declaration order.
-struct CompiledFunction {
-    std::string Name;
-    std::uint32_t Offset = 0;  // filled in from the "f_" label after assembling
-    std::uint8_t ParamCount = 0;
-    std::uint8_t ReturnsValue = 0;
-
-    bool operator==(const CompiledFunction&) const = default;
-};
+// One exported script function (a SUB or FUNCTION): the same entry the scripts
+// resource stores, its Offset filled in after assembling.
+using CompiledFunction = ScriptFunctionEntry;
 
 struct CompilerCallbacks {
     std::function<void(int code)> OnProgress;                           // may be empty
@@ -98,11 +93,15 @@ private:
     using Captures = std::vector<std::string>;
     using Handler = void (ScriptCompiler::*)(const Captures& captures);
 
+    // How a statement row tests the block depth (Innermost: the innermost
+    // block's kind) or the pass number against its value.
+    enum class RowTest { Always, Equal, AtLeast, AtMost, Not, Innermost };
+
     struct StatementRule {
         TextPattern Pattern;
-        int ContextMode;
+        RowTest Context;
         int ContextValue;
-        int PassMode;
+        RowTest Pass;
         int PassValue;
         Handler Run;
     };
@@ -114,7 +113,7 @@ private:
         std::uint64_t StorageSize = 4;
     };
 
-    void FillTables();
+    void FillTables();  // the types, operators, statement table and keywords
     void Progress(int code);
     void RaiseError(int code);
     void RaiseMessage(std::string message);  // code 0 with the given text
@@ -122,8 +121,9 @@ private:
 
     void RunPass(const std::vector<std::string_view>& lines);
     void DispatchStatement(std::string_view text);
-    bool PassTest(int mode, int value) const;
-    bool ContextTest(int mode, int value) const;
+    static bool Holds(RowTest test, int actual, int value);
+    bool PassTest(RowTest test, int value) const;
+    bool ContextTest(RowTest test, int value) const;
 
     void PushBlock(BlockKind kind);
     void PopBlock();

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "scripting/build/host_api.h"
+#include "scripting/host_api/host_api.h"
 #include "scripting/machine/script_value.h"
 
 namespace tarn {

@@ -3,7 +3,7 @@
 #include <optional>
 #include <span>
 
-#include "scripting/build/host_api.h"
+#include "scripting/host_api/host_api.h"
 #include "scripting/machine/script_value.h"
 
 namespace tarn {

@@ -10,7 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "scripting/build/host_api.h"
+#include "database/script_function_entry.h"
+#include "scripting/host_api/host_api.h"
 #include "scripting/machine/host_call_record.h"
 #include "scripting/machine/script_heap.h"
 #include "scripting/machine/script_value.h"
@@ -19,13 +20,9 @@ struct uc_struct;
 
 namespace tarn {
 
-// An entry point of the code image: a script SUB or FUNCTION.
-struct ScriptEntryPoint {
-    std::string Name;  // upper case
-    std::uint32_t Offset = 0;
-    std::uint8_t ParamCount = 0;
-    bool ReturnsValue = false;
-};
+// An entry point of the code image: a script SUB or FUNCTION, the entry of
+// the compiled function table (ReturnsValue other than 0: a FUNCTION).
+using ScriptEntryPoint = ScriptFunctionEntry;
 
 // Why a call did not return normally.
 enum class MachineFault {

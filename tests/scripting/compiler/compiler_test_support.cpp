@@ -1,6 +1,6 @@
 #include "compiler_test_support.h"
 
-#include "scripting/build/host_api.h"
+#include "scripting/host_api/host_api.h"
 
 namespace tarn::testing {
 

@@ -1,4 +1,4 @@
-#include "scripting/build/host_api.h"
+#include "scripting/host_api/host_api.h"
 
 #include <gtest/gtest.h>
 
