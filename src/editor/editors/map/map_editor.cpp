@@ -337,7 +337,6 @@ void MapEditor::RecordChange(std::unique_ptr<EditCommand> command) {
 }
 
 void MapEditor::Changed() {
-    Context().Database().MarkChanged();
     UpdatePaletteRange();
     RedrawAll();
 }
@@ -464,7 +463,6 @@ void MapEditor::PaintAt(int mapX, int mapY, bool set) {
     auto command = std::make_unique<CellsCommand>(*map);
     command->Record(index, std::move(before), std::move(after));
     history_.Push(std::move(command));
-    Context().Database().MarkChanged();
 }
 
 }  // namespace tarn
