@@ -120,9 +120,9 @@ bool DatabaseHistory::Undo() {
     if (applying_ || done_.empty()) return false;
     DatabaseStep step = std::move(done_.back());
     done_.pop_back();
-    Apply(step, true);
+    const std::vector<std::string> gone = Apply(step, true);
     undone_.push_back(std::move(step));
-    Trim();
+    Applied(gone);
     return true;
 }
 
@@ -130,13 +130,23 @@ bool DatabaseHistory::Redo() {
     if (applying_ || undone_.empty()) return false;
     DatabaseStep step = std::move(undone_.back());
     undone_.pop_back();
-    Apply(step, false);
+    const std::vector<std::string> gone = Apply(step, false);
     done_.push_back(std::move(step));
-    Trim();
+    Applied(gone);
     return true;
 }
 
-void DatabaseHistory::Apply(DatabaseStep& step, bool backwards) {
+void DatabaseHistory::Applied(const std::vector<std::string>& gone) {
+    Trim();
+    Touch();
+    Notify(true);
+    // Told once the step is complete: the message box runs frames.
+    for (const std::string& name : gone) {
+        if (dialogue_ != nullptr) dialogue_->ShowMessage(GoneMessage(name));
+    }
+}
+
+std::vector<std::string> DatabaseHistory::Apply(DatabaseStep& step, bool backwards) {
     applying_ = true;
     std::vector<std::string> gone;
     const std::size_t count = step.Records.size();
@@ -179,12 +189,7 @@ void DatabaseHistory::Apply(DatabaseStep& step, bool backwards) {
         }
     }
     applying_ = false;
-    Touch();
-    Notify(true);
-    // Told after the step is complete: the message box runs frames.
-    for (const std::string& name : gone) {
-        if (dialogue_ != nullptr) dialogue_->ShowMessage(GoneMessage(name));
-    }
+    return gone;
 }
 
 void DatabaseHistory::Reset() {

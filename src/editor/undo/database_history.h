@@ -99,7 +99,9 @@ public:
 private:
     // Puts every record of the step from one state into the other; from
     // holds what the database has now and is refreshed from it first.
-    void Apply(DatabaseStep& step, bool backwards);
+    // Returns the names of records whose open editor closed because they went.
+    std::vector<std::string> Apply(DatabaseStep& step, bool backwards);
+    void Applied(const std::vector<std::string>& gone);
     void Trim();
     std::uint64_t Fingerprint() const;
     void Notify(bool replaced);
