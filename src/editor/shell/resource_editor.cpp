@@ -104,7 +104,7 @@ bool OpenEditorList::Register(std::unique_ptr<ResourceEditor> editor, Resource& 
     // An editor's own steps change the database in place.
     if (UndoStack* stack = editor->History(); stack != nullptr && context_ != nullptr) {
         DatabaseHistory* history = &context_->History();
-        stack->SetObserver([history] { history->Touch(); });
+        stack->SetObserver([history, edited = &resource] { history->Touch(edited); });
     }
     editors_.push_back(std::move(editor));
     return true;

@@ -77,10 +77,18 @@ void DatabaseHistory::Notify(bool replaced) {
     if (changed_) changed_(replaced);
 }
 
-void DatabaseHistory::Touch() {
+void DatabaseHistory::Touch(const Resource* resource) {
     // The database's own mark says "changed since saved"; the editor's
-    // compares the content.
+    // compares the content. A revision only this touch made needs no
+    // second look at every record.
+    const bool seen = database_.Revision() == seenRevision_;
     database_.MarkChanged();
+    if (seen) seenRevision_ = database_.Revision();
+    if (resource != nullptr) {
+        recordPrints_.erase(resource);
+    } else {
+        recordPrints_.clear();
+    }
     touched_ = true;
 }
 
@@ -201,15 +209,21 @@ void DatabaseHistory::Reset() {
 }
 
 void DatabaseHistory::MarkSaved() {
+    recordPrints_.clear();
     savedPrint_ = currentPrint_ = Fingerprint();
     seenRevision_ = database_.Revision();
     touched_ = false;
 }
 
 bool DatabaseHistory::HasChanges() const {
-    if (touched_ || database_.Revision() != seenRevision_) {
-        currentPrint_ = Fingerprint();
+    if (database_.Revision() != seenRevision_) {
+        // Added, removed, renamed or marked from elsewhere: read every record.
+        recordPrints_.clear();
         seenRevision_ = database_.Revision();
+        touched_ = true;
+    }
+    if (touched_) {
+        currentPrint_ = Fingerprint();
         touched_ = false;
     }
     return currentPrint_ != savedPrint_;
@@ -219,12 +233,17 @@ std::uint64_t DatabaseHistory::Fingerprint() const {
     ByteBuffer& buffer = RecordBuffer();
     std::uint64_t hash = Mix(0, database_.Count());
     for (const auto& resource : database_.Resources()) {
-        buffer.Reset();
-        resource->Serialize(buffer);
-        const std::string_view bytes(reinterpret_cast<const char*>(buffer.Data()), buffer.Length());
+        auto [known, added] = recordPrints_.try_emplace(resource.get(), 0);
+        if (added) {
+            buffer.Reset();
+            resource->Serialize(buffer);
+            const std::string_view bytes(reinterpret_cast<const char*>(buffer.Data()),
+                                         buffer.Length());
+            known->second = std::hash<std::string_view>{}(bytes);
+        }
         hash = Mix(hash, static_cast<std::uint64_t>(resource->GetType()));
         hash = Mix(hash, resource->Index);
-        hash = Mix(hash, std::hash<std::string_view>{}(bytes));
+        hash = Mix(hash, known->second);
     }
     return hash;
 }

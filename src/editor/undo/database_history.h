@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "database/resource_type.h"
@@ -89,8 +90,9 @@ public:
     void Reset();
     // After a successful save: what it holds now is what the file holds.
     void MarkSaved();
-    // A change made in place outside of a step (an editor's own step).
-    void Touch();
+    // A change made in place outside of a step (an editor's own step) to
+    // this record, or to any when none is named.
+    void Touch(const Resource* resource = nullptr);
     // Whether the database differs from what was last opened or saved.
     bool HasChanges() const;
 
@@ -119,6 +121,9 @@ private:
     mutable std::uint64_t currentPrint_ = 0;
     mutable std::uint64_t seenRevision_ = 0;
     mutable bool touched_ = false;
+    // Hashes of the records' stored bytes, kept until the record is touched,
+    // so the mark after an in-place change reads only that record again.
+    mutable std::unordered_map<const Resource*, std::uint64_t> recordPrints_;
     bool applying_ = false;
 };
 

@@ -61,7 +61,7 @@ void MapPropertiesEditor::Store() {
     MapProperties after = MapProperties::Of(map);
     if (after == before) return;
     // Without the map's editor there is no step to tell the database.
-    Context().History().Touch();
+    Context().History().Touch(&map);
     if (MapEditor* editor = MapEditorOf(Context(), &map))
         editor->RecordChange(std::make_unique<MapPropertiesCommand>(map, before, std::move(after)));
 }

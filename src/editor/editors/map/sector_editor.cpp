@@ -81,7 +81,7 @@ void SectorEditor::Store() {
     SectorProperties after = SectorProperties::Of(*sector_);
     if (after == before) return;
     // Without the map's editor there is no step to tell the database.
-    Context().History().Touch();
+    Context().History().Touch(&map);
     if (MapEditor* editor = MapEditorOf(Context(), &map))
         editor->RecordChange(
             std::make_unique<SectorPropertiesCommand>(*sector_, before, std::move(after)));

@@ -274,7 +274,7 @@ void ShowEditor::MouseMove(int x, int) {
     if (moving.Time != old) {
         dragMoved_ = true;
         // The show has changed already: a close before the release asks too.
-        Context().History().Touch();
+        Context().History().Touch(EditedResource);
     }
     Refresh();
 }
