@@ -153,7 +153,6 @@ bool DatabaseCommands::SaveDatabase() {
     }
     dialogue_.ShowProgress(command_text::kSaving);
     const bool saved = database_.Save(ResolveDatabasePath(database_.Path));
-    if (saved) history_.MarkSaved();
     dialogue_.HideProgress();
     dialogue_.ShowMessage(saved ? command_text::Saved(database_.Path)
                                 : command_text::SaveFailed(database_.Path));

@@ -297,17 +297,13 @@ void EditorApplication::CheckForErrors() {
 }
 
 void EditorApplication::ExportData() {
-    const std::uint64_t before = database_.Revision();
-    const bool exported =
-        Export(database_, dialogue_, [this](const ImageResource& image) -> TilePicture* {
-            TilePicture* picture = ToolkitTilePicture(image);
-            // The tile image found here is also the one maps are drawn with.
-            if (picture != nullptr) context_.SetMapTileImage(&image);
-            return picture;
-        });
-    // The export saved the database with the indexes it handed out.
-    if (exported && !database_.HasUnsavedChanges() && database_.Revision() != before)
-        commands_.History().MarkSaved();
+    // The export's save tells the history (the database's saved observer).
+    Export(database_, dialogue_, [this](const ImageResource& image) -> TilePicture* {
+        TilePicture* picture = ToolkitTilePicture(image);
+        // The tile image found here is also the one maps are drawn with.
+        if (picture != nullptr) context_.SetMapTileImage(&image);
+        return picture;
+    });
 }
 
 Surface* EditorApplication::MapTileImage() const {
