@@ -84,8 +84,26 @@ bool GameDatabase::Add(std::unique_ptr<Resource> resource) {
         return false;
     }
     added->database_ = this;
-    changed_ = true;
+    MarkChanged();
     return true;
+}
+
+bool GameDatabase::Insert(std::unique_ptr<Resource> resource, std::size_t position) {
+    if (!Add(std::move(resource))) return false;
+    if (position < resources_.size() - 1) {
+        std::unique_ptr<Resource> moved = std::move(resources_.back());
+        resources_.pop_back();
+        resources_.insert(resources_.begin() + static_cast<std::ptrdiff_t>(position),
+                          std::move(moved));
+    }
+    return true;
+}
+
+std::size_t GameDatabase::PositionOf(const Resource* resource) const {
+    for (std::size_t i = 0; i < resources_.size(); ++i) {
+        if (resources_[i].get() == resource) return i;
+    }
+    return resources_.size();
 }
 
 bool GameDatabase::Remove(std::string_view name) {
@@ -99,12 +117,12 @@ bool GameDatabase::Remove(std::string_view name) {
             break;
         }
     }
-    changed_ = true;
+    MarkChanged();
     return true;
 }
 
 void GameDatabase::Clear() {
-    if (!resources_.empty()) changed_ = true;
+    if (!resources_.empty()) MarkChanged();
     for (auto& resource : resources_) resource->database_ = nullptr;
     resources_.clear();
     byName_.clear();
@@ -130,7 +148,7 @@ bool GameDatabase::Rename(Resource& resource, std::string newName) {
         byName_.emplace(newName, &resource);
     }
     resource.resourceName_ = std::move(newName);
-    changed_ = true;
+    MarkChanged();
     return true;
 }
 
@@ -199,7 +217,8 @@ bool GameDatabase::Load(const std::string& path) {
 bool GameDatabase::LoadBytes(const std::vector<std::uint8_t>& file) {
     const bool loaded = ReadRecords(file);
     // What is held now is the file's content (or nothing after a failure).
-    changed_ = false;
+    ++revision_;
+    MarkSaved();
     return loaded;
 }
 
@@ -329,6 +348,7 @@ bool GameDatabase::WriteFile(const std::string& path, StoredForm form) const {
 bool GameDatabase::Save(const std::string& path) const {
     if (!WriteFile(path, StoredForm::Database)) return false;
     changed_ = false;
+    if (saved_) saved_();
     return true;
 }
 

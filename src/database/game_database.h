@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -46,8 +47,14 @@ public:
     // Appends the resource and takes ownership. False (and the resource is
     // destroyed, the database unchanged) when its name is already in use.
     bool Add(std::unique_ptr<Resource> resource);
+    // Add, placing the resource at position in the database order (at the
+    // end when position is past it).
+    bool Insert(std::unique_ptr<Resource> resource, std::size_t position);
     // Removes and destroys the resource Find finds; false when there is none.
     bool Remove(std::string_view name);
+    // Where the resource stands in the database order; Count() when it is
+    // not one of the database's.
+    std::size_t PositionOf(const Resource* resource) const;
     // Removes and destroys every resource; Reserved, Path and IndexCounter stay.
     void Clear();
     // Removes every resource and hands them over in database order, so a
@@ -62,8 +69,20 @@ public:
     // NewDatabase clear it. Editors that change a resource in place (and
     // every editor's "Ok") mark it themselves.
     bool HasUnsavedChanges() const { return changed_; }
-    void MarkChanged() { changed_ = true; }
-    void MarkSaved() { changed_ = false; }
+    void MarkChanged() {
+        changed_ = true;
+        ++revision_;
+    }
+    void MarkSaved() {
+        changed_ = false;
+        if (saved_) saved_();
+    }
+    // Told whenever the content is what the file holds: MarkSaved, a
+    // successful Save, Load (the editor's changed mark starts from there).
+    void SetSavedObserver(std::function<void()> observer) { saved_ = std::move(observer); }
+    // Grows with every Add, Remove, Rename, Clear, Load and MarkChanged: a
+    // cheap sign that the content may have changed since it was last read.
+    std::uint64_t Revision() const { return revision_; }
 
     // Whether this object is one of the database's resources, by identity
     // only: the pointer is never followed, so a stale one is safe to ask about.
@@ -126,6 +145,8 @@ private:
     // The mark says whether the file holds what is in memory, so a save (a
     // const operation on the content) clears it.
     mutable bool changed_ = false;
+    std::uint64_t revision_ = 0;
+    std::function<void()> saved_;
     // The one record buffer, made at the first save and reused by every save.
     mutable std::unique_ptr<ByteBuffer> recordBuffer_;
 };

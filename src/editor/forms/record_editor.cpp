@@ -5,6 +5,7 @@
 #include "editor/forms/form_layout.h"
 #include "editor/shell/editor_context.h"
 #include "editor/shell/editor_wait.h"
+#include "editor/undo/database_history.h"
 #include "gui/controls/button.h"
 #include "gui/controls/form.h"
 
@@ -46,14 +47,17 @@ void RecordEditor::Ok() {
     // may be gone when it returns.
     EditorWait guard(*this);
     if (!AcceptStore() || !guard.StillValid()) return;
+    EditorContext& context = Context();
+    // Every field is one step; an Ok that changes nothing records none.
+    DatabaseChange change(context.History(), EditCaption(*EditedResource));
+    change.Keep(*EditedResource);
     if (rows_) rows_->StoreAll();
     // StoreExtra may wait (a progress frame, a warning), and the editor may
     // be closed meanwhile.
     const std::weak_ptr<const int> alive = LifeToken();
-    EditorContext& context = Context();
     StoreExtra();
+    change.Commit();
     if (alive.expired()) return;
-    context.Database().MarkChanged();
     context.CloseResourceEditor(this);
 }
 

@@ -67,8 +67,9 @@ bool ListPicker::Open(const ListPickerLayout& layout, const std::string& title,
         if (form != nullptr) form->SetTitle(title.c_str());
     }
     if (form == nullptr) return false;
-    EditField* name = CreateEditField(form, 10, 30, 200, 24);
-    ListBox* list = name ? CreateListBox(form, 10, 60, 200, layout.ListHeight) : nullptr;
+    EditField* name = CreateEditField(form, 10, 30, layout.ListWidth, 24);
+    ListBox* list =
+        name ? CreateListBox(form, 10, 60, layout.ListWidth, layout.ListHeight) : nullptr;
     std::vector<ListPickerButton> buttons = {
         {"Select", [this] { Select(); }},
         {"Cancel", [this] { Cancel(); }},
@@ -77,8 +78,9 @@ bool ListPicker::Open(const ListPickerLayout& layout, const std::string& title,
     bool ok = list != nullptr;
     for (std::size_t i = 0; ok && i < buttons.size(); ++i) {
         std::function<void()> action = buttons[i].Action;
-        ok = CreateCaptionedButton(form, 215, 30 + 30 * static_cast<int>(i), 80, 24,
-                                   buttons[i].Caption, [action](Control*) { action(); }) != nullptr;
+        ok = CreateCaptionedButton(form, layout.ListWidth + 15, 30 + 30 * static_cast<int>(i), 80,
+                                   24, buttons[i].Caption,
+                                   [action](Control*) { action(); }) != nullptr;
     }
     if (!ok) {
         form->Destroy();

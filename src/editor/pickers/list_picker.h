@@ -25,6 +25,7 @@ struct ListPickerLayout {
     int Width = 300;
     int Height = 350;
     int ListHeight = 280;
+    int ListWidth = 200;  // the name field's too; the buttons stand beside
 };
 
 // A button of the picker's column after "Select" and "Cancel".

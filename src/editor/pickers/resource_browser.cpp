@@ -1,9 +1,11 @@
 #include "editor/pickers/resource_browser.h"
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
 #include "database/game_database.h"
+#include "database/resource_references.h"
 #include "editor/shell/database_commands.h"
 #include "editor/shell/editor_table.h"
 #include "gui/controls/edit_field.h"
@@ -35,18 +37,70 @@ void ResourceBrowser::RememberGroups() {
 
 bool ResourceBrowser::Show(const std::string& title, int typeFilter) {
     if (picker_.IsShown()) return true;
-    const std::array<ListPickerButton, 2> buttons = {{
+    const std::array<ListPickerButton, 3> buttons = {{
         {"Rename", [this] { Rename(); }},
         {"Delete", [this] { Delete(); }},
+        {"Used By", [this] { UsedBy(); }},
     }};
     ListPickerLayout layout;
     layout.NextToAsker = true;
     if (!picker_.Open(layout, title, buttons)) return false;
+    typeFilter_ = typeFilter;
     // Group headers in light yellow: the list's own folder blue is hard to
     // read on the dark form texture.
     if (ListBox* list = picker_.List()) list->FolderColour = ConvertColour(kHeaderColour);
     Fill(typeFilter);
     return true;
+}
+
+void ResourceBrowser::Refresh() {
+    ListBox* list = picker_.List();
+    if (!picker_.IsShown() || list == nullptr) return;
+    const std::string selected = list->SelectedItem ? list->SelectedItem->Text : std::string();
+    std::vector<std::string> expanded;
+    for (const auto& item : list->Items) {
+        if (item->Expanded) expanded.push_back(item->Text);
+    }
+    list->SelectedItem = nullptr;
+    list->Items.clear();
+    Fill(typeFilter_);
+    // The groups stay open and the selection stays on its name.
+    for (const auto& item : list->Items) {
+        if (std::find(expanded.begin(), expanded.end(), item->Text) != expanded.end())
+            item->Expanded = true;
+        if (item->Text == selected) list->SelectedItem = item.get();
+        for (const auto& child : item->Children) {
+            if (child->Text == selected) list->SelectedItem = child.get();
+        }
+    }
+    list->UpdateScrollRange();
+    list->Invalidate();
+}
+
+void ResourceBrowser::UsedBy() {
+    ListItem* item = picker_.SelectedNameItem();
+    if (item == nullptr || usedBy_.IsShown()) return;
+    const Resource* named = database_.Find(item->Text);
+    if (named == nullptr) return;
+    std::vector<std::pair<std::string, std::string>> lines;  // line, holder
+    for (const ResourceReference& reference :
+         ReferencesTo(database_, named->ResourceName(), named->GetType()))
+        lines.emplace_back(DescribeReference(reference), reference.Holder->ResourceName());
+    const ListPickerLayout layout{.Width = 420, .Height = 350, .ListHeight = 280, .ListWidth = 320};
+    if (!usedBy_.Open(layout, "Used By " + named->ResourceName())) return;
+    ListBox* list = usedBy_.List();
+    for (const auto& line : lines) list->AddItem(nullptr, line.first.c_str(), 1);
+    list->UpdateScrollRange();
+    list->Invalidate();
+    const std::optional<std::string> picked = usedBy_.Wait();
+    if (!picked) return;
+    for (const auto& [line, holder] : lines) {
+        if (line != *picked) continue;
+        // The editor opens over the desktop, not under the browser.
+        if (picker_.IsShown()) picker_.Cancel();
+        commands_.EditResource(holder);
+        return;
+    }
 }
 
 void ResourceBrowser::Fill(int typeFilter) {

@@ -38,6 +38,14 @@ public:
     void Cancel() { picker_.Cancel(); }
     void Rename();
     void Delete();
+    // Lists every field of the database that names the selected resource
+    // ("class WARRIOR: starting skill 1"); a double click on a line opens
+    // that resource's editor (and closes the browser).
+    void UsedBy();
+    // The Used By list while it is shown.
+    ListPicker& UsedByList() { return usedBy_; }
+    // Lists the database's resources again (after an undo or redo).
+    void Refresh();
 
 private:
     void Fill(int typeFilter);
@@ -48,6 +56,8 @@ private:
     ListPicker picker_;
     // Each group's open or closed state, kept from one showing to the next.
     std::map<std::string, bool> groupsOpen_;
+    ListPicker usedBy_;
+    int typeFilter_ = 0;
 };
 
 }  // namespace tarn

@@ -1,6 +1,8 @@
 #include "editor/shell/database_commands.h"
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "database/export/database_opening.h"
 #include "database/export/designer_dialogue.h"
@@ -10,6 +12,7 @@
 #include "database/resource.h"
 #include "database/resource_factory.h"
 #include "database/resource_name.h"
+#include "database/resource_references.h"
 #include "editor/shell/editor_table.h"
 #include "editor/shell/editor_windows.h"
 
@@ -55,11 +58,35 @@ std::string AskDelete(std::string_view name) {
 std::string NotAResource(std::string_view name) {
     return Quoted("", name, " is not a valid resource!");
 }
+std::string AskRenameReferences(std::size_t count, std::string_view oldName,
+                                std::string_view newName) {
+    return Quoted(std::to_string(count) + " resources name ", oldName, ". Change them to ") +
+           Quoted("", newName, " as well?");
+}
+std::string NamedBy(std::size_t count) {
+    return "It is named by " + std::to_string(count) + " resources.";
+}
 }  // namespace command_text
 
 DatabaseCommands::DatabaseCommands(GameDatabase& database, DesignerDialogue& dialogue,
                                    EditorWindows& editors, const MediaLoader* media)
-    : database_(database), dialogue_(dialogue), editors_(editors), media_(media) {}
+    : database_(database),
+      dialogue_(dialogue),
+      editors_(editors),
+      media_(media),
+      history_(database) {
+    history_.SetEditors(&editors_);
+    history_.SetDialogue(&dialogue_);
+    history_.SetMedia(media_);
+}
+
+bool DatabaseCommands::Undo() {
+    return history_.Undo();
+}
+
+bool DatabaseCommands::Redo() {
+    return history_.Redo();
+}
 
 bool DatabaseCommands::SaveChangesFirst() {
     if (!HasUnsavedChanges()) return true;
@@ -76,7 +103,7 @@ bool DatabaseCommands::SaveChangesFirst() {
 }
 
 bool DatabaseCommands::HasUnsavedChanges() const {
-    return database_.HasUnsavedChanges() || editors_.HoldUnstoredEdits();
+    return history_.HasChanges() || editors_.HoldUnstoredEdits();
 }
 
 void DatabaseCommands::NewDatabaseCommand() {
@@ -90,6 +117,7 @@ void DatabaseCommands::NewDatabaseCommand() {
     editors_.CloseAll();
     dialogue_.ShowMessage(command_text::kNewDatabaseCreated);
     NewDatabase(database_);
+    history_.Reset();
 }
 
 void DatabaseCommands::OpenDatabase() {
@@ -103,8 +131,10 @@ void DatabaseCommands::OpenDatabase() {
         dialogue_.HideProgress();
         dialogue_.ShowMessage(command_text::LoadFailed(database_.Path));
         NewDatabase(database_);
+        history_.Reset();
         return;
     }
+    history_.Reset();
     LoadAllMedia();
     dialogue_.HideProgress();
     dialogue_.ShowMessage(command_text::Loaded(database_.Path));
@@ -145,10 +175,14 @@ void DatabaseCommands::NewResource(ResourceType type) {
     if (resource == nullptr) return;
     resource->SetResourceName(UpperAscii(*entered));
     Resource* added = resource.get();
+    DatabaseChange change(
+        history_, "New " + std::string(editable->MenuCaption) + " " + resource->ResourceName());
     if (!database_.Add(std::move(resource))) {
         dialogue_.ShowMessage(command_text::kNameInUse);
         return;
     }
+    change.Created(*added);
+    change.Commit();
     editors_.OpenNew(*added);
 }
 
@@ -181,14 +215,44 @@ std::optional<std::string> DatabaseCommands::RenameResource(std::string_view nam
         return std::nullopt;
     }
     resource = database_.Find(currentName);
-    if (resource == nullptr || !database_.Rename(*resource, newName)) return std::nullopt;
+    if (resource == nullptr) return std::nullopt;
+    const ResourceType type = resource->GetType();
+    DatabaseChange change(history_, "Rename " + currentName + " to " + newName);
+    change.Keep(*resource);
+    if (!database_.Rename(*resource, newName)) return std::nullopt;
+    const std::size_t holders = CountHolders(ReferencesTo(database_, currentName, type));
+    if (holders != 0 &&
+        dialogue_.AskYesNo(command_text::AskRenameReferences(holders, currentName, newName))) {
+        // Listed again: the question ran frames.
+        std::vector<Resource*> reopen;
+        for (const ResourceReference& reference : ReferencesTo(database_, currentName, type)) {
+            change.Keep(*reference.Holder);
+            reference.SetName(newName);
+            // An open editor shows the field's new name: it is opened again.
+            if (editors_.IsEditing(*reference.Holder) &&
+                std::find(reopen.begin(), reopen.end(), reference.Holder) == reopen.end())
+                reopen.push_back(reference.Holder);
+        }
+        for (Resource* holder : reopen) editors_.CloseEditorOf(*holder);
+        for (Resource* holder : reopen) {
+            if (database_.Holds(holder)) editors_.Open(*holder);
+        }
+    }
+    change.Commit();
     return newName;
 }
 
 bool DatabaseCommands::DeleteResource(std::string_view name) {
     const std::string target(name);
-    if (!dialogue_.AskDestructive(command_text::AskDelete(target))) return false;
     Resource* resource = database_.Find(target);
+    std::string question = command_text::AskDelete(target);
+    if (resource != nullptr) {
+        const std::size_t holders =
+            CountHolders(ReferencesTo(database_, resource->ResourceName(), resource->GetType()));
+        if (holders != 0) question += " " + command_text::NamedBy(holders);
+    }
+    if (!dialogue_.AskDestructive(question)) return false;
+    resource = database_.Find(target);
     if (resource == nullptr) return false;
     if (resource->IsActive()) {
         if (!dialogue_.AskDestructive(command_text::kAskDeleteExported)) return false;
@@ -200,7 +264,13 @@ bool DatabaseCommands::DeleteResource(std::string_view name) {
         return false;
     }
     editors_.CloseEditorOf(*resource);
-    return database_.Remove(target);
+    resource = database_.Find(target);
+    if (resource == nullptr) return false;
+    DatabaseChange change(history_, "Delete " + resource->ResourceName());
+    change.Removing(*resource);
+    if (!database_.Remove(target)) return false;
+    change.Commit();
+    return true;
 }
 
 }  // namespace tarn

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "database/resource_type.h"
+#include "editor/undo/database_history.h"
 
 namespace tarn {
 
@@ -33,15 +34,24 @@ public:
     // window): with unsaved changes asks whether to save them first. True
     // when the command may go on: no changes, No, or Yes and the save worked.
     bool SaveChangesFirst();
-    // Changes of the database, or typed work an open editor has not stored.
+    // Changes of the database since it was opened, created or saved, or
+    // typed work an open editor has not stored.
     bool HasUnsavedChanges() const;
+    // The database's one history: every command below records its step here.
+    DatabaseHistory& History() { return history_; }
+    const DatabaseHistory& History() const { return history_; }
+    // The Edit menu: takes back or carries out again the last step.
+    bool Undo();
+    bool Redo();
     // New Resource menu: asks for the name and opens the new resource's editor.
     void NewResource(ResourceType type);
     // Edit Resource, after the browser returned name.
     void EditResource(std::string_view name);
 
     // Resource browser. Rename returns the resource's new name when it was
-    // renamed; Delete returns true when the resource was removed.
+    // renamed; when other resources name it, asks whether they follow, and
+    // the rename and theirs are one step. Delete returns true when the
+    // resource was removed.
     std::optional<std::string> RenameResource(std::string_view name);
     bool DeleteResource(std::string_view name);
 
@@ -55,6 +65,7 @@ private:
     DesignerDialogue& dialogue_;
     EditorWindows& editors_;
     const MediaLoader* media_;
+    DatabaseHistory history_;
 };
 
 // The texts the commands show, for the GUI and the tests.
@@ -83,6 +94,11 @@ std::string SaveFailed(std::string_view path);  // "Error saving game database \
 std::string AskRename(std::string_view name);   // "Please enter a new name for resource \"%s\":"
 std::string AskDelete(std::string_view name);  // "Are you sure you want to delete resource \"%s\"?"
 std::string NotAResource(std::string_view name);  // "\"%s\" is not a valid resource!"
+// "%d resources name \"%s\". Change them to \"%s\" as well?"
+std::string AskRenameReferences(std::size_t count, std::string_view oldName,
+                                std::string_view newName);
+std::string NamedBy(std::size_t count);  // "It is named by %d resources."
+
 }  // namespace command_text
 
 }  // namespace tarn

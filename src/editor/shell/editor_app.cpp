@@ -10,6 +10,7 @@
 #include "database/media_resource.h"
 #include "database/resource_name.h"
 #include "gui/controls/control_state.h"
+#include "gui/controls/form.h"
 #include "gui/controls/menu.h"
 #include "gui/controls/menu_bar.h"
 #include "gui/controls/popup_menu.h"
@@ -24,6 +25,7 @@
 #include "gui/sound/toolkit_sound.h"
 #include "platform/window/platform_window.h"
 #include "platform/window/sdl_window.h"
+#include "platform/window/window_message.h"
 
 namespace tarn {
 
@@ -52,7 +54,11 @@ EditorApplication::EditorApplication(platform::PlatformWindow& window,
       commands_(database_, dialogue_, editors_, &mediaLoader_),
       browser_(database_, commands_),
       scripts_(database_),
-      context_(database_, dialogue_, browser_, scripts_, editors_, settings_) {
+      context_(database_, commands_.History(), dialogue_, browser_, scripts_, editors_, settings_) {
+    commands_.History().SetChangeHandler([this](bool replaced) {
+        UpdateEditMenu();
+        if (replaced) browser_.Refresh();
+    });
     database_.SetScriptBuilder(&scriptBuilder_);
     database_.SetNotifier(&dialogue_);
     editors_.SetContext(&context_);
@@ -92,7 +98,7 @@ void EditorApplication::PaintDatabaseLabel() {
 std::string EditorApplication::DatabaseLabel() const {
     std::string label =
         database_.Path.empty() ? std::string(kNewDatabaseLabel) : "[" + database_.Path + "]";
-    if (database_.HasUnsavedChanges()) label += " *";
+    if (commands_.History().HasChanges()) label += " *";
     return label;
 }
 
@@ -136,6 +142,8 @@ bool EditorApplication::StartUp(const EditorSettings& settings) {
     screen->SetTextColour(ConvertColour(0x00FFFFFF));
     screen->SetPaintHandler([this](Control* painted) { PaintBanner(painted); });
     if (!BuildMenus() || !NewDatabase(database_)) return false;
+    commands_.History().Reset();
+    screen->KeyDownHandler = [this](Control*, int key) { return HistoryKey(key); };
 
     Animate(true);
     SetPostFrameHandler([this] { PaintDatabaseLabel(); });
@@ -148,7 +156,8 @@ bool EditorApplication::BuildMenus() {
     resourceMenu_ = CreateMenu();
     newResourceMenu_ = CreateMenu();
     barMenu_ = CreateMenu();
-    if (!fileMenu_ || !resourceMenu_ || !newResourceMenu_ || !barMenu_) return false;
+    editMenu_ = CreateMenu();
+    if (!fileMenu_ || !resourceMenu_ || !newResourceMenu_ || !barMenu_ || !editMenu_) return false;
 
     const std::pair<const char*, std::function<void()>> fileItems[] = {
         {"New Database", [this] { commands_.NewDatabaseCommand(); }},
@@ -176,7 +185,16 @@ bool EditorApplication::BuildMenus() {
     MenuItem* check = resourceMenu_->AddItem("Check for Errors");
     MenuItem* file = barMenu_->AddItem("File");
     MenuItem* resource = barMenu_->AddItem("Resource");
-    if (!newResource || !edit || !check || !file || !resource) return false;
+    MenuItem* editBar = barMenu_->AddItem("Edit");
+    undoItem_ = editMenu_->AddItem("Undo");
+    redoItem_ = editMenu_->AddItem("Redo");
+    if (!newResource || !edit || !check || !file || !resource || !editBar || !undoItem_ ||
+        !redoItem_)
+        return false;
+    editBar->Submenu = editMenu_;
+    undoItem_->Handler = MenuCommand([this] { commands_.Undo(); });
+    redoItem_->Handler = MenuCommand([this] { commands_.Redo(); });
+    UpdateEditMenu();
     newResource->Submenu = newResourceMenu_;
     edit->Handler = MenuCommand([this] { EditResourceCommand(); });
     check->Handler = MenuCommand([this] { CheckForErrors(); });
@@ -186,6 +204,37 @@ bool EditorApplication::BuildMenus() {
     MenuBar* bar = CreateMenuBar(GetScreen(), barMenu_);
     if (bar == nullptr) return false;
     bar_ = bar;
+    return true;
+}
+
+void EditorApplication::UpdateEditMenu() {
+    const DatabaseHistory& history = commands_.History();
+    if (undoItem_ != nullptr) {
+        undoItem_->Text = history.CanUndo() ? "Undo " + history.UndoCaption() : "Undo";
+        undoItem_->Enabled = history.CanUndo();
+    }
+    if (redoItem_ != nullptr) {
+        redoItem_->Text = history.CanRedo() ? "Redo " + history.RedoCaption() : "Redo";
+        redoItem_->Enabled = history.CanRedo();
+    }
+}
+
+bool EditorApplication::HistoryKey(int key) {
+    if (!KeyHeld(platform::kKeyCtrl)) return false;
+    // A question or a picker over everything takes no steps back; the
+    // browser, which changes the database itself, does.
+    for (const Control* c = GetFocus(); c != nullptr; c = c->Parent) {
+        if (c->IsForm() && static_cast<const Form*>(c)->Modal && c != browser_.BrowserForm())
+            return false;
+    }
+    const bool shift = KeyHeld(platform::kKeyShift);
+    if (key == 'Z' && !shift) {
+        commands_.Undo();
+    } else if (key == 'Y' || (key == 'Z' && shift)) {
+        commands_.Redo();
+    } else {
+        return false;
+    }
     return true;
 }
 
@@ -225,6 +274,7 @@ void EditorApplication::Exit() {
     database_.Clear();
     // Nothing is left to save: the closing frames show no change mark.
     database_.MarkSaved();
+    commands_.History().Reset();
     Animate(false);
     // The socket goes with the window.
     link_.Close();
@@ -254,6 +304,7 @@ void EditorApplication::CheckForErrors() {
 }
 
 void EditorApplication::ExportData() {
+    // The export's save tells the history (the database's saved observer).
     Export(database_, dialogue_, [this](const ImageResource& image) -> TilePicture* {
         TilePicture* picture = ToolkitTilePicture(image);
         // The tile image found here is also the one maps are drawn with.

@@ -34,6 +34,7 @@ class PlatformWindow;
 
 class ImageResource;
 class Menu;
+class MenuItem;
 class MenuBar;
 class Surface;
 
@@ -90,6 +91,8 @@ public:
     Menu* FileMenu() const { return fileMenu_; }
     Menu* ResourceMenu() const { return resourceMenu_; }
     Menu* NewResourceMenu() const { return newResourceMenu_; }
+    // "Undo <step>" and "Redo <step>", after "Resource" on the bar.
+    Menu* EditMenu() const { return editMenu_; }
     // What the label at the top right says: the path in brackets or
     // "<New Database>", followed by " *" while there are unsaved changes.
     std::string DatabaseLabel() const;
@@ -103,6 +106,9 @@ public:
     void ExportData();
     void ShowDatabaseInfo();
     void ConnectToDatabase();
+    // Ctrl+Z, Ctrl+Y and Ctrl+Shift+Z while the focus is in no editor form
+    // with steps of its own: the database's history. True when taken.
+    bool HistoryKey(int key);
 
 private:
     bool BuildMenus();
@@ -113,6 +119,8 @@ private:
     void PaintDatabaseLabel();
     void Animate(bool opening);
     void WaitSince(uint32_t start, uint32_t milliseconds);
+    // The Edit menu's captions and whether they can be chosen.
+    void UpdateEditMenu();
 
     platform::PlatformWindow& window_;
     EditorRunOptions options_;
@@ -137,6 +145,9 @@ private:
     Menu* fileMenu_ = nullptr;
     Menu* resourceMenu_ = nullptr;
     Menu* newResourceMenu_ = nullptr;
+    Menu* editMenu_ = nullptr;
+    MenuItem* undoItem_ = nullptr;
+    MenuItem* redoItem_ = nullptr;
     Menu* barMenu_ = nullptr;
     ControlRef<MenuBar> bar_;
     Surface* banner_ = nullptr;

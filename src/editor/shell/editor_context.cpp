@@ -9,10 +9,12 @@
 
 namespace tarn {
 
-EditorContext::EditorContext(GameDatabase& database, DesignerDialogue& dialogue,
-                             ResourceBrowser& browser, ScriptPicker& scripts,
-                             OpenEditorList& editors, const EditorSettings& settings)
+EditorContext::EditorContext(GameDatabase& database, DatabaseHistory& history,
+                             DesignerDialogue& dialogue, ResourceBrowser& browser,
+                             ScriptPicker& scripts, OpenEditorList& editors,
+                             const EditorSettings& settings)
     : database_(database),
+      history_(history),
       dialogue_(dialogue),
       browser_(browser),
       scripts_(scripts),

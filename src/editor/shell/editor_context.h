@@ -11,6 +11,7 @@
 
 namespace tarn {
 
+class DatabaseHistory;
 class DesignerDialogue;
 class GameDatabase;
 class ImageResource;
@@ -26,12 +27,16 @@ struct EditorSettings;
 // application owns one; every editor factory receives it.
 class EditorContext {
 public:
-    EditorContext(GameDatabase& database, DesignerDialogue& dialogue, ResourceBrowser& browser,
-                  ScriptPicker& scripts, OpenEditorList& editors, const EditorSettings& settings);
+    EditorContext(GameDatabase& database, DatabaseHistory& history, DesignerDialogue& dialogue,
+                  ResourceBrowser& browser, ScriptPicker& scripts, OpenEditorList& editors,
+                  const EditorSettings& settings);
     EditorContext(const EditorContext&) = delete;
     EditorContext& operator=(const EditorContext&) = delete;
 
     GameDatabase& Database() const { return database_; }
+    // Where every change of the database is recorded (DatabaseChange), and
+    // where editors that change their resource in place say so (Touch).
+    DatabaseHistory& History() const { return history_; }
     DesignerDialogue& Dialogue() const { return dialogue_; }
     ResourceBrowser& Browser() const { return browser_; }
     ScriptPicker& Scripts() const { return scripts_; }
@@ -75,6 +80,7 @@ public:
 
 private:
     GameDatabase& database_;
+    DatabaseHistory& history_;
     DesignerDialogue& dialogue_;
     ResourceBrowser& browser_;
     ScriptPicker& scripts_;

@@ -13,6 +13,11 @@ public:
     virtual void CloseAll() = 0;
     // Closes the editor of this resource (by identity) when one is open.
     virtual void CloseEditorOf(const Resource& resource) = 0;
+    // Whether an editor of this resource (by identity) is open.
+    virtual bool IsEditing(const Resource& resource) const {
+        (void)resource;
+        return false;
+    }
     // Opens the resource's editor, or brings the open one to the front.
     virtual void Open(Resource& resource) = 0;
     // Builds and registers the editor of a resource just created. No open

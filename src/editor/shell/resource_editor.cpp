@@ -4,6 +4,8 @@
 #include "database/resource.h"
 #include "database/resource_name.h"
 #include "editor/shell/database_commands.h"
+#include "editor/shell/editor_context.h"
+#include "editor/undo/database_history.h"
 #include "editor/undo/undo_stack.h"
 #include "gui/controls/control_state.h"
 #include "gui/controls/form.h"
@@ -99,6 +101,11 @@ bool OpenEditorList::Register(std::unique_ptr<ResourceEditor> editor, Resource& 
         return false;
     }
     InstallHistoryKeys(*editor, *editor->EditorForm());
+    // An editor's own steps change the database in place.
+    if (UndoStack* stack = editor->History(); stack != nullptr && context_ != nullptr) {
+        DatabaseHistory* history = &context_->History();
+        stack->SetObserver([history, edited = &resource] { history->Touch(edited); });
+    }
     editors_.push_back(std::move(editor));
     return true;
 }
@@ -159,6 +166,13 @@ void OpenEditorList::CloseEditorOf(const Resource& resource) {
             return;
         }
     }
+}
+
+bool OpenEditorList::IsEditing(const Resource& resource) const {
+    for (const auto& editor : editors_) {
+        if (editor->EditedResource == &resource && editor->EditorForm() != nullptr) return true;
+    }
+    return false;
 }
 
 bool OpenEditorList::HoldUnstoredEdits() const {

@@ -77,6 +77,7 @@ public:
     void OpenNew(Resource& resource) override;
     void CloseAll() override;
     void CloseEditorOf(const Resource& resource) override;
+    bool IsEditing(const Resource& resource) const override;
     bool HoldUnstoredEdits() const override;
     void StoreUnstoredEdits() override;
 

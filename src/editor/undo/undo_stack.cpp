@@ -5,9 +5,13 @@ namespace tarn {
 void UndoStack::Push(std::unique_ptr<EditCommand> command) {
     if (command == nullptr) return;
     undone_.clear();
-    if (open_ && !done_.empty() && done_.back()->MergeWith(*command)) return;
+    if (open_ && !done_.empty() && done_.back()->MergeWith(*command)) {
+        Changed();
+        return;
+    }
     done_.push_back(std::move(command));
     open_ = true;
+    Changed();
 }
 
 bool UndoStack::Undo() {
@@ -17,6 +21,7 @@ bool UndoStack::Undo() {
     done_.pop_back();
     command->Undo();
     undone_.push_back(std::move(command));
+    Changed();
     return true;
 }
 
@@ -27,7 +32,12 @@ bool UndoStack::Redo() {
     undone_.pop_back();
     command->Redo();
     done_.push_back(std::move(command));
+    Changed();
     return true;
+}
+
+void UndoStack::Changed() {
+    if (observer_) observer_();
 }
 
 void UndoStack::Clear() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -24,11 +25,17 @@ public:
     std::size_t UndoCount() const { return done_.size(); }
     std::size_t RedoCount() const { return undone_.size(); }
     void Clear();
+    // Told after every change pushed, undone or redone: what it edits has
+    // changed (the database's changed mark looks again).
+    void SetObserver(std::function<void()> observer) { observer_ = std::move(observer); }
 
 private:
+    void Changed();
+
     std::vector<std::unique_ptr<EditCommand>> done_;
     std::vector<std::unique_ptr<EditCommand>> undone_;
     bool open_ = false;
+    std::function<void()> observer_;
 };
 
 }  // namespace tarn

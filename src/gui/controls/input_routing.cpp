@@ -5,6 +5,7 @@
 #include "gui/controls/control.h"
 #include "gui/controls/control_state.h"
 #include "gui/controls/form.h"
+#include "gui/controls/screen.h"
 #include "gui/core/display.h"
 #include "platform/window/window_message.h"
 
@@ -165,8 +166,15 @@ void RouteKeyDown(uint32_t virtualKey) {
     ControlState& state = GetControlState();
     state.SwallowedCharacter = -1;
     Control* focus = GetFocus();
-    if (focus == nullptr) return;
     const int key = static_cast<int>(virtualKey);
+    if (focus == nullptr) {
+        // With nothing focused the desktop's handler is offered the key
+        // (the application's own shortcuts).
+        Control* screen = GetScreen();
+        if (screen != nullptr && screen->KeyDownHandler && screen->KeyDownHandler(screen, key))
+            state.SwallowedCharacter = CharacterOfKey(key);
+        return;
+    }
     ControlRef<Control> target(focus);
     for (Control* c = focus; c != nullptr; c = c->Parent) {
         if (!c->KeyDownHandler) continue;

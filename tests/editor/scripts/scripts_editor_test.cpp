@@ -146,7 +146,8 @@ TEST_F(ScriptsEditorTest, OkKeepsACopyOfTheTextAndAnEmptyAreaGivesAnEmptyText) {
     Play();
     ASSERT_TRUE(Scripts().SourceText.has_value());
     EXPECT_EQ(*Scripts().SourceText, "");
-    EXPECT_TRUE(Database().HasUnsavedChanges());
+    // An empty text is stored as none was: the file would not change.
+    EXPECT_FALSE(editor->Commands().HasUnsavedChanges());
 
     ThenOpenEditor();
     ThenType("SUB A()\rEND SUB");
@@ -154,6 +155,7 @@ TEST_F(ScriptsEditorTest, OkKeepsACopyOfTheTextAndAnEmptyAreaGivesAnEmptyText) {
     Then("closed", [&] { return EditorForm() == nullptr; });
     Play();
     EXPECT_EQ(*Scripts().SourceText, Lines({"SUB A()", "END SUB"}));
+    EXPECT_TRUE(editor->Commands().HasUnsavedChanges());
 }
 
 TEST_F(ScriptsEditorTest, AnErrorOnTheTwelfthLineIsShownAndThatLineSelected) {

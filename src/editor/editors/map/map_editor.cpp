@@ -473,7 +473,6 @@ void MapEditor::RecordChange(std::unique_ptr<EditCommand> command) {
 }
 
 void MapEditor::Changed() {
-    Context().Database().MarkChanged();
     UpdatePaletteRange();
     RedrawAll();
 }
@@ -721,7 +720,6 @@ void MapEditor::PaintAt(int mapX, int mapY, bool set) {
     auto command = std::make_unique<CellsCommand>(*map);
     command->Record(index, std::move(before), std::move(after));
     history_.Push(std::move(command));
-    Context().Database().MarkChanged();
 }
 
 void MapEditor::SetCell(MapCell& cell, int dc, int dr, bool set) const {

@@ -6,6 +6,7 @@
 #include "editor/editors/map/map_commands.h"
 #include "editor/editors/map/map_editor.h"
 #include "editor/shell/editor_context.h"
+#include "editor/undo/database_history.h"
 
 namespace tarn {
 
@@ -59,7 +60,8 @@ void MapPropertiesEditor::Store() {
     for (std::size_t i = kExitRows + kScriptRows; i < bindings.size(); ++i) bindings[i].Store();
     MapProperties after = MapProperties::Of(map);
     if (after == before) return;
-    Context().Database().MarkChanged();
+    // Without the map's editor there is no step to tell the database.
+    Context().History().Touch(&map);
     if (MapEditor* editor = MapEditorOf(Context(), &map))
         editor->RecordChange(std::make_unique<MapPropertiesCommand>(map, before, std::move(after)));
 }

@@ -8,6 +8,7 @@
 #include "editor/editors/map/map_commands.h"
 #include "editor/editors/map/map_editor.h"
 #include "editor/shell/editor_context.h"
+#include "editor/undo/database_history.h"
 #include "gui/controls/check_box.h"
 #include "gui/controls/form.h"
 #include "gui/controls/label.h"
@@ -79,7 +80,8 @@ void SectorEditor::Store() {
     Rows()->StoreAll();
     SectorProperties after = SectorProperties::Of(*sector_);
     if (after == before) return;
-    Context().Database().MarkChanged();
+    // Without the map's editor there is no step to tell the database.
+    Context().History().Touch(&map);
     if (MapEditor* editor = MapEditorOf(Context(), &map))
         editor->RecordChange(
             std::make_unique<SectorPropertiesCommand>(*sector_, before, std::move(after)));

@@ -7,6 +7,7 @@
 #include "editor/forms/form_layout.h"
 #include "editor/shell/editor_context.h"
 #include "editor/shell/editor_wait.h"
+#include "editor/undo/database_history.h"
 #include "gui/controls/button.h"
 #include "gui/controls/control_state.h"
 #include "gui/controls/form.h"
@@ -60,7 +61,11 @@ void MediaEditor::StoreExtra() {
 }
 
 void MediaEditor::StoreLoadAndAct() {
+    // View and Play store the fields first, a step of their own.
+    DatabaseChange change(Context().History(), EditCaption(Media()));
+    change.Keep(Media());
     if (FormRows* rows = Rows()) rows->StoreAll();
+    change.Commit();
     if (Load()) Act();
 }
 
@@ -70,7 +75,6 @@ bool MediaEditor::Load() {
     if (options == nullptr) return true;
     const std::string directory = options->GameId;
     MediaResource& media = Media();
-    context.Database().MarkChanged();
     DesignerDialogue& dialogue = context.Dialogue();
     EditorWait shown(*this);
     dialogue.ShowProgress(ProgressText());

@@ -15,6 +15,7 @@
 #include "editor/forms/form_layout.h"
 #include "editor/shell/editor_context.h"
 #include "editor/shell/editor_wait.h"
+#include "editor/undo/database_history.h"
 #include "editor/undo/text_edit_command.h"
 #include "gui/controls/control_state.h"
 #include "gui/controls/form.h"
@@ -113,8 +114,10 @@ void ScriptsEditor::StoreEdits() {
     auto* scripts = dynamic_cast<ScriptsResource*>(EditedResource);
     if (ScriptEditArea* area = area_.Get(); scripts != nullptr && area != nullptr) {
         if (!scripts->SourceText || *scripts->SourceText != area->Text) {
+            DatabaseChange change(Context().History(), EditCaption(*scripts));
+            change.Keep(*scripts);
             scripts->SourceText = area->Text;
-            Context().Database().MarkChanged();
+            change.Commit();
         }
     }
 }

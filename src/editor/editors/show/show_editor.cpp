@@ -13,6 +13,7 @@
 #include "editor/forms/form_layout.h"
 #include "editor/shell/editor_context.h"
 #include "editor/shell/editor_wait.h"
+#include "editor/undo/database_history.h"
 #include "gui/controls/button.h"
 #include "gui/controls/form.h"
 #include "gui/controls/panel.h"
@@ -171,14 +172,12 @@ void ShowEditor::Restore(const Snapshot& snapshot) {
     if (!selectedRow_ ||
         (selectedAction_ && *selectedAction_ >= Show().Cast[*selectedRow_].Actions.size()))
         selectedAction_.reset();
-    Context().Database().MarkChanged();
     Refresh();
 }
 
 void ShowEditor::Changed(Snapshot before) {
     history_.Push(std::make_unique<CastChange>(*this, std::move(before), Take()));
     history_.CloseStep();
-    Context().Database().MarkChanged();
     Refresh();
 }
 
@@ -275,7 +274,7 @@ void ShowEditor::MouseMove(int x, int) {
     if (moving.Time != old) {
         dragMoved_ = true;
         // The show has changed already: a close before the release asks too.
-        Context().Database().MarkChanged();
+        Context().History().Touch(EditedResource);
     }
     Refresh();
 }
