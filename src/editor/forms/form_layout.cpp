@@ -12,11 +12,20 @@ namespace tarn {
 Form* CreateCentredForm(int width, int height, const std::string& caption) {
     Screen* screen = GetScreen();
     if (screen == nullptr) return nullptr;
-    Form* form = CreateForm(screen, (screen->Width - width) / 2, (screen->Height - height) / 2,
-                            width, height);
+    const int y = std::max((screen->Height - height) / 2, MenuBarBottom(*screen));
+    Form* form = CreateForm(screen, (screen->Width - width) / 2, y, width, height);
     if (form == nullptr) return nullptr;
     form->SetTitle(caption.c_str());
     return form;
+}
+
+int MenuBarBottom(const Screen& screen) {
+    int bottom = 0;
+    for (const auto& child : screen.Children) {
+        if (child->TypeId() == kTypeMenuBar && child->Visible)
+            bottom = std::max(bottom, child->Y + child->Height);
+    }
+    return bottom;
 }
 
 WindowPlace PlaceNextTo(int askerX, int askerY, int, int askerHeight, int width, int height,

@@ -9,9 +9,15 @@ namespace tarn {
 class Button;
 class Form;
 
-// A form of the given size and caption centred on the screen; none when it
-// cannot be made (or there is no screen).
+class Screen;
+
+// A form of the given size and caption centred on the screen, but never over
+// the menu bar (whose titles must stay within reach); none when it cannot be
+// made (or there is no screen).
 Form* CreateCentredForm(int width, int height, const std::string& caption);
+
+// The first row of the screen below its shown menu bar (0 without one).
+int MenuBarBottom(const Screen& screen);
 
 // Where a window of width by height goes next to the control that asked for
 // it (its screen box at askerX, askerY, askerWidth by askerHeight): below it,

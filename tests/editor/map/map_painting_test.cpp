@@ -12,6 +12,7 @@
 #include "gui/controls/form.h"
 #include "gui/controls/label.h"
 #include "gui/controls/panel.h"
+#include "gui/controls/screen.h"
 #include "gui/controls/scroll_bar.h"
 #include "map_editor_fixture.h"
 #include "platform/window/window_message.h"
@@ -48,8 +49,16 @@ TEST_F(MapEditorTest, OpensOnlyWithATileImageFromTheOptions) {
     Form* form = open->EditorForm();
     EXPECT_EQ(designer.FormTitled("Editing Map Resource \"FIRST\""), form);
     EXPECT_EQ(form->Width, 650);
-    // Taller than the view and mode rows need, for the tool row and the status line.
-    EXPECT_EQ(form->Height, 586);
+    // Taller than the view and mode rows need, for the tool row and the status
+    // line, and wholly below the menu bar, whose titles stay within reach.
+    EXPECT_EQ(form->Height, 578);
+    Control* bar = nullptr;
+    for (const auto& child : GetScreen()->Children) {
+        if (child->TypeId() == kTypeMenuBar) bar = child.get();
+    }
+    ASSERT_NE(bar, nullptr);
+    EXPECT_GE(form->Y, bar->Y + bar->Height);
+    EXPECT_LE(form->Y + form->Height, GetScreen()->Height);
     EXPECT_EQ(open->View().View()->Width, 450);
     EXPECT_EQ(open->View().Horizontal()->Max, 41);
     EXPECT_EQ(open->View().Vertical()->PageStep, 9);

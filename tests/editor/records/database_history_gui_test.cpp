@@ -57,10 +57,14 @@ protected:
         ThenChoose({"Resource", "Edit Resource"});
         Then("the browser opens", [&] { return editor->Browser().BrowserForm() != nullptr; });
     }
-    void ThenBrowserRow(const std::string& text, bool twice = false) {
-        Then("click row " + text, [this, text, twice] {
-            return designer.ClickRow(editor->Browser().List(), text, twice);
-        });
+    void ThenBrowserRow(const std::string& text) {
+        Then("click row " + text,
+             [this, text] { return designer.ClickRow(editor->Browser().List(), text, false); });
+    }
+    // Groups keep their state from one showing of the browser to the next.
+    void ThenBrowserGroupOpen(const std::string& text) {
+        Then("open group " + text,
+             [this, text] { return designer.OpenGroup(editor->Browser().List(), text); });
     }
     void ThenBrowserPress(const std::string& caption) {
         Then("press " + caption,
@@ -132,7 +136,7 @@ TEST_F(DatabaseHistoryGuiTest, AnUndoneDeleteComesBackWhileAnotherEditorStaysOpe
     ThenEdit("ARCHER");
     Then("the archer's form", [&] { return FormTitled(NpcCaption("ARCHER")) != nullptr; });
     ThenBrowse();
-    ThenBrowserRow("*NPCS*", true);
+    ThenBrowserGroupOpen("*NPCS*");
     ThenBrowserRow("GUARD");
     ThenBrowserPress("Delete");
     ThenAnswer("Are you sure you want to delete resource \"GUARD\"?", "Yes");
@@ -164,7 +168,7 @@ TEST_F(DatabaseHistoryGuiTest, ARenameCarriesTheFieldsAndAnOpenFormShowsEachStat
     ThenEdit("ARCHER");
     Then("the archer's form", [&] { return FormTitled(NpcCaption("ARCHER")) != nullptr; });
     ThenBrowse();
-    ThenBrowserRow("*IMAGES*", true);
+    ThenBrowserGroupOpen("*IMAGES*");
     ThenBrowserRow("PIC");
     ThenBrowserPress("Rename");
     ThenAnswer("Please enter a new name for resource \"PIC\":", "Ok", "picture");
@@ -199,7 +203,7 @@ TEST_F(DatabaseHistoryGuiTest, UsedByListsEveryFieldAndOpensTheOneDoubleClicked)
     test::BuildEveryReference(Database());
     Database().MarkSaved();
     ThenBrowse();
-    ThenBrowserRow("*IMAGES*", true);
+    ThenBrowserGroupOpen("*IMAGES*");
     ThenBrowserRow("PIC");
     ThenBrowserPress("Used By");
     Then("the list of fields", [&] {

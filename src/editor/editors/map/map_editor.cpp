@@ -37,8 +37,8 @@ namespace {
 
 constexpr int kFormWidth = 650;
 // Taller than the view and the mode rows need: the tool row and the status
-// line lie below the view.
-constexpr int kFormHeight = 586;
+// line lie below the view. It fits below the menu bar of an 800 x 600 screen.
+constexpr int kFormHeight = 578;
 constexpr int kViewX = 6;
 constexpr int kViewY = 30;
 constexpr int kRightX = kViewX + kViewPixels + MapView::kBarThickness + 6;
@@ -49,7 +49,8 @@ constexpr int kModeRowsY = kPreviewY + kCellPixels + 6;
 constexpr int kModePitch = 21;
 constexpr int kToolsY = kViewY + kViewPixels + MapView::kBarThickness + 6;
 constexpr int kButtonsY = kToolsY + 28;
-constexpr int kStatusY = kButtonsY + 28;
+constexpr int kStatusY = kButtonsY + 26;
+constexpr int kStatusHeight = 20;
 constexpr int kToolWidths[kMapToolCount] = {60, 104, 88, 50, 60};
 
 // Outlines over the view, 0x00BBGGRR: a rectangle being dragged, the
@@ -229,7 +230,7 @@ bool MapEditor::BuildControls(Form& form) {
         toolButtons_[static_cast<std::size_t>(t)] = button;
         toolX += kToolWidths[t] + 4;
     }
-    Label* status = CreateLabel(&form, kViewX, kStatusY, kFormWidth - 2 * kViewX, 22);
+    Label* status = CreateLabel(&form, kViewX, kStatusY, kFormWidth - 2 * kViewX, kStatusHeight);
     if (status == nullptr) return false;
     status_ = status;
 

@@ -23,21 +23,12 @@ constexpr int kHeight = 300;
 constexpr int kLeft = 10;
 constexpr int kGap = 4;
 
-int BelowMenuBar(const Screen& screen) {
-    int top = kGap;
-    for (const auto& child : screen.Children) {
-        if (child->TypeId() == kTypeMenuBar && child->Visible)
-            top = std::max(top, child->Y + child->Height + kGap);
-    }
-    return top;
-}
-
 }  // namespace
 
 Form* ShowScriptRunForm(const std::string& call, const std::vector<std::string>& lines) {
     Screen* screen = GetScreen();
-    Form* form =
-        screen ? CreateForm(screen, kLeft, BelowMenuBar(*screen), kWidth, kHeight) : nullptr;
+    Form* form = screen ? CreateForm(screen, kLeft, MenuBarBottom(*screen) + kGap, kWidth, kHeight)
+                        : nullptr;
     if (form == nullptr) return nullptr;
     form->SetTitle("Script Run");
     Label* label = CreateLabel(form, 10, 30, kWidth - 20, 20);
