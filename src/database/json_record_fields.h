@@ -25,7 +25,7 @@ std::string HexText(const CellBytes& bytes);
 // The reverse of HexText for the field key of f; fails at its place.
 CellBytes ReadHexBytes(JsonFields& f, std::string_view key);
 // The scripts' text as one string, or as the array of its lines (joined by
-// carriage returns, the text area's line break); null when never edited.
+// carriage returns, the text area's line break); none when null or absent.
 std::optional<std::string> ReadSourceText(JsonFields& f, std::string_view key);
 
 // Writes a record's fields into its JSON object, in field-list order. The
@@ -49,8 +49,10 @@ public:
     void Text(const char* key, const std::string& text, TextRule = kPlainText) {
         object_[key] = JsonUtf8(text);
     }
+    // No text is written as the empty text a save and load would give back,
+    // so a dump of a database never saved equals its dump after saving.
     void NullableText(const char* key, const std::optional<std::string>& text) {
-        object_[key] = text ? Json(JsonUtf8(*text)) : Json(nullptr);
+        object_[key] = JsonUtf8(text.value_or(""));
     }
     void Source(const char* key, const std::optional<std::string>& text) {
         NullableText(key, text);

@@ -293,6 +293,25 @@ TEST_F(DatabaseText, UnnamedAndEdgeDatabasesRebuild) {
     ExpectFileRebuilds(longer.Get());
 }
 
+// A database never saved holds no text for script source and media file
+// names; its dump is the one a save and load give, so dump and load agree.
+TEST_F(DatabaseText, DumpOfANeverSavedDatabaseEqualsItsDumpAfterSaving) {
+    GameDatabase fresh;
+    fresh.Add(std::make_unique<ScriptsResource>());
+    fresh.Add(std::make_unique<WavResource>());
+    fresh.Add(std::make_unique<ImageResource>());
+    ASSERT_FALSE(static_cast<ScriptsResource&>(fresh.At(0)).SourceText.has_value());
+    ASSERT_FALSE(static_cast<WavResource&>(fresh.At(1)).FileName.has_value());
+    GameDatabase reopened;
+    ASSERT_TRUE(reopened.LoadBytes(Saved(fresh)));
+    EXPECT_EQ(DatabaseToJson(fresh).dump(2), DatabaseToJson(reopened).dump(2));
+    // And the dump reads back to the same dump.
+    GameDatabase loaded;
+    DatabaseJsonReader reader;
+    ASSERT_TRUE(reader.ReadDatabase(DatabaseToJson(fresh), loaded)) << reader.Error();
+    EXPECT_EQ(DatabaseToJson(loaded), DatabaseToJson(fresh));
+}
+
 // Every database the database reader's fuzz seeds hold, and mutations of its
 // whole-file seed: whatever Load accepts rebuilds as Save writes it.
 TEST_F(DatabaseText, TheDatabaseReadersCorpusRebuilds) {

@@ -4,11 +4,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "database/game_database.h"
 #include "database/resource_factory.h"
 #include "database/scripts_resource.h"
 #include "editor/forms/form_layout.h"
+#include "editor/forms/form_rows.h"
 #include "editor_gui_fixture.h"
 #include "gui/controls/button.h"
 #include "gui/controls/control_state.h"
@@ -555,6 +557,81 @@ TEST_F(BrowserTest, APickerOpensNextToTheButtonThatAskedForIt) {
         return true;
     });
     ThenPress("Cancel");
+    Play();
+}
+
+// A field's "Select" button opens its picker (a resource or a script
+// function) next to itself: below, above when there is no room below, as low
+// as fits when there is room neither way, and always fully on the screen,
+// wherever on the screen the field's form stands.
+TEST_F(BrowserTest, AFieldsSelectButtonOpensItsPickerNextToItAtEveryEdge) {
+    Start();
+    enum Side { kBelow, kAbove, kLowestFit };
+    struct Case {
+        const char* Where;
+        bool Right, Bottom;  // the form against the screen's right, bottom edge
+        int MiddleY;         // else, the form's top (-1: at the screen's top)
+        Side Expected;
+    };
+    const Case cases[] = {
+        {"top left", false, false, -1, kBelow},
+        {"top right", true, false, -1, kBelow},
+        {"bottom left", false, true, -1, kAbove},
+        {"bottom right", true, true, -1, kAbove},
+        {"middle of the left edge", false, false, 250, kLowestFit},
+    };
+    const int formWidth = 400;
+    const int formHeight = 70;
+    for (const bool script : {false, true}) {
+        for (const Case& c : cases) {
+            const std::string what = std::string(c.Where) + (script ? " (script)" : " (resource)");
+            auto shared = std::make_shared<Button*>(nullptr);
+            auto asking = std::make_shared<Form*>(nullptr);
+            Then("a form " + what, [this, c, script, shared, asking, formWidth, formHeight] {
+                const int screenW = GetScreen()->Width;
+                const int screenH = GetScreen()->Height;
+                const int x = c.Right ? screenW - formWidth : 0;
+                const int y = c.Bottom ? screenH - formHeight : (c.MiddleY < 0 ? 0 : c.MiddleY);
+                Form* form = CreateForm(GetScreen(), x, y, formWidth, formHeight);
+                if (form == nullptr) return false;
+                FormRows rows(*form, editor->Context());
+                const FieldPicker picker =
+                    script ? FieldPicker::ScriptFunction("Select a script")
+                           : FieldPicker::Resource("Select a Map", ResourceType::Map);
+                EXPECT_NE(rows.AddPickerRow("Asks", 8, picker), nullptr);
+                for (const auto& child : form->Children)
+                    if (child->TypeId() == kTypeButton) *shared = static_cast<Button*>(child.get());
+                *asking = form;
+                if (*shared == nullptr) return false;
+                designer.ClickOn(*shared);
+                return true;
+            });
+            Then("placed " + what, [this, c, script, shared, what] {
+                Form* picker = script ? editor->Scripts().PickerForm() : BrowserForm();
+                if (picker == nullptr) return false;
+                const Button* select = *shared;
+                const int screenW = GetScreen()->Width;
+                const int screenH = GetScreen()->Height;
+                EXPECT_GE(picker->X, 0) << what;
+                EXPECT_GE(picker->Y, 0) << what;
+                EXPECT_LE(picker->X + picker->Width, screenW) << what;
+                EXPECT_LE(picker->Y + picker->Height, screenH) << what;
+                EXPECT_EQ(picker->X, std::min(select->AbsoluteX(), screenW - picker->Width))
+                    << what;
+                const int below = select->AbsoluteY() + select->Height;
+                const int above = select->AbsoluteY() - picker->Height;
+                const int expectedY = c.Expected == kBelow   ? below
+                                      : c.Expected == kAbove ? above
+                                                             : screenH - picker->Height;
+                EXPECT_EQ(picker->Y, expectedY) << what;
+                return designer.Press(picker, "Cancel");
+            });
+            Then("the form goes " + what, [asking] {
+                if (*asking != nullptr) (*asking)->Destroy();
+                return true;
+            });
+        }
+    }
     Play();
 }
 

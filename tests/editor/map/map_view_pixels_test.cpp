@@ -2,10 +2,14 @@
 // layout of tiles, markers and walls in a cell.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <vector>
 
 #include "database/game_database.h"
 #include "database/map_resource.h"
+#include "gui/controls/check_box.h"
 #include "gui/controls/panel.h"
 #include "map_editor_fixture.h"
 
@@ -152,6 +156,57 @@ TEST_F(MapEditorTest, TheViewShowsEachChangeAndItsUndoAtEveryZoom) {
     }
     Play();
     EXPECT_EQ(EditorOf(map)->View().CellPixels(), 12);
+}
+
+// Relative luminance of a shown 0xRRGGBB colour.
+double Luminance(std::uint32_t rgb) {
+    const auto channel = [](std::uint32_t value) {
+        const double c = static_cast<double>(value & 0xFF) / 255.0;
+        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(rgb >> 16) + 0.7152 * channel(rgb >> 8) + 0.0722 * channel(rgb);
+}
+
+// The contrast of a label inside a marker's square: the marker is the
+// square's most common shade (its median), the text the pixel farthest from
+// it. A square with no text drawn in it has a contrast of 1.
+double LabelContrast(const platform::HeadlessWindow& window, int left, int top, int size) {
+    std::vector<double> seen;
+    for (int y = top; y < top + size; ++y)
+        for (int x = left; x < left + size; ++x)
+            seen.push_back(Luminance(window.PresentedRgb(x, y)));
+    std::sort(seen.begin(), seen.end());
+    const double ground = seen[seen.size() / 2];
+    const double text = std::abs(seen.front() - ground) > std::abs(seen.back() - ground)
+                            ? seen.front()
+                            : seen.back();
+    return (std::max(text, ground) + 0.05) / (std::min(text, ground) + 0.05);
+}
+
+TEST_F(MapEditorTest, AttributeLabelsAndSectorNumbersStandOutFromTheirMarkers) {
+    StartWithTiles();
+    MapResource& map = AddMap("FIRST");
+    // Every attribute kind with a colour of its own, and one unknown kind.
+    const int kinds[] = {1, 2, 3, 4, 5, 6, 7, 8, 9};
+    for (int k = 0; k < 9; ++k)
+        map.Cell(k % 5, k / 5).Attribute = static_cast<std::uint8_t>(kinds[k]);
+    ThenOpen(map);
+    ThenChooseMode(map, "Attributes");
+    Play();
+    for (int k = 0; k < 9; ++k) {
+        const double contrast =
+            LabelContrast(window, ScreenX(map, k % 5, 5), ScreenY(map, k / 5, 5), 40);
+        EXPECT_GE(contrast, 4.5) << "attribute " << kinds[k];
+    }
+    // Sector numbers alone, the attributes hidden.
+    ThenChooseMode(map, "Sectors");
+    Then("hide the attributes", [this, &map] {
+        CheckBox* attributes = ViewBoxes(EditorOf(map)->EditorForm())[4];
+        designer.ClickOn(attributes);
+        return !attributes->Checked;
+    });
+    Play();
+    EXPECT_GE(LabelContrast(window, ScreenX(map, 0, 10), ScreenY(map, 0, 10), 30), 4.5) << "sector";
 }
 
 }  // namespace

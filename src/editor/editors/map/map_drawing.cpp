@@ -1,6 +1,7 @@
 #include "editor/editors/map/map_drawing.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "database/map_resource.h"
@@ -17,9 +18,31 @@ namespace {
 constexpr int kClearWallLineShade = 192;
 constexpr int kClearWallSquareShade = 50;
 
-void DrawCentredText(Surface& target, const std::string& text, int x, int y, int cellPixels) {
+// Relative luminance (0 to 1) of a 0xBBGGRR colour, as the eye weighs it.
+double RelativeLuminance(std::uint32_t colour) {
+    const auto linear = [](std::uint32_t value) {
+        const double c = static_cast<double>(value & 0xFF) / 255.0;
+        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(colour) + 0.7152 * linear(colour >> 8) + 0.0722 * linear(colour >> 16);
+}
+
+// Black or white, whichever stands out more from a marker's colour, so every
+// label reads on dark and light markers alike.
+std::uint32_t LabelColourOn(std::uint32_t background) {
+    const double ground = RelativeLuminance(background);
+    const double onWhite = 1.05 / (ground + 0.05);
+    const double onBlack = (ground + 0.05) / 0.05;
+    return onWhite > onBlack ? 0xFFFFFF : 0x000000;
+}
+
+void DrawCentredText(Surface& target, const std::string& text, int x, int y, int cellPixels,
+                     std::uint32_t background) {
+    const std::uint32_t saved = target.TextColour;
+    target.TextColour = ConvertColour(LabelColourOn(background));
     target.DrawText(text.c_str(), static_cast<int>(text.size()), x, y, cellPixels, cellPixels,
                     kAlignCentre);
+    target.TextColour = saved;
 }
 
 // Labels are drawn only in cells of full size: smaller markers stay plain squares.
@@ -105,13 +128,16 @@ void DrawTile(Surface& target, Surface* tiles, int tile, int x, int y, bool keye
 
 void DrawAttributeMarker(Surface& target, int kind, int x, int y, int cellPixels) {
     if (kind == 0) return;
-    FillScaled(target, x, y, 5, 5, 40, 40, cellPixels, ConvertColour(AttributeColour(kind)));
-    if (LabelsFit(cellPixels)) DrawCentredText(target, AttributeLabel(kind), x, y, cellPixels);
+    const std::uint32_t colour = AttributeColour(kind);
+    FillScaled(target, x, y, 5, 5, 40, 40, cellPixels, ConvertColour(colour));
+    if (LabelsFit(cellPixels))
+        DrawCentredText(target, AttributeLabel(kind), x, y, cellPixels, colour);
 }
 
 void DrawSectorMarker(Surface& target, int sector, int x, int y, int cellPixels) {
     FillScaled(target, x, y, 10, 10, 30, 30, cellPixels, ConvertColour(kSectorMarkerColour));
-    if (LabelsFit(cellPixels)) DrawCentredText(target, std::to_string(sector), x, y, cellPixels);
+    if (LabelsFit(cellPixels))
+        DrawCentredText(target, std::to_string(sector), x, y, cellPixels, kSectorMarkerColour);
 }
 
 void DrawWalls(Surface& target, std::uint8_t walls, int x, int y, bool handles, int cellPixels) {
