@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "database/map_resource.h"
-#include "database/options_resource.h"
-#include "database/show_resource.h"
+#include "database/records/map_resource.h"
+#include "database/records/options_resource.h"
+#include "database/records/show_resource.h"
 #include "test_support.h"
 
 namespace tarn {

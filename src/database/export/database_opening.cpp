@@ -3,8 +3,8 @@
 #include "database/export/designer_dialogue.h"
 #include "database/game_database.h"
 #include "database/media/media_path.h"
-#include "database/media_resource.h"
-#include "database/options_resource.h"
+#include "database/records/media_resource.h"
+#include "database/records/options_resource.h"
 
 namespace tarn {
 namespace {

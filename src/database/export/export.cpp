@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "database/atomic_file.h"
+#include "database/bytes/atomic_file.h"
 #include "database/export/check_all.h"
 #include "database/export/designer_dialogue.h"
 #include "database/export/export_paths.h"
@@ -13,9 +13,9 @@
 #include "database/export/update_list.h"
 #include "database/game_database.h"
 #include "database/media/database_path.h"
-#include "database/media_resource.h"
-#include "database/options_resource.h"
-#include "database/resource_name.h"
+#include "database/records/media_resource.h"
+#include "database/records/options_resource.h"
+#include "database/records/resource_name.h"
 
 namespace tarn {
 namespace {

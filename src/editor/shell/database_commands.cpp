@@ -7,9 +7,9 @@
 #include "database/game_database.h"
 #include "database/media/database_path.h"
 #include "database/media_loader.h"
-#include "database/resource.h"
-#include "database/resource_factory.h"
-#include "database/resource_name.h"
+#include "database/records/resource.h"
+#include "database/records/resource_factory.h"
+#include "database/records/resource_name.h"
 #include "editor/shell/editor_table.h"
 #include "editor/shell/editor_windows.h"
 

@@ -9,8 +9,8 @@
 #include "database/export/designer_dialogue.h"
 #include "database/export/tile_picture.h"
 #include "database/media_loader.h"
+#include "database/records/scripts_resource.h"
 #include "database/script_builder.h"
-#include "database/scripts_resource.h"
 
 namespace tarn::test {
 

@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "database/game_database.h"
-#include "database/map_resource.h"
+#include "database/records/map_resource.h"
 #include "gui/controls/panel.h"
 #include "map_editor_fixture.h"
 

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "database/map_resource.h"
+#include "database/records/map_resource.h"
 
 namespace tarn {
 

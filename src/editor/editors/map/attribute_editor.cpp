@@ -3,7 +3,7 @@
 #include <limits>
 
 #include "database/export/designer_dialogue.h"
-#include "database/map_resource.h"
+#include "database/records/map_resource.h"
 #include "editor/forms/decimal_text.h"
 #include "editor/forms/dialog_keys.h"
 #include "editor/forms/form_layout.h"

@@ -1,8 +1,8 @@
 #include "editor/editors/map/map_companion_form.h"
 
 #include "database/game_database.h"
-#include "database/map_resource.h"
-#include "database/options_resource.h"
+#include "database/records/map_resource.h"
+#include "database/records/options_resource.h"
 #include "editor/forms/dialog_keys.h"
 #include "editor/forms/form_layout.h"
 #include "editor/shell/editor_context.h"

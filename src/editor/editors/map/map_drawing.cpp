@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "database/map_resource.h"
+#include "database/records/map_resource.h"
 #include "editor/editors/map/map_geometry.h"
 #include "gui/controls/control.h"
 #include "gui/core/display.h"

@@ -1,8 +1,8 @@
 #include "editor/editors/map/tile_image.h"
 
 #include "database/game_database.h"
-#include "database/media_resource.h"
-#include "database/options_resource.h"
+#include "database/records/media_resource.h"
+#include "database/records/options_resource.h"
 #include "editor/shell/editor_context.h"
 #include "gui/core/image_surface.h"
 #include "media_bridge/toolkit_media_loader.h"

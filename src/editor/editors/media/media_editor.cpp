@@ -2,7 +2,7 @@
 
 #include "database/export/designer_dialogue.h"
 #include "database/game_database.h"
-#include "database/media_resource.h"
+#include "database/records/media_resource.h"
 #include "editor/editors/records/user_value_fields.h"
 #include "editor/forms/form_layout.h"
 #include "editor/shell/editor_context.h"

@@ -2,9 +2,9 @@
 
 #include <cstdint>
 
-#include "database/class_resource.h"
 #include "database/export/designer_dialogue.h"
-#include "database/resource_name.h"
+#include "database/records/class_resource.h"
+#include "database/records/resource_name.h"
 #include "editor/editors/records/flags_row.h"
 #include "editor/editors/records/sprite_row.h"
 #include "editor/editors/records/starting_skill_dialog.h"

@@ -1,6 +1,6 @@
 #include "editor/editors/records/npc_editor.h"
 
-#include "database/npc_resource.h"
+#include "database/records/npc_resource.h"
 #include "editor/editors/records/sprite_row.h"
 #include "editor/editors/records/user_value_fields.h"
 #include "gui/controls/control_state.h"

@@ -1,6 +1,6 @@
 #include "editor/editors/records/object_editor.h"
 
-#include "database/object_resource.h"
+#include "database/records/object_resource.h"
 #include "editor/editors/records/flags_row.h"
 #include "editor/editors/records/user_value_fields.h"
 #include "editor/shell/editor_context.h"

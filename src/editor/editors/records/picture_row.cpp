@@ -1,6 +1,6 @@
 #include "editor/editors/records/picture_row.h"
 
-#include "database/media_resource.h"
+#include "database/records/media_resource.h"
 #include "editor/editors/media/image_viewer.h"
 #include "editor/editors/records/user_value_fields.h"
 #include "editor/forms/decimal_text.h"

@@ -4,8 +4,8 @@
 #include <random>
 
 #include "database/export/designer_dialogue.h"
-#include "database/media_resource.h"
-#include "database/resource_type.h"
+#include "database/records/media_resource.h"
+#include "database/records/resource_type.h"
 #include "editor/forms/dialog_keys.h"
 #include "editor/forms/form_layout.h"
 #include "editor/shell/editor_context.h"

@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdint>
 
-#include "database/options_resource.h"
+#include "database/records/options_resource.h"
 
 namespace tarn {
 
