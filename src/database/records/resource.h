@@ -31,22 +31,22 @@ public:
     Resource(const Resource&) = delete;
     Resource& operator=(const Resource&) = delete;
 
-    // Slot 0: reads the database form. False when the data is unacceptable
+    // Reads the database form. False when the data is unacceptable
     // (a string over its limit); the caller then discards the object.
     virtual bool Deserialize(ByteReader& reader) = 0;
-    // Slot 1: appends the database form.
+    // Appends the database form, the one Save writes.
     virtual void Serialize(ByteBuffer& buffer) const = 0;
-    // Slot 2: announces itself through progress, resolves every name it holds
+    // Announces itself through progress, resolves every name it holds
     // into an index or script number and reports each problem through error.
     // Returns false when it reported a problem.
     virtual bool Check(const GameDatabase& database, const ProgressCallback& progress,
                        const ErrorCallback& error);
-    // Slots 3 to 6: the client-file and server-file forms and their readers.
+    // The client-file and server-file forms (the export's) and their readers.
     virtual bool DeserializeClient(ByteReader& reader) = 0;
     virtual void SerializeClient(ByteBuffer& buffer) const = 0;
     virtual bool DeserializeServer(ByteReader& reader) = 0;
     virtual void SerializeServer(ByteBuffer& buffer) const = 0;
-    // Slot 7.
+    // The kind of record, the type number its header stores.
     virtual ResourceType GetType() const = 0;
 
     // The stored form named by form: Serialize, SerializeClient or
