@@ -13,7 +13,7 @@
 #include <random>
 #include <string>
 
-#include "database/export/designer_dialogue.h"
+#include "database/designer_dialogue.h"
 #include "database/export/export.h"
 #include "database/export/tile_picture.h"
 #include "database/game_database.h"

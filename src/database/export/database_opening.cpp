@@ -1,6 +1,6 @@
 #include "database/export/database_opening.h"
 
-#include "database/export/designer_dialogue.h"
+#include "database/designer_dialogue.h"
 #include "database/game_database.h"
 #include "database/media/media_path.h"
 #include "database/records/media_resource.h"

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "database/bytes/atomic_file.h"
+#include "database/designer_dialogue.h"
 #include "database/export/check_all.h"
-#include "database/export/designer_dialogue.h"
 #include "database/export/export_paths.h"
 #include "database/export/file_measure.h"
 #include "database/export/index_assignment.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "database/export/designer_dialogue.h"
+#include "database/designer_dialogue.h"
 #include "database/export/tile_picture.h"
 #include "database/media_loader.h"
 #include "database/records/scripts_resource.h"

@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "database/export/designer_dialogue.h"
+#include "database/designer_dialogue.h"
 #include "database/records/map_resource.h"
 #include "editor/forms/decimal_text.h"
 #include "editor/forms/dialog_keys.h"

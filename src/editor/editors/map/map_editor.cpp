@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "database/export/designer_dialogue.h"
+#include "database/designer_dialogue.h"
 #include "database/game_database.h"
 #include "database/records/map_resource.h"
 #include "editor/editors/map/attribute_data.h"

@@ -1,6 +1,6 @@
 #include "editor/editors/media/media_editor.h"
 
-#include "database/export/designer_dialogue.h"
+#include "database/designer_dialogue.h"
 #include "database/game_database.h"
 #include "database/records/media_resource.h"
 #include "editor/editors/records/user_value_fields.h"

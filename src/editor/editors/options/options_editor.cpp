@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <span>
 
-#include "database/export/designer_dialogue.h"
+#include "database/designer_dialogue.h"
 #include "database/records/options_resource.h"
 #include "editor/shell/editor_context.h"
 #include "editor/shell/editor_wait.h"

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "database/export/designer_dialogue.h"
+#include "database/designer_dialogue.h"
 #include "database/records/class_resource.h"
 #include "database/records/resource_name.h"
 #include "editor/editors/records/flags_row.h"

@@ -3,7 +3,7 @@
 #include <memory>
 #include <random>
 
-#include "database/export/designer_dialogue.h"
+#include "database/designer_dialogue.h"
 #include "database/records/media_resource.h"
 #include "database/records/resource_type.h"
 #include "editor/forms/dialog_keys.h"

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "database/export/designer_dialogue.h"
+#include "database/designer_dialogue.h"
 #include "database/game_database.h"
 #include "database/records/scripts_resource.h"
 #include "database/script_builder.h"
