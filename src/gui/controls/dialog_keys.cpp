@@ -1,4 +1,4 @@
-#include "editor/forms/dialog_keys.h"
+#include "gui/controls/dialog_keys.h"
 
 #include "gui/controls/control_state.h"
 #include "gui/controls/form.h"
