@@ -128,8 +128,7 @@ int RunRender(const tarn::cli::CommandArgs& args) {
         tarn::cli::PrintError(request.Database + " holds no map named \"" + request.Map + "\"");
         return 1;
     }
-    const auto* options =
-        dynamic_cast<const tarn::OptionsResource*>(database.Find(tarn::GameDatabase::kOptionsName));
+    const auto* options = tarn::FindGameOptions(database);
     auto* image = options != nullptr
                       ? dynamic_cast<tarn::ImageResource*>(database.Find(options->TileImage))
                       : nullptr;

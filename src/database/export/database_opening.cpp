@@ -38,8 +38,7 @@ void LoadDatabaseMedia(GameDatabase& database, const MediaLoader& loader,
     // Media met before any options resource (not in databases the editor
     // makes) use the directory of "GAME_OPTIONS", as the export does.
     std::string directory;
-    if (auto* options = dynamic_cast<OptionsResource*>(database.Find(GameDatabase::kOptionsName)))
-        directory = options->GameId;
+    if (auto* options = FindGameOptions(database)) directory = options->GameId;
     for (std::size_t i = 0; i < database.Count(); ++i) {
         Resource& resource = database.At(i);
         if (auto* options = dynamic_cast<OptionsResource*>(&resource)) {

@@ -104,7 +104,7 @@ bool Export(GameDatabase& database, DesignerDialogue& dialogue, const TilePictur
     if (!CheckAll(database, dialogue)) return false;
     // Looked up after the checks: the designer may change the database while
     // the editor's progress frames run.
-    auto* options = dynamic_cast<OptionsResource*>(database.Find(GameDatabase::kOptionsName));
+    auto* options = FindGameOptions(database);
 
     dialogue.ShowProgress("Calculating Tile Colors...");
     ImageResource* tileImage = options != nullptr ? FindTileImage(database, *options) : nullptr;

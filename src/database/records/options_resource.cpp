@@ -177,4 +177,8 @@ void OptionsResource::SerializeServer(ByteBuffer& buffer) const {
     for (std::uint16_t index : ScriptIndexes) buffer.AppendU16(index);
 }
 
+OptionsResource* FindGameOptions(const GameDatabase& database) {
+    return dynamic_cast<OptionsResource*>(database.Find(GameDatabase::kOptionsName));
+}
+
 }  // namespace tarn

@@ -189,4 +189,8 @@ public:
     std::uint8_t ServerByte = 0;
 };
 
+// The database's options resource ("GAME_OPTIONS"), or none when it has none
+// or the name belongs to another kind.
+OptionsResource* FindGameOptions(const GameDatabase& database);
+
 }  // namespace tarn

@@ -23,8 +23,7 @@ MapCompanionForm::~MapCompanionForm() {
 bool MapCompanionForm::OpenFor(MapResource& map, int width, int height,
                                const std::string& caption) {
     if (IsShown()) return false;
-    const auto* options =
-        context_.Find<OptionsResource>(GameDatabase::kOptionsName, ResourceType::Options);
+    const auto* options = FindGameOptions(context_.Database());
     if (options == nullptr) return false;
     Form* form = CreateCentredForm(width, height, caption);
     if (form == nullptr) return false;

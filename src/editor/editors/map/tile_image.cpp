@@ -10,8 +10,7 @@
 namespace tarn {
 
 const ImageResource* FindTileImage(const EditorContext& context) {
-    const auto* options =
-        context.Find<OptionsResource>(GameDatabase::kOptionsName, ResourceType::Options);
+    const auto* options = FindGameOptions(context.Database());
     if (options == nullptr) return nullptr;
     const auto* image = context.Find<ImageResource>(options->TileImage, ResourceType::Image);
     if (image == nullptr || LoadedImageSurface(image->Media()) == nullptr) return nullptr;

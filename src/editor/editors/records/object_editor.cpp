@@ -38,7 +38,8 @@ bool ObjectEditor::BuildRows(FormRows& rows) {
                      {{"Never Expires", ObjectResource::kNeverExpires},
                       {"Stackable", ObjectResource::kStackable}}))
         return false;
-    AddUserValueFields(rows, FindGameOptions(Context())->ObjectUserLabels, object.UserData);
+    AddUserValueFields(rows, FindGameOptions(Context().Database())->ObjectUserLabels,
+                       object.UserData);
     if (!rows.Complete() || name == nullptr || picture == nullptr) return false;
     SetFocus(name);
     return true;
