@@ -15,7 +15,6 @@
 #include "gui/core/display.h"
 #include "gui/core/font.h"
 #include "gui/core/style.h"
-#include "platform/window/window_message.h"
 
 namespace tarn {
 
