@@ -20,9 +20,9 @@
 #include <thread>
 
 #include "database/game_database.h"
-#include "database/media_resource.h"
-#include "database/options_resource.h"
-#include "database/skill_resource.h"
+#include "database/records/media_resource.h"
+#include "database/records/options_resource.h"
+#include "database/records/skill_resource.h"
 #include "editor/shell/editor_app.h"
 #include "gui/controls/control_state.h"
 #include "gui/controls/form.h"

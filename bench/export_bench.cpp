@@ -13,18 +13,18 @@
 #include <random>
 #include <string>
 
-#include "database/class_resource.h"
-#include "database/export/designer_dialogue.h"
+#include "database/designer_dialogue.h"
 #include "database/export/export.h"
 #include "database/export/tile_picture.h"
 #include "database/game_database.h"
-#include "database/map_resource.h"
-#include "database/media_resource.h"
-#include "database/npc_resource.h"
-#include "database/object_resource.h"
-#include "database/options_resource.h"
-#include "database/scripts_resource.h"
-#include "database/skill_resource.h"
+#include "database/records/class_resource.h"
+#include "database/records/map_resource.h"
+#include "database/records/media_resource.h"
+#include "database/records/npc_resource.h"
+#include "database/records/object_resource.h"
+#include "database/records/options_resource.h"
+#include "database/records/scripts_resource.h"
+#include "database/records/skill_resource.h"
 #include "scripting/build/nasm_script_builder.h"
 
 namespace {

@@ -17,10 +17,10 @@
 #include <vector>
 
 #include "database/game_database.h"
-#include "database/map_resource.h"
-#include "database/media_resource.h"
-#include "database/options_resource.h"
-#include "database/resource_factory.h"
+#include "database/records/map_resource.h"
+#include "database/records/media_resource.h"
+#include "database/records/options_resource.h"
+#include "database/records/resource_factory.h"
 #include "editor/editors/map/map_editor.h"
 #include "editor/editors/map/tile_image.h"
 #include "editor/shell/editor_app.h"

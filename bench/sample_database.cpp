@@ -4,14 +4,14 @@
 #include <string>
 #include <vector>
 
-#include "database/class_resource.h"
-#include "database/map_resource.h"
-#include "database/media_resource.h"
-#include "database/npc_resource.h"
-#include "database/object_resource.h"
-#include "database/options_resource.h"
-#include "database/scripts_resource.h"
-#include "database/skill_resource.h"
+#include "database/records/class_resource.h"
+#include "database/records/map_resource.h"
+#include "database/records/media_resource.h"
+#include "database/records/npc_resource.h"
+#include "database/records/object_resource.h"
+#include "database/records/options_resource.h"
+#include "database/records/scripts_resource.h"
+#include "database/records/skill_resource.h"
 
 namespace tarn::bench {
 namespace {
@@ -98,6 +98,5 @@ void BuildSampleDatabase(GameDatabase& database, int n) {
         Add<WavResource>(database, Name("PAD", i)).FileName = "pad.wav";
     }
 }
-
 
 }  // namespace tarn::bench

@@ -16,12 +16,12 @@
 #include <random>
 #include <string>
 
-#include "database/class_resource.h"
 #include "database/game_database.h"
-#include "database/map_resource.h"
-#include "database/media_resource.h"
-#include "database/npc_resource.h"
-#include "database/object_resource.h"
+#include "database/records/class_resource.h"
+#include "database/records/map_resource.h"
+#include "database/records/media_resource.h"
+#include "database/records/npc_resource.h"
+#include "database/records/object_resource.h"
 #include "database/team/database_merge.h"
 
 namespace {

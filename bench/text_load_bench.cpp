@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "database/database_json_stream.h"
 #include "database/game_database.h"
+#include "database/text/database_json_stream.h"
 #include "sample_database.h"
 
 extern char** environ;

@@ -8,10 +8,10 @@
 #include <cstdlib>
 #include <vector>
 
-#include "database/byte_buffer.h"
-#include "database/byte_reader.h"
+#include "database/bytes/byte_buffer.h"
+#include "database/bytes/byte_reader.h"
 #include "database/game_database.h"
-#include "database/resource_factory.h"
+#include "database/records/resource_factory.h"
 
 namespace {
 

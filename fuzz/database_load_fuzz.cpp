@@ -10,10 +10,10 @@
 #include <string>
 #include <string_view>
 
-#include "database/database_json.h"
-#include "database/database_json_reader.h"
 #include "database/game_database.h"
-#include "database/json_text.h"
+#include "database/text/database_json.h"
+#include "database/text/database_json_reader.h"
+#include "database/text/json_text.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);

@@ -7,18 +7,18 @@
 #include <string>
 #include <vector>
 
-#include "database/class_resource.h"
-#include "database/database_json.h"
 #include "database/game_database.h"
-#include "database/map_resource.h"
-#include "database/media_resource.h"
-#include "database/npc_resource.h"
-#include "database/object_resource.h"
-#include "database/options_resource.h"
-#include "database/resource_factory.h"
-#include "database/scripts_resource.h"
-#include "database/show_resource.h"
-#include "database/skill_resource.h"
+#include "database/records/class_resource.h"
+#include "database/records/map_resource.h"
+#include "database/records/media_resource.h"
+#include "database/records/npc_resource.h"
+#include "database/records/object_resource.h"
+#include "database/records/options_resource.h"
+#include "database/records/resource_factory.h"
+#include "database/records/scripts_resource.h"
+#include "database/records/show_resource.h"
+#include "database/records/skill_resource.h"
+#include "database/text/database_json.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "database/byte_buffer.h"
+#include "database/bytes/byte_buffer.h"
 #include "link/message_framing.h"
 
 namespace {

@@ -21,7 +21,7 @@
 #include "database/export/file_measure.h"
 #include "database/media/media_path.h"
 #include "database/media/regular_file.h"
-#include "database/media_resource.h"
+#include "database/records/media_resource.h"
 #include "gui/core/bmp_decoder.h"
 #include "gui/core/jpeg_decoder.h"
 #include "gui/sound/midi_file.h"

@@ -2,7 +2,7 @@
 
 #include <unistd.h>
 
-#include "database/resource_name.h"
+#include "database/records/resource_name.h"
 
 namespace tarn {
 namespace {

@@ -6,7 +6,7 @@
 
 #include "app/terminal_output.h"
 #include "database/database_notifier.h"
-#include "database/export/designer_dialogue.h"
+#include "database/designer_dialogue.h"
 
 namespace tarn {
 

@@ -5,13 +5,13 @@
 #include <tuple>
 #include <utility>
 
-#include "database/atomic_file.h"
+#include "database/bytes/atomic_file.h"
 #include "database/database_notifier.h"
 #include "database/media/regular_file.h"
-#include "database/options_resource.h"
-#include "database/resource_factory.h"
-#include "database/resource_name.h"
-#include "database/scripts_resource.h"
+#include "database/records/options_resource.h"
+#include "database/records/resource_factory.h"
+#include "database/records/resource_name.h"
+#include "database/records/scripts_resource.h"
 
 namespace tarn {
 namespace {

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "database/check_callbacks.h"
-#include "database/resource.h"
-#include "database/resource_name.h"
-#include "database/resource_type.h"
+#include "database/records/resource.h"
+#include "database/records/resource_name.h"
+#include "database/records/resource_type.h"
 
 namespace tarn {
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "database/byte_buffer.h"
+#include "database/bytes/byte_buffer.h"
 #include "link/database_link_host.h"
 #include "link/message_framing.h"
 #include "platform/window/socket_notice.h"

@@ -2,7 +2,7 @@
 
 #include <cassert>
 
-#include "database/byte_reader.h"
+#include "database/bytes/byte_reader.h"
 
 namespace tarn::link {
 

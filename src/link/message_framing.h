@@ -9,7 +9,7 @@
 #include <functional>
 #include <optional>
 
-#include "database/byte_buffer.h"
+#include "database/bytes/byte_buffer.h"
 
 namespace tarn::link {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "database/media_resource.h"
+#include "database/records/media_resource.h"
 #include "gui/core/display.h"
 #include "gui/core/image_surface.h"
 #include "gui/sound/display_sound.h"

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "database/game_database.h"
-#include "database/map_resource.h"
-#include "database/media_resource.h"
-#include "database/options_resource.h"
+#include "database/records/map_resource.h"
+#include "database/records/media_resource.h"
+#include "database/records/options_resource.h"
 #include "tarnedit_runner.h"
 
 namespace {

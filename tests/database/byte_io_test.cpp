@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "database/byte_buffer.h"
-#include "database/byte_reader.h"
+#include "database/bytes/byte_buffer.h"
+#include "database/bytes/byte_reader.h"
 #include "test_support.h"
 
 namespace tarn {

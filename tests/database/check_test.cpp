@@ -1,17 +1,17 @@
 // The Checks: every message text and the order of the lookups.
 #include <gtest/gtest.h>
 
-#include "database/class_resource.h"
 #include "database/game_database.h"
-#include "database/map_resource.h"
-#include "database/media_resource.h"
-#include "database/npc_resource.h"
-#include "database/object_resource.h"
-#include "database/options_resource.h"
+#include "database/records/class_resource.h"
+#include "database/records/map_resource.h"
+#include "database/records/media_resource.h"
+#include "database/records/npc_resource.h"
+#include "database/records/object_resource.h"
+#include "database/records/options_resource.h"
+#include "database/records/scripts_resource.h"
+#include "database/records/show_resource.h"
+#include "database/records/skill_resource.h"
 #include "database/script_builder.h"
-#include "database/scripts_resource.h"
-#include "database/show_resource.h"
-#include "database/skill_resource.h"
 #include "test_support.h"
 
 namespace tarn {

@@ -1,6 +1,6 @@
 // The database kept as text: a dump, or a split dump, rebuilds the database
 // file byte for byte; bad documents fail with one line naming the place.
-#include "database/database_text.h"
+#include "database/text/database_text.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -16,21 +16,21 @@
 #include <regex>
 #include <set>
 
-#include "database/class_resource.h"
-#include "database/database_json.h"
-#include "database/database_json_reader.h"
-#include "database/database_json_stream.h"
-#include "database/json_text.h"
-#include "database/map_resource.h"
-#include "database/media_resource.h"
-#include "database/npc_resource.h"
-#include "database/object_resource.h"
-#include "database/options_resource.h"
-#include "database/resource_factory.h"
-#include "database/resource_name.h"
-#include "database/scripts_resource.h"
-#include "database/show_resource.h"
-#include "database/skill_resource.h"
+#include "database/records/class_resource.h"
+#include "database/records/map_resource.h"
+#include "database/records/media_resource.h"
+#include "database/records/npc_resource.h"
+#include "database/records/object_resource.h"
+#include "database/records/options_resource.h"
+#include "database/records/resource_factory.h"
+#include "database/records/resource_name.h"
+#include "database/records/scripts_resource.h"
+#include "database/records/show_resource.h"
+#include "database/records/skill_resource.h"
+#include "database/text/database_json.h"
+#include "database/text/database_json_reader.h"
+#include "database/text/database_json_stream.h"
+#include "database/text/json_text.h"
 #include "test_support.h"
 
 namespace tarn {

@@ -1,8 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "database/map_resource.h"
-#include "database/options_resource.h"
-#include "database/show_resource.h"
+#include "database/records/attribute_name.h"
+#include "database/records/map_resource.h"
+#include "database/records/options_resource.h"
+#include "database/records/show_resource.h"
 #include "test_support.h"
 
 namespace tarn {
@@ -194,6 +195,32 @@ TEST(CellBytes, HoldsUpTo255BytesLikeAVector) {
     EXPECT_EQ(bytes.size(), 255u);
     bytes.clear();
     EXPECT_TRUE(bytes.empty());
+}
+
+// The name starts after the kind's fixed part and ends at its NUL; data no
+// longer than the fixed part, or without the NUL, holds no name.
+TEST(AttributeName, ReadsUpToTheNulAfterTheFixedPart) {
+    struct Case {
+        std::vector<std::uint8_t> Data;
+        std::size_t Offset;
+        bool Read;
+        std::string Name;
+    };
+    const Case cases[] = {
+        {{5, 6, 'M', 'A', 'P', 0}, 2, true, "MAP"},
+        {{5, 6, 'M', 'A', 'P', 0, 'X'}, 2, true, "MAP"},
+        {{5, 6, 0}, 2, true, ""},
+        {{5, 6}, 2, false, ""},
+        {{5, 6, 'M', 'A', 'P'}, 2, false, ""},
+        {{}, 0, false, ""},
+    };
+    for (const Case& c : cases) {
+        CellBytes data;
+        data.assign(c.Data.begin(), c.Data.end());
+        std::string name = "unchanged";
+        EXPECT_EQ(ReadAttributeName(data, c.Offset, name), c.Read) << c.Data.size();
+        EXPECT_EQ(name, c.Read ? c.Name : "unchanged");
+    }
 }
 
 }  // namespace

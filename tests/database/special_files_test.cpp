@@ -14,7 +14,7 @@
 
 #include "database/game_database.h"
 #include "database/media/regular_file.h"
-#include "database/media_resource.h"
+#include "database/records/media_resource.h"
 #include "test_support.h"
 
 namespace tarn {

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "database/class_resource.h"
 #include "database/game_database.h"
-#include "database/map_resource.h"
-#include "database/media_resource.h"
-#include "database/options_resource.h"
-#include "database/scripts_resource.h"
+#include "database/records/class_resource.h"
+#include "database/records/map_resource.h"
+#include "database/records/media_resource.h"
+#include "database/records/options_resource.h"
+#include "database/records/scripts_resource.h"
 #include "database/team/database_diff.h"
 #include "database/team/database_merge.h"
 #include "database/team/line_diff.h"

@@ -6,7 +6,7 @@
 #include <iterator>
 #include <random>
 
-#include "database/byte_reader.h"
+#include "database/bytes/byte_reader.h"
 
 namespace tarn::test {
 

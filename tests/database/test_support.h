@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "database/byte_buffer.h"
+#include "database/bytes/byte_buffer.h"
 #include "database/database_notifier.h"
-#include "database/resource.h"
+#include "database/records/resource.h"
 
 namespace tarn::test {
 

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "database/game_database.h"
-#include "database/map_resource.h"
+#include "database/records/map_resource.h"
 #include "test_support.h"
 
 namespace tarn {

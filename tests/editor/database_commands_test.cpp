@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "database/game_database.h"
-#include "database/media_resource.h"
-#include "database/options_resource.h"
-#include "database/resource_factory.h"
+#include "database/records/media_resource.h"
+#include "database/records/options_resource.h"
+#include "database/records/resource_factory.h"
 #include "editor/shell/editor_table.h"
 #include "editor_test_support.h"
 

@@ -7,7 +7,7 @@
 #include <random>
 #include <system_error>
 
-#include "database/resource.h"
+#include "database/records/resource.h"
 
 namespace tarn::test {
 

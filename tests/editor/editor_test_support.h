@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "database/export/designer_dialogue.h"
+#include "database/designer_dialogue.h"
 #include "database/media_loader.h"
 #include "editor/shell/editor_windows.h"
 

@@ -4,9 +4,9 @@
 #include <filesystem>
 
 #include "database/game_database.h"
-#include "database/media_resource.h"
-#include "database/options_resource.h"
-#include "database/resource_factory.h"
+#include "database/records/media_resource.h"
+#include "database/records/options_resource.h"
+#include "database/records/resource_factory.h"
 #include "editor_gui_fixture.h"
 #include "gui/controls/control_state.h"
 #include "gui/controls/popup_menu.h"

@@ -2,9 +2,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "database/class_resource.h"
 #include "database/game_database.h"
-#include "database/resource_factory.h"
+#include "database/records/class_resource.h"
+#include "database/records/resource_factory.h"
 #include "editor_gui_fixture.h"
 #include "gui/controls/button.h"
 #include "gui/controls/control_state.h"

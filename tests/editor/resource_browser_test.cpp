@@ -7,8 +7,8 @@
 #include <memory>
 
 #include "database/game_database.h"
-#include "database/resource_factory.h"
-#include "database/scripts_resource.h"
+#include "database/records/resource_factory.h"
+#include "database/records/scripts_resource.h"
 #include "editor/forms/form_layout.h"
 #include "editor/forms/form_rows.h"
 #include "editor_gui_fixture.h"

@@ -13,7 +13,7 @@
 #include "database/export/export.h"
 #include "database/export/tile_picture.h"
 #include "database/game_database.h"
-#include "database/media_resource.h"
+#include "database/records/media_resource.h"
 #include "gui/core/app_frame.h"
 #include "gui/sound/toolkit_sound.h"
 #include "media_bridge/toolkit_media_loader.h"

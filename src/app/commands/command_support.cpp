@@ -8,7 +8,7 @@
 #include "app/terminal_output.h"
 #include "database/database_notifier.h"
 #include "database/game_database.h"
-#include "database/scripts_resource.h"
+#include "database/records/scripts_resource.h"
 #include "scripting/build/nasm_script_builder.h"
 #include "scripting/build/private_directory.h"
 

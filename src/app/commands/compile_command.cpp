@@ -7,7 +7,7 @@
 #include "app/command_registry.h"
 #include "app/commands/command_support.h"
 #include "app/terminal_output.h"
-#include "database/scripts_resource.h"
+#include "database/records/scripts_resource.h"
 #include "scripting/build/nasm_script_builder.h"
 
 namespace {

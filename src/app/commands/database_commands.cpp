@@ -11,11 +11,11 @@
 #include "app/command_registry.h"
 #include "app/commands/command_support.h"
 #include "app/terminal_output.h"
-#include "database/database_json.h"
-#include "database/database_json_stream.h"
 #include "database/database_notifier.h"
-#include "database/database_text.h"
 #include "database/game_database.h"
+#include "database/text/database_json.h"
+#include "database/text/database_json_stream.h"
+#include "database/text/database_text.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include "app/commands/command_support.h"
 #include "app/terminal_output.h"
 #include "database/game_database.h"
-#include "database/map_resource.h"
-#include "database/media_resource.h"
-#include "database/options_resource.h"
+#include "database/records/map_resource.h"
+#include "database/records/media_resource.h"
+#include "database/records/options_resource.h"
 #include "editor/editors/map/map_picture.h"
 #include "gui/core/app_frame.h"
 #include "gui/core/image_surface.h"
@@ -128,8 +128,7 @@ int RunRender(const tarn::cli::CommandArgs& args) {
         tarn::cli::PrintError(request.Database + " holds no map named \"" + request.Map + "\"");
         return 1;
     }
-    const auto* options =
-        dynamic_cast<const tarn::OptionsResource*>(database.Find(tarn::GameDatabase::kOptionsName));
+    const auto* options = tarn::FindGameOptions(database);
     auto* image = options != nullptr
                       ? dynamic_cast<tarn::ImageResource*>(database.Find(options->TileImage))
                       : nullptr;

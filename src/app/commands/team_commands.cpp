@@ -9,13 +9,13 @@
 #include "app/command_registry.h"
 #include "app/commands/command_support.h"
 #include "app/terminal_output.h"
-#include "database/atomic_file.h"
-#include "database/database_json.h"
+#include "database/bytes/atomic_file.h"
 #include "database/database_notifier.h"
-#include "database/database_text.h"
 #include "database/game_database.h"
 #include "database/team/database_diff.h"
 #include "database/team/database_merge.h"
+#include "database/text/database_json.h"
+#include "database/text/database_text.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "database/export/designer_dialogue.h"
+#include "database/designer_dialogue.h"
 #include "database/game_database.h"
 
 namespace tarn {

@@ -1,10 +1,10 @@
 #include "database/export/database_opening.h"
 
-#include "database/export/designer_dialogue.h"
+#include "database/designer_dialogue.h"
 #include "database/game_database.h"
 #include "database/media/media_path.h"
-#include "database/media_resource.h"
-#include "database/options_resource.h"
+#include "database/records/media_resource.h"
+#include "database/records/options_resource.h"
 
 namespace tarn {
 namespace {
@@ -38,8 +38,7 @@ void LoadDatabaseMedia(GameDatabase& database, const MediaLoader& loader,
     // Media met before any options resource (not in databases the editor
     // makes) use the directory of "GAME_OPTIONS", as the export does.
     std::string directory;
-    if (auto* options = dynamic_cast<OptionsResource*>(database.Find(GameDatabase::kOptionsName)))
-        directory = options->GameId;
+    if (auto* options = FindGameOptions(database)) directory = options->GameId;
     for (std::size_t i = 0; i < database.Count(); ++i) {
         Resource& resource = database.At(i);
         if (auto* options = dynamic_cast<OptionsResource*>(&resource)) {

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "database/atomic_file.h"
+#include "database/bytes/atomic_file.h"
+#include "database/designer_dialogue.h"
 #include "database/export/check_all.h"
-#include "database/export/designer_dialogue.h"
 #include "database/export/export_paths.h"
 #include "database/export/file_measure.h"
 #include "database/export/index_assignment.h"
@@ -13,9 +13,9 @@
 #include "database/export/update_list.h"
 #include "database/game_database.h"
 #include "database/media/database_path.h"
-#include "database/media_resource.h"
-#include "database/options_resource.h"
-#include "database/resource_name.h"
+#include "database/records/media_resource.h"
+#include "database/records/options_resource.h"
+#include "database/records/resource_name.h"
 
 namespace tarn {
 namespace {
@@ -104,7 +104,7 @@ bool Export(GameDatabase& database, DesignerDialogue& dialogue, const TilePictur
     if (!CheckAll(database, dialogue)) return false;
     // Looked up after the checks: the designer may change the database while
     // the editor's progress frames run.
-    auto* options = dynamic_cast<OptionsResource*>(database.Find(GameDatabase::kOptionsName));
+    auto* options = FindGameOptions(database);
 
     dialogue.ShowProgress("Calculating Tile Colors...");
     ImageResource* tileImage = options != nullptr ? FindTileImage(database, *options) : nullptr;

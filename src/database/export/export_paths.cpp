@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "database/media/media_path.h"
-#include "database/resource_name.h"
+#include "database/records/resource_name.h"
 
 namespace tarn {
 namespace {

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <memory>
 
-#include "database/export/designer_dialogue.h"
+#include "database/designer_dialogue.h"
 #include "database/game_database.h"
 
 namespace tarn {

@@ -1,7 +1,7 @@
 #include "database/export/measured_media_paths.h"
 
 #include "database/export/export_paths.h"
-#include "database/resource_name.h"
+#include "database/records/resource_name.h"
 
 namespace tarn {
 

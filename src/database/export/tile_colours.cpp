@@ -5,8 +5,8 @@
 
 #include "database/export/tile_picture.h"
 #include "database/game_database.h"
-#include "database/media_resource.h"
-#include "database/options_resource.h"
+#include "database/records/media_resource.h"
+#include "database/records/options_resource.h"
 
 namespace tarn {
 

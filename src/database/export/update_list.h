@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "database/byte_buffer.h"
+#include "database/bytes/byte_buffer.h"
 #include "database/export/file_measure.h"
 
 namespace tarn {

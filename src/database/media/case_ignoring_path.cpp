@@ -2,7 +2,7 @@
 
 #include <system_error>
 
-#include "database/resource_name.h"
+#include "database/records/resource_name.h"
 
 namespace tarn {
 

@@ -1,5 +1,5 @@
 #include "database/media/media_path.h"
-#include "database/media_resource.h"
+#include "database/records/media_resource.h"
 
 namespace tarn {
 

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "database/database_json.h"
 #include "database/team/field_path.h"
 #include "database/team/line_diff.h"
 #include "database/team/resource_pairing.h"
+#include "database/text/database_json.h"
 
 namespace tarn {
 namespace {

@@ -6,13 +6,13 @@
 #include <unordered_set>
 #include <utility>
 
-#include "database/database_json.h"
-#include "database/database_json_reader.h"
-#include "database/map_resource.h"
-#include "database/resource_name.h"
+#include "database/records/map_resource.h"
+#include "database/records/resource_name.h"
 #include "database/team/field_path.h"
 #include "database/team/line_diff.h"
 #include "database/team/resource_pairing.h"
+#include "database/text/database_json.h"
+#include "database/text/database_json_reader.h"
 
 namespace tarn {
 namespace {

@@ -1,6 +1,6 @@
 #include "database/team/field_path.h"
 
-#include "database/map_resource.h"
+#include "database/records/map_resource.h"
 
 namespace tarn {
 

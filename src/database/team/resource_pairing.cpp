@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "database/game_database.h"
-#include "database/resource_name.h"
+#include "database/records/resource_name.h"
 
 namespace tarn {
 namespace {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "database/byte_buffer.h"
-#include "database/resource.h"
+#include "database/bytes/byte_buffer.h"
+#include "database/records/resource.h"
 
 namespace tarn {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "database/resource_type.h"
+#include "database/records/resource_type.h"
 #include "editor/forms/decimal_text.h"
 #include "gui/controls/check_box.h"
 #include "gui/controls/control_ref.h"

@@ -2,11 +2,11 @@
 
 #include <string>
 
-#include "editor/forms/dialog_keys.h"
 #include "editor/forms/form_layout.h"
 #include "editor/forms/form_rows.h"
 #include "editor/shell/progress_window.h"
 #include "gui/controls/control_state.h"
+#include "gui/controls/dialog_keys.h"
 #include "gui/controls/edit_field.h"
 #include "gui/controls/form.h"
 #include "gui/controls/message_box.h"

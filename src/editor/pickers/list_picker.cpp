@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "database/resource_name.h"
+#include "database/records/resource_name.h"
 #include "editor/forms/dialog_keys.h"
 #include "editor/forms/form_layout.h"
 #include "editor/forms/modal_wait.h"

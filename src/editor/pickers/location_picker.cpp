@@ -1,8 +1,8 @@
 #include "editor/pickers/location_picker.h"
 
 #include "database/export/designer_dialogue.h"
-#include "database/map_resource.h"
-#include "database/media_resource.h"
+#include "database/records/map_resource.h"
+#include "database/records/media_resource.h"
 #include "editor/editors/map/map_drawing.h"
 #include "editor/editors/map/tile_image.h"
 #include "editor/forms/form_layout.h"

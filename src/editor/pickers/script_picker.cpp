@@ -1,7 +1,7 @@
 #include "editor/pickers/script_picker.h"
 
 #include "database/game_database.h"
-#include "database/scripts_resource.h"
+#include "database/records/scripts_resource.h"
 #include "gui/controls/list_box.h"
 
 namespace tarn {

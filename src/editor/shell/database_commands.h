@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "database/resource_type.h"
+#include "database/records/resource_type.h"
 #include "editor/undo/database_history.h"
 
 namespace tarn {

@@ -1,8 +1,8 @@
 #include "editor/shell/editor_context.h"
 
 #include "database/game_database.h"
-#include "database/media_resource.h"
-#include "database/resource.h"
+#include "database/records/media_resource.h"
+#include "database/records/resource.h"
 #include "editor/pickers/resource_browser.h"
 #include "editor/pickers/script_picker.h"
 #include "editor/shell/resource_editor.h"

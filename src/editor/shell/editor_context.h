@@ -7,7 +7,7 @@
 #include <typeindex>
 #include <unordered_map>
 
-#include "database/resource_type.h"
+#include "database/records/resource_type.h"
 
 namespace tarn {
 

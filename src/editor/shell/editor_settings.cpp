@@ -10,7 +10,7 @@
 #include <cstring>
 #include <system_error>
 
-#include "database/resource_name.h"
+#include "database/records/resource_name.h"
 
 namespace tarn {
 

@@ -5,7 +5,7 @@
 #include <memory>
 #include <span>
 
-#include "database/resource_type.h"
+#include "database/records/resource_type.h"
 
 namespace tarn {
 

@@ -1,8 +1,8 @@
 #include "editor/shell/resource_editor.h"
 
 #include "database/game_database.h"
-#include "database/resource.h"
-#include "database/resource_name.h"
+#include "database/records/resource.h"
+#include "database/records/resource_name.h"
 #include "editor/shell/database_commands.h"
 #include "editor/shell/editor_context.h"
 #include "editor/undo/database_history.h"

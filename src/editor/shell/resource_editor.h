@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "database/resource_type.h"
+#include "database/records/resource_type.h"
 #include "editor/shell/editor_table.h"
 #include "editor/shell/editor_windows.h"
 #include "gui/controls/control_ref.h"

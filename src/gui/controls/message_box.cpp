@@ -6,6 +6,7 @@
 
 #include "gui/controls/button.h"
 #include "gui/controls/control_state.h"
+#include "gui/controls/dialog_keys.h"
 #include "gui/controls/edit_field.h"
 #include "gui/controls/form.h"
 #include "gui/controls/label.h"
@@ -14,7 +15,6 @@
 #include "gui/core/display.h"
 #include "gui/core/font.h"
 #include "gui/core/style.h"
-#include "platform/window/window_message.h"
 
 namespace tarn {
 
@@ -72,16 +72,10 @@ Button* AddButtons(Form* form, int y, std::initializer_list<DialogButton> button
 }
 
 // Enter gives the first button's result, Escape the cancelling one.
-void InstallDialogKeys(Form* form, int enterResult, int escapeResult) {
-    form->KeyDownHandler = [enterResult, escapeResult](Control* control, int key) {
-        if (key != platform::kKeyEnter && key != platform::kKeyEscape) return false;
-        Control* dialog = control;
-        while (dialog != nullptr && !dialog->IsForm()) dialog = dialog->Parent;
-        if (dialog == nullptr) return false;
-        dialog->Tag =
-            static_cast<uint32_t>(key == platform::kKeyEnter ? enterResult : escapeResult);
-        return true;
-    };
+void InstallResultKeys(Form* form, int enterResult, int escapeResult) {
+    InstallDialogKeys(
+        *form, [form, enterResult] { form->Tag = static_cast<uint32_t>(enterResult); },
+        [form, escapeResult] { form->Tag = static_cast<uint32_t>(escapeResult); });
 }
 
 // Runs frames until a button sets the form's result; then reads the field's
@@ -180,7 +174,7 @@ int ShowMessage(const char* text, int kind) {
             break;
     }
     if (!first) return Abandon(form);
-    InstallDialogKeys(form, enterResult, escapeResult);
+    InstallResultKeys(form, enterResult, escapeResult);
     SetFocus(focused ? focused : first);
     return RunDialog(form, text, escapeResult);
 }
@@ -208,7 +202,7 @@ int InputBox(const char* prompt, std::string& out) {
                     {{"Ok", w / 2 - 53, kResultOk}, {"Cancel", w / 2 + 11, kResultCancel}})) {
         return Abandon(form);
     }
-    InstallDialogKeys(form, kResultOk, kResultCancel);
+    InstallResultKeys(form, kResultOk, kResultCancel);
     SetFocus(field);
     std::string entered;
     const int result = RunDialog(form, prompt, kResultCancel, field, &entered);

@@ -8,7 +8,7 @@
 
 #include "database/game_database.h"
 #include "database/media/regular_file.h"
-#include "database/scripts_resource.h"
+#include "database/records/scripts_resource.h"
 #include "scripting/build/build_directory_lock.h"
 #include "scripting/build/compile_script.h"
 #include "scripting/build/prelude_writer.h"

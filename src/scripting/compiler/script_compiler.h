@@ -9,7 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "database/script_function_entry.h"
+#include "database/records/script_function_entry.h"
 #include "scripting/compiler/code_generator.h"
 #include "scripting/compiler/expr_value.h"
 #include "scripting/compiler/operator_table.h"

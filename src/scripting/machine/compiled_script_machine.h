@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "database/scripts_resource.h"
+#include "database/records/scripts_resource.h"
 #include "scripting/machine/script_machine.h"
 
 namespace tarn {

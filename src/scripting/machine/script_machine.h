@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "database/script_function_entry.h"
+#include "database/records/script_function_entry.h"
 #include "scripting/host_api/host_api.h"
 #include "scripting/machine/host_call_record.h"
 #include "scripting/machine/script_heap.h"

@@ -3,13 +3,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "database/class_resource.h"
 #include "database/game_database.h"
-#include "database/map_resource.h"
-#include "database/npc_resource.h"
-#include "database/object_resource.h"
-#include "database/options_resource.h"
-#include "database/scripts_resource.h"
+#include "database/records/class_resource.h"
+#include "database/records/map_resource.h"
+#include "database/records/npc_resource.h"
+#include "database/records/object_resource.h"
+#include "database/records/options_resource.h"
+#include "database/records/scripts_resource.h"
 #include "export_fakes.h"
 #include "scripting/build/nasm_script_builder.h"
 #include "test_support.h"

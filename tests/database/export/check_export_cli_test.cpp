@@ -7,13 +7,13 @@
 #include <filesystem>
 #include <string>
 
-#include "database/class_resource.h"
 #include "database/game_database.h"
-#include "database/media_resource.h"
-#include "database/object_resource.h"
-#include "database/options_resource.h"
-#include "database/resource_name.h"
-#include "database/scripts_resource.h"
+#include "database/records/class_resource.h"
+#include "database/records/media_resource.h"
+#include "database/records/object_resource.h"
+#include "database/records/options_resource.h"
+#include "database/records/resource_name.h"
+#include "database/records/scripts_resource.h"
 #include "test_support.h"
 
 namespace tarn::test {

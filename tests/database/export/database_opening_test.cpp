@@ -10,8 +10,8 @@
 
 #include "database/game_database.h"
 #include "database/media/media_path.h"
-#include "database/media_resource.h"
-#include "database/options_resource.h"
+#include "database/records/media_resource.h"
+#include "database/records/options_resource.h"
 #include "export_fakes.h"
 #include "test_support.h"
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "database/resource.h"
+#include "database/records/resource.h"
 
 namespace tarn::test {
 

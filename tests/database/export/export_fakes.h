@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "database/export/designer_dialogue.h"
+#include "database/designer_dialogue.h"
 #include "database/export/tile_picture.h"
 #include "database/media_loader.h"
+#include "database/records/scripts_resource.h"
 #include "database/script_builder.h"
-#include "database/scripts_resource.h"
 
 namespace tarn::test {
 

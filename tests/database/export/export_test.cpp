@@ -11,18 +11,18 @@
 #include <memory>
 #include <optional>
 
-#include "database/byte_buffer.h"
-#include "database/class_resource.h"
+#include "database/bytes/byte_buffer.h"
 #include "database/export/file_measure.h"
 #include "database/game_database.h"
-#include "database/map_resource.h"
-#include "database/media_resource.h"
-#include "database/npc_resource.h"
-#include "database/object_resource.h"
-#include "database/options_resource.h"
-#include "database/scripts_resource.h"
-#include "database/show_resource.h"
-#include "database/skill_resource.h"
+#include "database/records/class_resource.h"
+#include "database/records/map_resource.h"
+#include "database/records/media_resource.h"
+#include "database/records/npc_resource.h"
+#include "database/records/object_resource.h"
+#include "database/records/options_resource.h"
+#include "database/records/scripts_resource.h"
+#include "database/records/show_resource.h"
+#include "database/records/skill_resource.h"
 #include "export_fakes.h"
 #include "test_support.h"
 

@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "database/media/media_path.h"
-#include "database/resource_name.h"
+#include "database/records/resource_name.h"
 #include "export_fakes.h"
 #include "test_support.h"
 

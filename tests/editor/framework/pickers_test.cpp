@@ -2,9 +2,9 @@
 // the browser is a typed picker, and waits that outlive what they edit.
 #include <gtest/gtest.h>
 
-#include "database/map_resource.h"
-#include "database/npc_resource.h"
-#include "database/skill_resource.h"
+#include "database/records/map_resource.h"
+#include "database/records/npc_resource.h"
+#include "database/records/skill_resource.h"
 #include "editor/shell/database_commands.h"
 #include "editor_gui_fixture.h"
 #include "gui/controls/button.h"

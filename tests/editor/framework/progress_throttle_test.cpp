@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "database/game_database.h"
-#include "database/media_resource.h"
+#include "database/records/media_resource.h"
 #include "editor_gui_fixture.h"
 
 namespace tarn {

@@ -6,7 +6,7 @@
 #include <limits>
 #include <string>
 
-#include "database/skill_resource.h"
+#include "database/records/skill_resource.h"
 #include "editor/forms/form_layout.h"
 #include "editor/forms/form_rows.h"
 #include "editor_gui_fixture.h"

@@ -1,6 +1,6 @@
 #include "stand_in_editors.h"
 
-#include "database/skill_resource.h"
+#include "database/records/skill_resource.h"
 #include "editor/forms/form_layout.h"
 #include "editor/shell/editor_context.h"
 #include "editor/shell/editor_wait.h"

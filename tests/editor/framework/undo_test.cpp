@@ -5,8 +5,8 @@
 
 #include <memory>
 
-#include "database/npc_resource.h"
-#include "database/skill_resource.h"
+#include "database/records/npc_resource.h"
+#include "database/records/skill_resource.h"
 #include "editor/undo/undo_stack.h"
 #include "editor_gui_fixture.h"
 #include "gui/controls/edit_field.h"

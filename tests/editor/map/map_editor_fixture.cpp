@@ -3,10 +3,10 @@
 #include <sstream>
 
 #include "database/game_database.h"
-#include "database/map_resource.h"
-#include "database/media_resource.h"
-#include "database/options_resource.h"
-#include "database/resource_factory.h"
+#include "database/records/map_resource.h"
+#include "database/records/media_resource.h"
+#include "database/records/options_resource.h"
+#include "database/records/resource_factory.h"
 #include "gui/controls/check_box.h"
 #include "gui/controls/edit_field.h"
 #include "gui/controls/form.h"

@@ -2,7 +2,7 @@
 // a designer fills them in from the map editor.
 #include <gtest/gtest.h>
 
-#include "database/map_resource.h"
+#include "database/records/map_resource.h"
 #include "editor/editors/map/attribute_editor.h"
 #include "gui/controls/button.h"
 #include "gui/controls/check_box.h"

@@ -3,9 +3,9 @@
 // their handles, Fill, scrolling, and undo of all of it.
 #include <gtest/gtest.h>
 
-#include "database/map_resource.h"
-#include "database/media_resource.h"
-#include "database/options_resource.h"
+#include "database/records/map_resource.h"
+#include "database/records/media_resource.h"
+#include "database/records/options_resource.h"
 #include "gui/controls/button.h"
 #include "gui/controls/check_box.h"
 #include "gui/controls/control_state.h"

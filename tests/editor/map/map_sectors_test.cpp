@@ -3,7 +3,7 @@
 // numbers that do not exist.
 #include <gtest/gtest.h>
 
-#include "database/map_resource.h"
+#include "database/records/map_resource.h"
 #include "gui/controls/edit_field.h"
 #include "gui/controls/form.h"
 #include "map_editor_fixture.h"

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
-#include "database/map_resource.h"
+#include "database/records/map_resource.h"
 #include "editor/editors/map/tool_button.h"
 #include "gui/controls/control_state.h"
 #include "gui/controls/form.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "database/game_database.h"
-#include "database/map_resource.h"
+#include "database/records/map_resource.h"
 #include "gui/controls/check_box.h"
 #include "gui/controls/panel.h"
 #include "map_editor_fixture.h"

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "database/media_resource.h"
+#include "database/records/media_resource.h"
 #include "gui/controls/form.h"
 #include "gui/controls/scroll_bar.h"
 #include "gui/core/image_surface.h"

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "database/game_database.h"
-#include "database/media_resource.h"
+#include "database/records/media_resource.h"
 #include "editor/editors/media/image_viewer.h"
 #include "gui/controls/check_box.h"
 #include "gui/controls/control_state.h"

@@ -8,11 +8,11 @@
 #include <filesystem>
 #include <functional>
 
-#include "database/byte_buffer.h"
+#include "database/bytes/byte_buffer.h"
 #include "database/game_database.h"
-#include "database/media_resource.h"
-#include "database/options_resource.h"
-#include "database/resource_factory.h"
+#include "database/records/media_resource.h"
+#include "database/records/options_resource.h"
+#include "database/records/resource_factory.h"
 #include "editor_gui_fixture.h"
 #include "gui/controls/button.h"
 #include "gui/controls/check_box.h"

@@ -5,9 +5,9 @@
 
 #include <climits>
 
-#include "database/class_resource.h"
 #include "database/game_database.h"
-#include "database/skill_resource.h"
+#include "database/records/class_resource.h"
+#include "database/records/skill_resource.h"
 #include "gui/controls/check_box.h"
 #include "gui/controls/control_state.h"
 #include "gui/controls/edit_field.h"

@@ -1,7 +1,7 @@
 // The NPC editor as a designer uses it.
 #include <gtest/gtest.h>
 
-#include "database/npc_resource.h"
+#include "database/records/npc_resource.h"
 #include "gui/controls/control_state.h"
 #include "gui/controls/edit_field.h"
 #include "gui/controls/form.h"

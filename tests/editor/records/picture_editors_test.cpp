@@ -2,9 +2,9 @@
 // every field stored at "Ok".
 #include <gtest/gtest.h>
 
-#include "database/media_resource.h"
-#include "database/object_resource.h"
-#include "database/skill_resource.h"
+#include "database/records/media_resource.h"
+#include "database/records/object_resource.h"
+#include "database/records/skill_resource.h"
 #include "editor/editors/media/image_viewer.h"
 #include "gui/controls/check_box.h"
 #include "gui/controls/control_state.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "database/game_database.h"
-#include "database/media_resource.h"
+#include "database/records/media_resource.h"
 #include "gui/controls/button.h"
 #include "gui/controls/check_box.h"
 #include "gui/controls/control_state.h"

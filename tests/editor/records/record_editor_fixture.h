@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "database/options_resource.h"
+#include "database/records/options_resource.h"
 #include "editor_gui_fixture.h"
 
 namespace tarn {

@@ -6,8 +6,8 @@
 
 #include <deque>
 
-#include "database/class_resource.h"
-#include "database/media_resource.h"
+#include "database/records/class_resource.h"
+#include "database/records/media_resource.h"
 #include "gui/controls/form.h"
 #include "gui/controls/panel.h"
 #include "platform/window/window_message.h"

@@ -2,7 +2,7 @@
 // script machine, with what it did in the "Script Run" form.
 #include <gtest/gtest.h>
 
-#include "database/scripts_resource.h"
+#include "database/records/scripts_resource.h"
 #include "editor/editors/scripts/scripts_editor.h"
 #include "gui/controls/control_state.h"
 #include "gui/controls/form.h"

@@ -1,6 +1,6 @@
 #include "scripts_editor_fixture.h"
 
-#include "database/scripts_resource.h"
+#include "database/records/scripts_resource.h"
 #include "editor/editors/scripts/scripts_editor.h"
 #include "gui/controls/button.h"
 #include "gui/controls/control_state.h"

@@ -7,8 +7,8 @@
 #include <cstdio>
 
 #include "database/game_database.h"
-#include "database/resource_factory.h"
-#include "database/scripts_resource.h"
+#include "database/records/resource_factory.h"
+#include "database/records/scripts_resource.h"
 #include "gui/controls/button.h"
 #include "gui/controls/control_state.h"
 #include "gui/controls/form.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "database/show_resource.h"
+#include "database/records/show_resource.h"
 #include "editor/editors/show/cast_action_dialog.h"
 #include "editor/editors/show/cast_member_dialog.h"
 #include "editor/editors/show/show_editor.h"

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "database/media_resource.h"
+#include "database/records/media_resource.h"
 
 namespace tarn {
 namespace {

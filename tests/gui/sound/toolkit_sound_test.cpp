@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <thread>
 
-#include "database/media_resource.h"
+#include "database/records/media_resource.h"
 #include "gui/core/app_frame.h"
 #include "gui/core/display.h"
 #include "gui/core/image_surface.h"

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "database/game_database.h"
-#include "database/skill_resource.h"
+#include "database/records/skill_resource.h"
 #include "scripting/build/private_directory.h"
 
 namespace tarn {

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "database/game_database.h"
-#include "database/scripts_resource.h"
-#include "database/skill_resource.h"
+#include "database/records/scripts_resource.h"
+#include "database/records/skill_resource.h"
 #include "scripting/build/compile_script.h"
 #include "scripting/build/nasm_script_builder.h"
 #include "scripting/build/private_directory.h"

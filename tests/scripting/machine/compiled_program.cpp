@@ -1,7 +1,7 @@
 #include "compiled_program.h"
 
 #include "database/game_database.h"
-#include "database/scripts_resource.h"
+#include "database/records/scripts_resource.h"
 #include "scripting/build/nasm_script_builder.h"
 #include "scripting/build/private_directory.h"
 #include "scripting/machine/compiled_script_machine.h"

@@ -8,8 +8,8 @@
 #include <fstream>
 #include <memory>
 
-#include "database/class_resource.h"
 #include "database/game_database.h"
+#include "database/records/class_resource.h"
 
 namespace {
 

@@ -1,8 +1,7 @@
 #include "editor/editors/map/attribute_data.h"
 
-#include <cstring>
-
-#include "database/map_resource.h"
+#include "database/records/attribute_name.h"
+#include "database/records/map_resource.h"
 
 namespace tarn {
 
@@ -25,17 +24,6 @@ std::size_t NameOffset(int kind) {
 
 bool HasName(int kind) {
     return AttributeCarriesData(kind) && kind != static_cast<int>(CellAttribute::Light);
-}
-
-// The NUL-terminated name at offset; false when the data is shorter or the
-// NUL is missing.
-bool ReadName(const CellBytes& data, std::size_t offset, std::string& name) {
-    if (data.size() <= offset) return false;
-    const void* nul = std::memchr(data.data() + offset, 0, data.size() - offset);
-    if (nul == nullptr) return false;
-    name.assign(reinterpret_cast<const char*>(data.data() + offset),
-                static_cast<const std::uint8_t*>(nul) - (data.data() + offset));
-    return true;
 }
 
 std::uint16_t U16At(const CellBytes& data, std::size_t at) {
@@ -74,7 +62,7 @@ AttributeFields ReadAttributeFields(int kind, const CellBytes& data) {
         return fields;
     }
     std::string name;
-    if (!ReadName(data, NameOffset(kind), name)) return fields;
+    if (!ReadAttributeName(data, NameOffset(kind), name)) return fields;
     fields.Name = name;
     switch (static_cast<CellAttribute>(kind)) {
         case CellAttribute::Warp:

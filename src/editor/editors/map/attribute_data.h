@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "database/cell_bytes.h"
+#include "database/records/cell_bytes.h"
 
 namespace tarn {
 

@@ -2,15 +2,15 @@
 
 #include <limits>
 
-#include "database/export/designer_dialogue.h"
-#include "database/map_resource.h"
+#include "database/designer_dialogue.h"
+#include "database/records/map_resource.h"
 #include "editor/forms/decimal_text.h"
-#include "editor/forms/dialog_keys.h"
 #include "editor/forms/form_layout.h"
 #include "editor/forms/modal_wait.h"
 #include "editor/shell/editor_context.h"
 #include "gui/controls/button.h"
 #include "gui/controls/control_state.h"
+#include "gui/controls/dialog_keys.h"
 #include "gui/controls/edit_field.h"
 #include "gui/controls/form.h"
 #include "gui/core/app_frame.h"

@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "database/cell_bytes.h"
+#include "database/records/cell_bytes.h"
 #include "editor/editors/map/attribute_data.h"
 #include "editor/forms/form_rows.h"
 #include "editor/pickers/location_picker.h"

@@ -1,6 +1,6 @@
 #include "editor/editors/map/attribute_mode.h"
 
-#include "database/map_resource.h"
+#include "database/records/map_resource.h"
 #include "editor/editors/map/attribute_data.h"
 #include "editor/editors/map/map_drawing.h"
 #include "editor/editors/map/map_editor.h"

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
-#include "database/json_fields.h"
-#include "database/map_resource.h"
+#include "database/records/map_resource.h"
+#include "database/text/json_fields.h"
 
 namespace tarn {
 

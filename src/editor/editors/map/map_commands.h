@@ -9,8 +9,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "database/cell_bytes.h"
-#include "database/map_resource.h"
+#include "database/records/cell_bytes.h"
+#include "database/records/map_resource.h"
 #include "editor/undo/edit_command.h"
 
 namespace tarn {

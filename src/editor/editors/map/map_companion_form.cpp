@@ -1,14 +1,14 @@
 #include "editor/editors/map/map_companion_form.h"
 
 #include "database/game_database.h"
-#include "database/map_resource.h"
-#include "database/options_resource.h"
-#include "editor/forms/dialog_keys.h"
+#include "database/records/map_resource.h"
+#include "database/records/options_resource.h"
 #include "editor/forms/form_layout.h"
 #include "editor/shell/editor_context.h"
 #include "editor/shell/resource_editor.h"
 #include "gui/controls/button.h"
 #include "gui/controls/control_state.h"
+#include "gui/controls/dialog_keys.h"
 #include "gui/controls/edit_field.h"
 #include "gui/controls/form.h"
 #include "gui/controls/label.h"
@@ -23,8 +23,7 @@ MapCompanionForm::~MapCompanionForm() {
 bool MapCompanionForm::OpenFor(MapResource& map, int width, int height,
                                const std::string& caption) {
     if (IsShown()) return false;
-    const auto* options =
-        context_.Find<OptionsResource>(GameDatabase::kOptionsName, ResourceType::Options);
+    const auto* options = FindGameOptions(context_.Database());
     if (options == nullptr) return false;
     Form* form = CreateCentredForm(width, height, caption);
     if (form == nullptr) return false;

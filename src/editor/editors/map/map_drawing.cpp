@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "database/map_resource.h"
+#include "database/records/map_resource.h"
 #include "editor/editors/map/map_geometry.h"
 #include "gui/controls/control.h"
 #include "gui/core/display.h"

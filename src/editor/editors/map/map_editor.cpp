@@ -4,9 +4,9 @@
 #include <cstdlib>
 #include <vector>
 
-#include "database/export/designer_dialogue.h"
+#include "database/designer_dialogue.h"
 #include "database/game_database.h"
-#include "database/map_resource.h"
+#include "database/records/map_resource.h"
 #include "editor/editors/map/attribute_data.h"
 #include "editor/editors/map/attribute_editor.h"
 #include "editor/editors/map/map_commands.h"

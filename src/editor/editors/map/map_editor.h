@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "database/cell_bytes.h"
+#include "database/records/cell_bytes.h"
 #include "editor/editors/map/map_block.h"
 #include "editor/editors/map/map_drawing.h"
 #include "editor/editors/map/map_tool.h"

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "database/map_resource.h"
+#include "database/records/map_resource.h"
 
 namespace tarn {
 

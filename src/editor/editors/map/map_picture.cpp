@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "database/map_resource.h"
+#include "database/records/map_resource.h"
 #include "gui/core/display.h"
 #include "gui/core/style.h"
 #include "gui/core/surface.h"

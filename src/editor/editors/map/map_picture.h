@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "database/map_resource.h"
+#include "database/records/map_resource.h"
 #include "editor/editors/map/map_drawing.h"
 #include "gui/core/surface.h"
 

@@ -1,8 +1,8 @@
 #include "editor/editors/map/map_properties_editor.h"
 
 #include "database/game_database.h"
-#include "database/map_resource.h"
-#include "database/options_resource.h"
+#include "database/records/map_resource.h"
+#include "database/records/options_resource.h"
 #include "editor/editors/map/map_commands.h"
 #include "editor/editors/map/map_editor.h"
 #include "editor/shell/editor_context.h"

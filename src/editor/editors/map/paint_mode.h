@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "database/cell_bytes.h"
+#include "database/records/cell_bytes.h"
 
 namespace tarn {
 

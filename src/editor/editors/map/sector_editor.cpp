@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "database/game_database.h"
-#include "database/map_resource.h"
-#include "database/options_resource.h"
+#include "database/records/map_resource.h"
+#include "database/records/options_resource.h"
 #include "editor/editors/map/map_commands.h"
 #include "editor/editors/map/map_editor.h"
 #include "editor/shell/editor_context.h"

@@ -1,8 +1,8 @@
 #include "editor/editors/map/tile_image.h"
 
 #include "database/game_database.h"
-#include "database/media_resource.h"
-#include "database/options_resource.h"
+#include "database/records/media_resource.h"
+#include "database/records/options_resource.h"
 #include "editor/shell/editor_context.h"
 #include "gui/core/image_surface.h"
 #include "media_bridge/toolkit_media_loader.h"
@@ -10,8 +10,7 @@
 namespace tarn {
 
 const ImageResource* FindTileImage(const EditorContext& context) {
-    const auto* options =
-        context.Find<OptionsResource>(GameDatabase::kOptionsName, ResourceType::Options);
+    const auto* options = FindGameOptions(context.Database());
     if (options == nullptr) return nullptr;
     const auto* image = context.Find<ImageResource>(options->TileImage, ResourceType::Image);
     if (image == nullptr || LoadedImageSurface(image->Media()) == nullptr) return nullptr;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "database/map_resource.h"
+#include "database/records/map_resource.h"
 #include "editor/editors/map/map_drawing.h"
 #include "editor/editors/map/map_editor.h"
 #include "editor/editors/map/map_geometry.h"

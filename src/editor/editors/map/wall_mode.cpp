@@ -1,6 +1,6 @@
 #include "editor/editors/map/wall_mode.h"
 
-#include "database/map_resource.h"
+#include "database/records/map_resource.h"
 #include "editor/editors/map/map_geometry.h"
 
 namespace tarn {

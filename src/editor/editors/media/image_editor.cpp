@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "database/media_resource.h"
+#include "database/records/media_resource.h"
 #include "editor/editors/media/image_viewer.h"
 #include "editor/forms/form_rows.h"
 #include "editor/shell/editor_context.h"

@@ -1,9 +1,9 @@
 #include "editor/editors/media/image_viewer.h"
 
-#include "editor/forms/dialog_keys.h"
 #include "editor/forms/form_layout.h"
 #include "editor/forms/modal_wait.h"
 #include "gui/controls/button.h"
+#include "gui/controls/dialog_keys.h"
 #include "gui/controls/form.h"
 #include "gui/controls/scroll_bar.h"
 #include "gui/core/app_frame.h"

@@ -1,9 +1,9 @@
 #include "editor/editors/media/media_editor.h"
 
-#include "database/export/designer_dialogue.h"
+#include "database/designer_dialogue.h"
 #include "database/game_database.h"
-#include "database/media_resource.h"
-#include "editor/editors/records/user_value_fields.h"
+#include "database/records/media_resource.h"
+#include "database/records/options_resource.h"
 #include "editor/forms/form_layout.h"
 #include "editor/shell/editor_context.h"
 #include "editor/shell/editor_wait.h"
@@ -31,7 +31,7 @@ MediaResource& MediaEditor::Media() const {
 }
 
 bool MediaEditor::Stores() const {
-    return FindGameOptions(Context()) != nullptr;
+    return FindGameOptions(Context().Database()) != nullptr;
 }
 
 bool MediaEditor::BuildRows(FormRows& rows) {
@@ -71,7 +71,7 @@ void MediaEditor::StoreLoadAndAct() {
 
 bool MediaEditor::Load() {
     EditorContext& context = Context();
-    const OptionsResource* options = FindGameOptions(context);
+    const OptionsResource* options = FindGameOptions(context.Database());
     if (options == nullptr) return true;
     const std::string directory = options->GameId;
     MediaResource& media = Media();

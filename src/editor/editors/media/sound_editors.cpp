@@ -1,6 +1,6 @@
 #include "editor/editors/media/sound_editors.h"
 
-#include "database/media_resource.h"
+#include "database/records/media_resource.h"
 #include "gui/sound/midi_music.h"
 #include "gui/sound/wave_sound.h"
 #include "media_bridge/toolkit_media_loader.h"

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <span>
 
-#include "database/export/designer_dialogue.h"
-#include "database/options_resource.h"
+#include "database/designer_dialogue.h"
+#include "database/records/options_resource.h"
 #include "editor/shell/editor_context.h"
 #include "editor/shell/editor_wait.h"
 #include "gui/controls/check_box.h"

@@ -2,9 +2,9 @@
 
 #include <cstdint>
 
-#include "database/class_resource.h"
-#include "database/export/designer_dialogue.h"
-#include "database/resource_name.h"
+#include "database/designer_dialogue.h"
+#include "database/records/class_resource.h"
+#include "database/records/resource_name.h"
 #include "editor/editors/records/flags_row.h"
 #include "editor/editors/records/sprite_row.h"
 #include "editor/editors/records/starting_skill_dialog.h"
@@ -59,7 +59,7 @@ RecordEditor::FormShape ClassEditor::Shape() const {
 
 bool ClassEditor::CanOpen() {
     // The user values' captions come from the options.
-    return FindGameOptions(Context()) != nullptr;
+    return FindGameOptions(Context().Database()) != nullptr;
 }
 
 bool ClassEditor::BuildRows(FormRows& rows) {
@@ -128,7 +128,8 @@ bool ClassEditor::BuildRows(FormRows& rows) {
 
     if (!AddFlagsRow(rows, record.Flags, {{"Selectable", ClassResource::kSelectable}}))
         return false;
-    AddUserValueFields(rows, FindGameOptions(Context())->ClassUserLabels, record.UserData);
+    AddUserValueFields(rows, FindGameOptions(Context().Database())->ClassUserLabels,
+                       record.UserData);
     if (!rows.Complete() || name == nullptr) return false;
     SetFocus(name);
     return true;

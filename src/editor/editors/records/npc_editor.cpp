@@ -1,8 +1,9 @@
 #include "editor/editors/records/npc_editor.h"
 
-#include "database/npc_resource.h"
+#include "database/records/npc_resource.h"
 #include "editor/editors/records/sprite_row.h"
 #include "editor/editors/records/user_value_fields.h"
+#include "editor/shell/editor_context.h"
 #include "gui/controls/control_state.h"
 
 namespace tarn {
@@ -19,7 +20,7 @@ RecordEditor::FormShape NpcEditor::Shape() const {
 }
 
 bool NpcEditor::CanOpen() {
-    return FindGameOptions(Context()) != nullptr;
+    return FindGameOptions(Context().Database()) != nullptr;
 }
 
 bool NpcEditor::BuildRows(FormRows& rows) {
@@ -42,7 +43,7 @@ bool NpcEditor::BuildRows(FormRows& rows) {
     rows.Text("Hear Script:", 255, npc.HearScript, Pick::ScriptFunction("Select a Hear Script"));
     rows.Text("Recv Script:", 255, npc.RecvScript, Pick::ScriptFunction("Select a Receive Script"));
     rows.Text("Look Script:", 255, npc.LookScript, Pick::ScriptFunction("Select a Look Script"));
-    AddUserValueFields(rows, FindGameOptions(Context())->NpcUserLabels, npc.UserData);
+    AddUserValueFields(rows, FindGameOptions(Context().Database())->NpcUserLabels, npc.UserData);
     if (!rows.Complete() || name == nullptr || !sprite) return false;
     SetFocus(name);
     return true;

@@ -1,6 +1,6 @@
 #include "editor/editors/records/object_editor.h"
 
-#include "database/object_resource.h"
+#include "database/records/object_resource.h"
 #include "editor/editors/records/flags_row.h"
 #include "editor/editors/records/user_value_fields.h"
 #include "editor/shell/editor_context.h"
@@ -38,7 +38,8 @@ bool ObjectEditor::BuildRows(FormRows& rows) {
                      {{"Never Expires", ObjectResource::kNeverExpires},
                       {"Stackable", ObjectResource::kStackable}}))
         return false;
-    AddUserValueFields(rows, FindGameOptions(Context())->ObjectUserLabels, object.UserData);
+    AddUserValueFields(rows, FindGameOptions(Context().Database())->ObjectUserLabels,
+                       object.UserData);
     if (!rows.Complete() || name == nullptr || picture == nullptr) return false;
     SetFocus(name);
     return true;

@@ -1,6 +1,6 @@
 #include "editor/editors/records/picture_record_editor.h"
 
-#include "database/export/designer_dialogue.h"
+#include "database/designer_dialogue.h"
 #include "editor/shell/editor_context.h"
 
 namespace tarn {

@@ -1,8 +1,8 @@
 #include "editor/editors/records/picture_row.h"
 
-#include "database/media_resource.h"
+#include "database/records/media_resource.h"
+#include "database/records/options_resource.h"
 #include "editor/editors/media/image_viewer.h"
-#include "editor/editors/records/user_value_fields.h"
 #include "editor/forms/decimal_text.h"
 #include "editor/forms/form_layout.h"
 #include "editor/forms/form_rows.h"
@@ -27,7 +27,7 @@ constexpr std::int64_t kLastPicture = 65535;
 }  // namespace
 
 Surface* FindPictureSheet(const EditorContext& context, PictureSheetField sheet) {
-    const OptionsResource* options = FindGameOptions(context);
+    const OptionsResource* options = FindGameOptions(context.Database());
     if (options == nullptr) return nullptr;
     const ImageResource* image = context.Find<ImageResource>(options->*sheet, ResourceType::Image);
     return image ? LoadedImageSurface(image->Media()) : nullptr;

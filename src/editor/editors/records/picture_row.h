@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "database/options_resource.h"
+#include "database/records/options_resource.h"
 
 namespace tarn {
 

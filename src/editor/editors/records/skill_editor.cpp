@@ -1,6 +1,6 @@
 #include "editor/editors/records/skill_editor.h"
 
-#include "database/skill_resource.h"
+#include "database/records/skill_resource.h"
 #include "editor/editors/records/flags_row.h"
 #include "editor/editors/records/user_value_fields.h"
 #include "editor/shell/editor_context.h"
@@ -27,7 +27,8 @@ bool SkillEditor::BuildRows(FormRows& rows) {
     rows.Text("Activate Script:", 255, skill.ActivateScript,
               Pick::ScriptFunction("Select an Activate Script"));
     if (!AddFlagsRow(rows, skill.Flags, {{"Targetable", SkillResource::kTargetable}})) return false;
-    AddUserValueFields(rows, FindGameOptions(Context())->SkillUserLabels, skill.UserData);
+    AddUserValueFields(rows, FindGameOptions(Context().Database())->SkillUserLabels,
+                       skill.UserData);
     if (!rows.Complete() || name == nullptr || picture == nullptr) return false;
     SetFocus(name);
     return true;

@@ -3,15 +3,15 @@
 #include <memory>
 #include <random>
 
-#include "database/export/designer_dialogue.h"
-#include "database/media_resource.h"
-#include "database/resource_type.h"
-#include "editor/forms/dialog_keys.h"
+#include "database/designer_dialogue.h"
+#include "database/records/media_resource.h"
+#include "database/records/resource_type.h"
 #include "editor/forms/form_layout.h"
 #include "editor/shell/editor_context.h"
 #include "editor/shell/editor_wait.h"
 #include "editor/shell/resource_editor.h"
 #include "gui/controls/button.h"
+#include "gui/controls/dialog_keys.h"
 #include "gui/controls/form.h"
 #include "gui/controls/panel.h"
 #include "gui/core/image_surface.h"

@@ -1,10 +1,10 @@
 #include "editor/editors/records/starting_skill_dialog.h"
 
-#include "editor/forms/dialog_keys.h"
 #include "editor/forms/form_layout.h"
 #include "editor/forms/form_rows.h"
 #include "editor/forms/modal_wait.h"
 #include "gui/controls/control_state.h"
+#include "gui/controls/dialog_keys.h"
 #include "gui/controls/form.h"
 #include "gui/core/app_frame.h"
 #include "gui/core/display.h"

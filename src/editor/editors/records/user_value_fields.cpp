@@ -1,8 +1,6 @@
 #include "editor/editors/records/user_value_fields.h"
 
-#include "database/game_database.h"
 #include "editor/forms/form_rows.h"
-#include "editor/shell/editor_context.h"
 #include "gui/controls/label.h"
 #include "gui/core/display.h"
 
@@ -27,10 +25,6 @@ void AddUserValueFields(FormRows& rows, const OptionsResource::UserLabels& capti
     }
     rows.SetGrid(whole);
     rows.MoveTo(left, top + 3 * column.Pitch);
-}
-
-const OptionsResource* FindGameOptions(const EditorContext& context) {
-    return context.Find<OptionsResource>(GameDatabase::kOptionsName, ResourceType::Options);
 }
 
 }  // namespace tarn

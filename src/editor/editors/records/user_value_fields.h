@@ -3,11 +3,10 @@
 #include <array>
 #include <cstdint>
 
-#include "database/options_resource.h"
+#include "database/records/options_resource.h"
 
 namespace tarn {
 
-class EditorContext;
 class FormRows;
 
 // The six user values every record ends with: number fields in two columns
@@ -16,8 +15,5 @@ class FormRows;
 // rows continue below the block.
 void AddUserValueFields(FormRows& rows, const OptionsResource::UserLabels& captions,
                         std::array<std::int32_t, 6>& values);
-
-// The options resource of the edited database, or none.
-const OptionsResource* FindGameOptions(const EditorContext& context);
 
 }  // namespace tarn

@@ -4,10 +4,10 @@
 #include <cstdio>
 #include <vector>
 
-#include "database/export/designer_dialogue.h"
+#include "database/designer_dialogue.h"
 #include "database/game_database.h"
+#include "database/records/scripts_resource.h"
 #include "database/script_builder.h"
-#include "database/scripts_resource.h"
 #include "editor/editors/scripts/script_edit_area.h"
 #include "editor/editors/scripts/script_editor_text.h"
 #include "editor/editors/scripts/script_run_form.h"

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "database/show_resource.h"
+#include "database/records/show_resource.h"
 #include "gui/controls/control_ref.h"
 
 namespace tarn {

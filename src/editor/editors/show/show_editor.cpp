@@ -5,7 +5,7 @@
 #include <memory>
 #include <utility>
 
-#include "database/export/designer_dialogue.h"
+#include "database/designer_dialogue.h"
 #include "database/game_database.h"
 #include "editor/editors/show/cast_action_dialog.h"
 #include "editor/editors/show/cast_member_dialog.h"

@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "database/show_resource.h"
+#include "database/records/show_resource.h"
 #include "editor/editors/show/show_timeline.h"
 #include "editor/shell/resource_editor.h"
 #include "editor/undo/undo_stack.h"

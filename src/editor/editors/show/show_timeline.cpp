@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "database/show_resource.h"
+#include "database/records/show_resource.h"
 #include "editor/editors/show/show_timing.h"
 #include "gui/controls/control.h"
 #include "gui/core/display.h"

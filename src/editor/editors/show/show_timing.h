@@ -5,7 +5,7 @@
 #include <optional>
 #include <span>
 
-#include "database/show_resource.h"
+#include "database/records/show_resource.h"
 
 namespace tarn {
 

@@ -1,0 +1,212 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "database/records/cell_bytes.h"
+#include "database/records/field_list.h"
+#include "database/records/resource.h"
+
+namespace tarn {
+
+// Attribute kinds of a map cell.
+enum class CellAttribute : std::uint8_t {
+    None = 0,
+    Warp = 1,
+    Door = 2,
+    Object = 3,
+    Npc = 4,
+    Keep = 5,
+    Light = 6,
+    Wav = 7,
+    Script = 8,
+};
+
+// Wall bits of a cell.
+enum WallBits : std::uint8_t { kWallUp = 1, kWallDown = 2, kWallLeft = 4, kWallRight = 8 };
+
+// 32 bytes, aligned so that no cell straddles two cache lines: the stored
+// forms walk the grid row by row while it is held column by column.
+struct alignas(32) MapCell {
+    std::uint16_t BgTile = 0;
+    std::uint16_t FgTile = 0;
+    std::uint16_t GroundTile = 0;
+    std::uint16_t CeilingTile = 0;
+    std::uint8_t Sector = 0;     // always below the map's SectorCount
+    std::uint8_t Attribute = 0;  // a CellAttribute value
+    std::uint8_t Walls = 0;      // WallBits
+    // Data of the attribute (at most 255 bytes), names NUL-terminated.
+    CellBytes AttributeData;
+    // AttributeData with names replaced by indexes; built by Check, never in
+    // the database form.
+    CellBytes ResolvedData;
+
+    template <class Self, class V>
+    static void Fields(Self& s, V& v) {
+        v.Number("BgTile", s.BgTile);
+        v.Number("FgTile", s.FgTile);
+        v.Number("GroundTile", s.GroundTile);
+        v.Number("CeilingTile", s.CeilingTile);
+        v.Number("Sector", s.Sector);
+        v.Number("Walls", s.Walls);
+        v.Number("Attribute", s.Attribute);
+        v.Bytes("AttributeData", s.AttributeData);
+    }
+};
+
+struct MapSector {
+    // Flags bits.
+    static constexpr std::uint8_t kIndoors = 1;
+    static constexpr std::uint8_t kCeilingsDisappear = 2;
+
+    std::string JoinScript;
+    std::string PartScript;
+    std::string SayScript;
+    std::string WhisperScript;
+    std::string YellScript;
+    std::string EmoteScript;
+    std::string WalkScript;
+    std::string LookScript;
+    std::string Midi;
+    std::uint16_t MidiIndex = Resource::kNoIndex;
+    std::uint8_t LightPercent = 100;
+    std::uint16_t JoinScriptIndex = Resource::kNoIndex;
+    std::uint16_t PartScriptIndex = Resource::kNoIndex;
+    std::uint16_t WhisperScriptIndex = Resource::kNoIndex;
+    std::uint16_t SayScriptIndex = Resource::kNoIndex;
+    std::uint16_t YellScriptIndex = Resource::kNoIndex;
+    std::uint16_t EmoteScriptIndex = Resource::kNoIndex;
+    std::uint16_t WalkScriptIndex = Resource::kNoIndex;
+    std::uint16_t LookScriptIndex = Resource::kNoIndex;
+    std::array<std::int32_t, 6> UserData{};
+    std::string Name = "New Sector";
+    std::uint8_t Flags = 0;
+
+    template <class Self, class V>
+    static void Fields(Self& s, V& v) {
+        v.Text("Name", s.Name);
+        v.Number("Flags", s.Flags);
+        v.Number("LightPercent", s.LightPercent);
+        v.Numbers("UserData", s.UserData);
+        v.Text("Midi", s.Midi, NamesOf(ResourceType::Midi));
+        v.Text("JoinScript", s.JoinScript, kScriptName);
+        v.Text("PartScript", s.PartScript, kScriptName);
+        v.Text("WhisperScript", s.WhisperScript, kScriptName);
+        v.Text("SayScript", s.SayScript, kScriptName);
+        v.Text("YellScript", s.YellScript, kScriptName);
+        v.Text("EmoteScript", s.EmoteScript, kScriptName);
+        v.Text("WalkScript", s.WalkScript, kScriptName);
+        v.Text("LookScript", s.LookScript, kScriptName);
+    }
+};
+
+// One area of the game world: 50 x 50 cells, exits, scripts and sectors.
+class MapResource : public Resource {
+public:
+    static constexpr int kColumns = 50;
+    static constexpr int kRows = 50;
+    static constexpr int kCellCount = kColumns * kRows;
+    static constexpr int kMaxSectors = 255;
+
+    MapResource();
+
+    bool Deserialize(ByteReader& reader) override;
+    void Serialize(ByteBuffer& buffer) const override;
+    bool Check(const GameDatabase& database, const ProgressCallback& progress,
+               const ErrorCallback& error) override;
+    bool DeserializeClient(ByteReader& reader) override;
+    void SerializeClient(ByteBuffer& buffer) const override;
+    bool DeserializeServer(ByteReader& reader) override;
+    void SerializeServer(ByteBuffer& buffer) const override;
+    ResourceType GetType() const override { return ResourceType::Map; }
+
+    // At most 255 sectors, behind a one-byte count.
+    static constexpr ListRule kSectorList{1, 0, 0};
+
+    template <class Self, class V>
+    static void Fields(Self& s, V& v) {
+        constexpr TextRule map = NamesOf(ResourceType::Map);
+        v.Name(s);
+        v.Text("JoinScript", s.JoinScript, kScriptName);
+        v.Text("PartScript", s.PartScript, kScriptName);
+        v.Text("WhisperScript", s.WhisperScript, kScriptName);
+        v.Text("SayScript", s.SayScript, kScriptName);
+        v.Text("YellScript", s.YellScript, kScriptName);
+        v.Text("EmoteScript", s.EmoteScript, kScriptName);
+        v.Text("WalkScript", s.WalkScript, kScriptName);
+        v.Text("LookScript", s.LookScript, kScriptName);
+        v.Text("UpExit", s.UpExit, map);
+        v.Text("DownExit", s.DownExit, map);
+        v.Text("LeftExit", s.LeftExit, map);
+        v.Text("RightExit", s.RightExit, map);
+        v.Numbers("UserData", s.UserData);
+        v.Grid(
+            "Cells", kCellCount, [&s](int i) -> auto& { return StoredCell(s.Cells, i); });
+        v.List("Sectors", s.Sectors, kSectorList);
+    }
+
+    // Cell i in stored order: row by row, each row from left to right, while
+    // the grid is held column by column, so the walk strides through memory.
+    // Two cells share a cache line: the line two rows down is fetched ahead,
+    // 100 cells before it is needed.
+    template <class Grid>
+    static auto& StoredCell(Grid& cells, int i) {
+        const int row = i / kColumns;
+        const int at = (i % kColumns) * kRows + row;
+        if (row + 2 < kRows) __builtin_prefetch(&cells[at + 2], 1);
+        return cells[at];
+    }
+
+    // Cell (column, row), both 0 to 49: element column * 50 + row.
+    MapCell& Cell(int column, int row) { return Cells[column * kRows + row]; }
+    const MapCell& Cell(int column, int row) const { return Cells[column * kRows + row]; }
+
+    // Appends a default sector; null when the map has 255 sectors already.
+    MapSector* AddSector();
+    // Removes sector n (never sector 0) and renumbers the cells; false with
+    // nothing changed for n = 0 or n >= SectorCount().
+    bool RemoveSector(int n);
+    std::uint8_t SectorCount() const { return static_cast<std::uint8_t>(Sectors.size()); }
+    // Sector n, or null when the map has no such sector (a damaged file may
+    // hold cells that name a missing sector).
+    MapSector* SectorAt(int n) {
+        return n >= 0 && n < static_cast<int>(Sectors.size()) ? Sectors[n].get() : nullptr;
+    }
+
+    // Rebuilds one cell's ResolvedData from its attribute (part of Check).
+    void ResolveCell(MapCell& cell, const GameDatabase& database, const ErrorCallback& error) const;
+
+    std::string UpExit;
+    std::string DownExit;
+    std::string LeftExit;
+    std::string RightExit;
+    std::string JoinScript;
+    std::string PartScript;
+    std::string WhisperScript;
+    std::string SayScript;
+    std::string YellScript;
+    std::string EmoteScript;
+    std::string WalkScript;
+    std::string LookScript;
+    std::uint16_t JoinScriptIndex = kNoIndex;
+    std::uint16_t PartScriptIndex = kNoIndex;
+    std::uint16_t WhisperScriptIndex = kNoIndex;
+    std::uint16_t SayScriptIndex = kNoIndex;
+    std::uint16_t YellScriptIndex = kNoIndex;
+    std::uint16_t EmoteScriptIndex = kNoIndex;
+    std::uint16_t WalkScriptIndex = kNoIndex;
+    std::uint16_t LookScriptIndex = kNoIndex;
+    std::array<std::int32_t, 6> UserData{};
+    std::uint16_t UpExitIndex = kNoIndex;
+    std::uint16_t DownExitIndex = kNoIndex;
+    std::uint16_t LeftExitIndex = kNoIndex;
+    std::uint16_t RightExitIndex = kNoIndex;
+    // Sector n is the one cells refer to by number n; at most 255.
+    std::vector<std::unique_ptr<MapSector>> Sectors;
+    std::array<MapCell, kCellCount> Cells;
+};
+
+}  // namespace tarn
