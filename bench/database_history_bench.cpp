@@ -7,8 +7,8 @@
 #include <string>
 
 #include "database/game_database.h"
-#include "database/map_resource.h"
-#include "database/npc_resource.h"
+#include "database/records/map_resource.h"
+#include "database/records/npc_resource.h"
 #include "editor/undo/database_history.h"
 
 namespace {

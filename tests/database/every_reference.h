@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "database/class_resource.h"
 #include "database/game_database.h"
-#include "database/map_resource.h"
-#include "database/npc_resource.h"
-#include "database/options_resource.h"
-#include "database/resource_factory.h"
+#include "database/records/class_resource.h"
+#include "database/records/map_resource.h"
+#include "database/records/npc_resource.h"
+#include "database/records/options_resource.h"
+#include "database/records/resource_factory.h"
 
 namespace tarn::test {
 

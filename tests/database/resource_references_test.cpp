@@ -1,5 +1,5 @@
 // The listing of every field that names a resource, and rewriting those names.
-#include "database/resource_references.h"
+#include "database/records/resource_references.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -7,8 +7,8 @@
 #include "app/commands/command_support.h"
 #include "app/terminal_output.h"
 #include "database/game_database.h"
-#include "database/resource.h"
-#include "database/resource_references.h"
+#include "database/records/resource.h"
+#include "database/records/resource_references.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
 #include "editor/forms/record_editor.h"
 
 #include "database/game_database.h"
-#include "editor/forms/dialog_keys.h"
 #include "editor/forms/form_layout.h"
 #include "editor/shell/editor_context.h"
 #include "editor/shell/editor_wait.h"
 #include "editor/undo/database_history.h"
 #include "gui/controls/button.h"
+#include "gui/controls/dialog_keys.h"
 #include "gui/controls/form.h"
 
 namespace tarn {

@@ -4,11 +4,11 @@
 #include <vector>
 
 #include "database/records/resource_name.h"
-#include "editor/forms/dialog_keys.h"
 #include "editor/forms/form_layout.h"
 #include "editor/forms/modal_wait.h"
 #include "gui/controls/button.h"
 #include "gui/controls/control_state.h"
+#include "gui/controls/dialog_keys.h"
 #include "gui/controls/edit_field.h"
 #include "gui/controls/form.h"
 #include "gui/controls/list_box.h"

@@ -1,6 +1,6 @@
 #include "editor/pickers/location_picker.h"
 
-#include "database/export/designer_dialogue.h"
+#include "database/designer_dialogue.h"
 #include "database/records/map_resource.h"
 #include "database/records/media_resource.h"
 #include "editor/editors/map/map_drawing.h"

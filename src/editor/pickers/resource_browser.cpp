@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "database/game_database.h"
-#include "database/resource_references.h"
+#include "database/records/resource_references.h"
 #include "editor/shell/database_commands.h"
 #include "editor/shell/editor_table.h"
 #include "gui/controls/edit_field.h"

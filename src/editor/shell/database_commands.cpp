@@ -4,15 +4,15 @@
 #include <memory>
 #include <vector>
 
+#include "database/designer_dialogue.h"
 #include "database/export/database_opening.h"
-#include "database/export/designer_dialogue.h"
 #include "database/game_database.h"
 #include "database/media/database_path.h"
 #include "database/media_loader.h"
 #include "database/records/resource.h"
 #include "database/records/resource_factory.h"
 #include "database/records/resource_name.h"
-#include "database/resource_references.h"
+#include "database/records/resource_references.h"
 #include "editor/shell/editor_table.h"
 #include "editor/shell/editor_windows.h"
 

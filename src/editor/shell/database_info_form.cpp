@@ -5,10 +5,10 @@
 #include <utility>
 
 #include "database/game_database.h"
-#include "editor/forms/dialog_keys.h"
 #include "editor/forms/form_layout.h"
 #include "gui/controls/button.h"
 #include "gui/controls/control_state.h"
+#include "gui/controls/dialog_keys.h"
 #include "gui/controls/form.h"
 #include "gui/controls/label.h"
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "database/database_notifier.h"
-#include "database/export/designer_dialogue.h"
+#include "database/designer_dialogue.h"
 
 namespace tarn {
 

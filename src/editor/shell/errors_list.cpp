@@ -1,9 +1,9 @@
 #include "editor/shell/errors_list.h"
 
-#include "editor/forms/dialog_keys.h"
 #include "editor/forms/form_layout.h"
 #include "gui/controls/button.h"
 #include "gui/controls/control_state.h"
+#include "gui/controls/dialog_keys.h"
 #include "gui/controls/form.h"
 #include "gui/controls/list_box.h"
 

@@ -2,14 +2,14 @@
 
 #include <string_view>
 
-#include "database/byte_buffer.h"
-#include "database/byte_reader.h"
-#include "database/export/designer_dialogue.h"
+#include "database/bytes/byte_buffer.h"
+#include "database/bytes/byte_reader.h"
+#include "database/designer_dialogue.h"
 #include "database/game_database.h"
-#include "database/media_resource.h"
-#include "database/options_resource.h"
-#include "database/resource.h"
-#include "database/resource_factory.h"
+#include "database/records/media_resource.h"
+#include "database/records/options_resource.h"
+#include "database/records/resource.h"
+#include "database/records/resource_factory.h"
 #include "editor/shell/editor_table.h"
 #include "editor/shell/editor_windows.h"
 

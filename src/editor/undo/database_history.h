@@ -8,7 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "database/resource_type.h"
+#include "database/records/resource_type.h"
 
 namespace tarn {
 

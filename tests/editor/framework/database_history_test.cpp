@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "../../database/every_reference.h"
-#include "database/npc_resource.h"
-#include "database/resource_references.h"
+#include "database/records/npc_resource.h"
+#include "database/records/resource_references.h"
 #include "editor/shell/database_commands.h"
 #include "editor_test_support.h"
 

@@ -2,7 +2,7 @@
 // menu takes back only its own steps, and the changed mark follows both.
 #include <gtest/gtest.h>
 
-#include "database/map_resource.h"
+#include "database/records/map_resource.h"
 #include "editor/undo/database_history.h"
 #include "gui/controls/form.h"
 #include "map_editor_fixture.h"

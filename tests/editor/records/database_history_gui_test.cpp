@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "../../database/every_reference.h"
-#include "database/npc_resource.h"
+#include "database/records/npc_resource.h"
 #include "editor/undo/database_history.h"
 #include "gui/controls/control_state.h"
 #include "gui/controls/edit_field.h"

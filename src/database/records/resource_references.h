@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "database/resource_type.h"
+#include "database/records/resource_type.h"
 
 namespace tarn {
 

@@ -1,15 +1,15 @@
-#include "database/resource_references.h"
+#include "database/records/resource_references.h"
 
 #include <cstring>
 #include <set>
 
-#include "database/class_resource.h"
+#include "database/records/class_resource.h"
 #include "database/game_database.h"
-#include "database/map_resource.h"
-#include "database/npc_resource.h"
-#include "database/options_resource.h"
-#include "database/resource.h"
-#include "database/resource_name.h"
+#include "database/records/map_resource.h"
+#include "database/records/npc_resource.h"
+#include "database/records/options_resource.h"
+#include "database/records/resource.h"
+#include "database/records/resource_name.h"
 
 namespace tarn {
 
