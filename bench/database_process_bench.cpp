@@ -34,15 +34,22 @@ struct Sample {
     std::size_t Resources = 0;
 };
 
+// The samples' folder, removed when the process ends.
+struct SampleDirectory {
+    SampleDirectory()
+        : Path(fs::temp_directory_path() / ("tarn-process-load-" + std::to_string(getpid()))) {
+        fs::create_directories(Path);
+    }
+    ~SampleDirectory() {
+        std::error_code ignored;
+        fs::remove_all(Path, ignored);
+    }
+    fs::path Path;
+};
+
 const fs::path& Directory() {
-    static const fs::path directory = [] {
-        fs::path made =
-            fs::temp_directory_path() / ("tarn-process-load-" + std::to_string(getpid()));
-        fs::create_directories(made);
-        std::atexit([] { fs::remove_all(Directory()); });
-        return made;
-    }();
-    return directory;
+    static const SampleDirectory directory;
+    return directory.Path;
 }
 
 const Sample& SampleFor(int n) {
