@@ -99,4 +99,46 @@ void BuildSampleDatabase(GameDatabase& database, int n) {
     }
 }
 
+void BuildMapEveryFourthDatabase(GameDatabase& database, int n) {
+    NewDatabase(database);
+    for (int i = 0; database.Count() < static_cast<std::size_t>(n); ++i) {
+        switch (i % 4) {
+            case 0: {
+                auto& map = Add<MapResource>(database, Name("MAP", i / 4));
+                map.UpExit = Name("MAP", i / 4 + 1);
+                for (int c = 0; c < 50; c += 5) {
+                    MapCell& warp = map.Cell(c, 0);
+                    warp.Attribute = 1;
+                    const std::string target = Name("MAP", (i / 4 + c) % (n / 4 + 1));
+                    warp.AttributeData = {1, 2};
+                    warp.AttributeData.append(target.begin(), target.end());
+                    warp.AttributeData.push_back(0);
+                }
+                for (int r = 0; r < 50; ++r) {
+                    for (int c = 0; c < 50; ++c) {
+                        MapCell& cell = map.Cell(c, r);
+                        cell.BgTile = static_cast<std::uint16_t>(r * 50 + c);
+                        cell.GroundTile = static_cast<std::uint16_t>(i + c);
+                        cell.Walls = static_cast<std::uint8_t>((r + c) & 15);
+                    }
+                }
+                break;
+            }
+            case 1:
+                Add<ImageResource>(database, Name("IMG", i)).FileName = Name("img", i) + ".bmp";
+                break;
+            case 2: {
+                auto& npc = Add<NpcResource>(database, Name("NPC", i));
+                npc.Sprite = Name("IMG", i - 1);
+                break;
+            }
+            default: {
+                auto& object = Add<ObjectResource>(database, Name("OBJ", i));
+                object.Name = std::string(40, 'o');
+                break;
+            }
+        }
+    }
+}
+
 }  // namespace tarn::bench

@@ -9,4 +9,9 @@ namespace tarn::bench {
 // classes, NPCs and objects naming images, skills and script functions.
 void BuildSampleDatabase(GameDatabase& database, int n);
 
+// A new database of n resources, a map in every fourth (with warps and
+// tiles on its cells), the others images, NPCs and objects: the shape the
+// whole-process load is measured on.
+void BuildMapEveryFourthDatabase(GameDatabase& database, int n);
+
 }  // namespace tarn::bench

@@ -31,10 +31,23 @@ struct Files {
     fs::path Database;
 };
 
+// The dump's folder, removed when the process ends (a handler registered
+// while the static below is made would run after it is gone).
+struct DumpFolder {
+    DumpFolder()
+        : Path(fs::temp_directory_path() / ("tarn-text-load-" + std::to_string(getpid()))) {}
+    ~DumpFolder() {
+        std::error_code ignored;
+        fs::remove_all(Path, ignored);
+    }
+    fs::path Path;
+};
+
 const Files& DumpFiles() {
+    static const DumpFolder folder;
     static const Files files = [] {
         Files made;
-        made.Directory = fs::temp_directory_path() / ("tarn-text-load-" + std::to_string(getpid()));
+        made.Directory = folder.Path;
         fs::create_directories(made.Directory);
         made.Json = made.Directory / "game.json";
         made.Database = made.Directory / "out.dat";
@@ -45,7 +58,6 @@ const Files& DumpFiles() {
             return std::fwrite(text.data(), 1, text.size(), out) == text.size();
         });
         std::fclose(out);
-        std::atexit([] { fs::remove_all(DumpFiles().Directory); });
         return made;
     }();
     return files;

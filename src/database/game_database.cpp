@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "database/bytes/atomic_file.h"
+#include "database/bytes/record_window.h"
 #include "database/database_notifier.h"
 #include "database/media/regular_file.h"
 #include "database/records/options_resource.h"
@@ -205,42 +206,62 @@ bool GameDatabase::Load(const std::string& path) {
     Clear();
     changed_ = false;
     lastError_.clear();
-    std::vector<std::uint8_t> file;
-    std::string problem;
-    if (!ReadRegularFile(path, file, &problem)) {
-        lastError_ = "cannot read \"" + path + "\": " + problem;
+    // The file is read in pieces as the records are taken, so the load never
+    // holds the whole file beside the resources made from it.
+    RegularFile file;
+    RecordWindow window(kRecordHeaderSize + ByteBuffer::kRecordCapacity);
+    if (!file.Open(path) || !window.Attach(file)) {
+        lastError_ =
+            "cannot read \"" + path + "\": " + (file.IsOpen() ? window.Problem() : file.Problem());
         return false;
     }
-    return LoadBytes(file);
+    bool loaded = ReadRecords(window);
+    if (window.Failed()) {
+        Clear();
+        lastError_ = "cannot read \"" + path + "\": " + window.Problem();
+        loaded = false;
+    }
+    changed_ = false;
+    return loaded;
 }
 
 bool GameDatabase::LoadBytes(const std::vector<std::uint8_t>& file) {
-    const bool loaded = ReadRecords(file);
+    RecordWindow window(file.data(), file.size());
+    const bool loaded = ReadRecords(window);
     // What is held now is the file's content (or nothing after a failure).
     ++revision_;
     MarkSaved();
     return loaded;
 }
 
-bool GameDatabase::ReadRecords(const std::vector<std::uint8_t>& file) {
+bool GameDatabase::ReadRecords(RecordWindow& file) {
     Clear();
     lastError_.clear();
-    std::size_t position = 0;
     // Each header field is taken only when all its bytes are present.
-    if (file.size() >= 4) Reserved = LittleU32(file.data());
-    if (file.size() >= kHeaderSize) IndexCounter = LittleU16(file.data() + 4);
-    if (file.size() < kHeaderSize) return true;
-    position = kHeaderSize;
+    const std::size_t headerBytes = file.Ensure(kHeaderSize);
+    if (headerBytes >= 4) Reserved = LittleU32(file.Data());
+    if (headerBytes >= kHeaderSize) IndexCounter = LittleU16(file.Data() + 4);
+    if (headerBytes < kHeaderSize) return true;
+    file.Advance(kHeaderSize);
+    // Room for the names the file is likely to hold, so the index is not
+    // rebuilt again and again while it grows.
+    try {
+        const std::size_t expected = file.EstimateRecords(kRecordHeaderSize);
+        byName_.reserve(expected);
+        resources_.reserve(expected);
+    } catch (const std::bad_alloc&) {
+        // Growing as the records come works too.
+    }
 
     std::vector<std::uint8_t> payload;
     for (std::size_t record = 1;; ++record) {
         // A partial record header is the end of the file: stray bytes after
         // the last whole record are ignored.
-        if (file.size() - position < kRecordHeaderSize) return true;
-        const std::uint16_t index = LittleU16(file.data() + position);
-        const std::uint8_t typeByte = file[position + 2];
-        const std::uint32_t length = LittleU32(file.data() + position + 3);
-        position += kRecordHeaderSize;
+        if (file.Ensure(kRecordHeaderSize) < kRecordHeaderSize) return true;
+        const std::uint16_t index = LittleU16(file.Data());
+        const std::uint8_t typeByte = file.Data()[2];
+        const std::uint32_t length = LittleU32(file.Data() + 3);
+        file.Advance(kRecordHeaderSize);
 
         // No record this program writes is larger than the record buffer; a
         // larger length is damage, and honouring it would mean allocating up
@@ -253,11 +274,11 @@ bool GameDatabase::ReadRecords(const std::vector<std::uint8_t>& file) {
         }
         // Bytes missing at the end of the file read as 0xFF; the load ends
         // after such a record. A whole payload is read where it lies.
-        const std::size_t available = std::min<std::size_t>(length, file.size() - position);
-        ByteReader reader(file.data() + position, length);
+        const std::size_t available = file.Ensure(length);
+        ByteReader reader(file.Data(), length);
         if (available < length) {
             try {
-                payload.assign(file.begin() + static_cast<std::ptrdiff_t>(position), file.end());
+                payload.assign(file.Data(), file.Data() + available);
                 payload.resize(length, 0xFF);
             } catch (const std::bad_alloc&) {
                 lastError_ = "out of memory reading record " + std::to_string(record);
@@ -265,7 +286,6 @@ bool GameDatabase::ReadRecords(const std::vector<std::uint8_t>& file) {
             }
             reader = ByteReader(payload.data(), payload.size());
         }
-        position += available;
 
         const std::optional<ResourceType> type = ResourceTypeFromByte(typeByte);
         if (!type) {
@@ -283,6 +303,8 @@ bool GameDatabase::ReadRecords(const std::vector<std::uint8_t>& file) {
                          ", type " + std::to_string(typeByte) + ") cannot be read";
             return false;
         }
+        // The reader is done with the window's bytes only now.
+        file.Advance(available);
         const std::string name = resource->ResourceName();
         if (!Add(std::move(resource))) {
             Clear();

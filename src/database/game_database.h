@@ -18,6 +18,7 @@
 namespace tarn {
 
 class DatabaseNotifier;
+class RecordWindow;
 class ScriptBuilder;
 
 // The one game database: an ordered, owning list of named resources and the
@@ -133,7 +134,7 @@ public:
 
 private:
     bool WriteFile(const std::string& path, StoredForm form) const;
-    bool ReadRecords(const std::vector<std::uint8_t>& file);
+    bool ReadRecords(RecordWindow& file);
     void Notify(const std::string& message) const;
 
     std::vector<std::unique_ptr<Resource>> resources_;

@@ -1,0 +1,138 @@
+// `tarnedit info` (a whole-process load) of databases of 1,000 to 100,000
+// resources, a map in every fourth, side by side in one run with
+// `cat FILE > /dev/null` of the same file: wall time and peak memory of the
+// whole processes. Counters: ratio_to_cat (info's time over cat's),
+// us_per_resource (flat from the small database to the large one),
+// peak_to_file (info's peak resident memory over the file's size).
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "database/game_database.h"
+#include "sample_database.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Sample {
+    fs::path File;
+    std::size_t Resources = 0;
+};
+
+// The samples' folder, removed when the process ends.
+struct SampleDirectory {
+    SampleDirectory()
+        : Path(fs::temp_directory_path() / ("tarn-process-load-" + std::to_string(getpid()))) {
+        fs::create_directories(Path);
+    }
+    ~SampleDirectory() {
+        std::error_code ignored;
+        fs::remove_all(Path, ignored);
+    }
+    fs::path Path;
+};
+
+const fs::path& Directory() {
+    static const SampleDirectory directory;
+    return directory.Path;
+}
+
+const Sample& SampleFor(int n) {
+    static std::map<int, Sample> samples;
+    Sample& sample = samples[n];
+    if (sample.File.empty()) {
+        tarn::GameDatabase database;
+        tarn::bench::BuildMapEveryFourthDatabase(database, n);
+        sample.File = Directory() / ("game-" + std::to_string(n) + ".dat");
+        if (!database.Save(sample.File.string())) std::abort();
+        sample.Resources = database.Count();
+    }
+    return sample;
+}
+
+struct Run {
+    double Seconds = 0;
+    double PeakBytes = 0;
+};
+
+// Runs argv with its standard output on /dev/null; false when it cannot be
+// started or does not exit with 0.
+bool RunChild(const std::vector<std::string>& args, Run& run) {
+    std::vector<char*> argv;
+    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    const auto start = std::chrono::steady_clock::now();
+    pid_t pid = 0;
+    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) return false;
+    int status = 0;
+    rusage usage{};
+    if (wait4(pid, &status, 0, &usage) != pid) return false;
+    run.Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    run.PeakBytes = static_cast<double>(usage.ru_maxrss) * 1024.0;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// Each iteration runs cat and then info on the same file (the file is in the
+// page cache for both); the reported time is info's.
+void BM_InfoAgainstCat(benchmark::State& state) {
+    const Sample& sample = SampleFor(static_cast<int>(state.range(0)));
+    const char* tarnedit = std::getenv("TARN_BENCH_TARNEDIT");
+    const std::string program = tarnedit != nullptr ? tarnedit : TARNEDIT_EXECUTABLE;
+    double catSeconds = 0;
+    double infoSeconds = 0;
+    double peak = 0;
+    Run warm;
+    RunChild({"cat", sample.File.string()}, warm);
+    for (auto _ : state) {
+        Run cat;
+        Run info;
+        if (!RunChild({"cat", sample.File.string()}, cat) ||
+            !RunChild({program, "info", sample.File.string()}, info)) {
+            state.SkipWithError("a child process failed");
+            return;
+        }
+        catSeconds += cat.Seconds;
+        infoSeconds += info.Seconds;
+        peak = std::max(peak, info.PeakBytes);
+        state.SetIterationTime(info.Seconds);
+    }
+    const double iterations = static_cast<double>(state.iterations());
+    const double fileBytes = static_cast<double>(fs::file_size(sample.File));
+    state.counters["cat_ms"] = catSeconds / iterations * 1e3;
+    state.counters["ratio_to_cat"] = infoSeconds / catSeconds;
+    state.counters["us_per_resource"] =
+        infoSeconds / iterations / static_cast<double>(sample.Resources) * 1e6;
+    state.counters["file_mib"] = fileBytes / 1048576.0;
+    state.counters["peak_mib"] = peak / 1048576.0;
+    state.counters["peak_to_file"] = peak / fileBytes;
+}
+
+}  // namespace
+
+BENCHMARK(BM_InfoAgainstCat)
+    ->Arg(1000)
+    ->Arg(20000)
+    ->Arg(100000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
