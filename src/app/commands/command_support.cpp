@@ -40,6 +40,25 @@ bool LoadDatabaseOrReport(GameDatabase& database, const std::string& path) {
     return false;
 }
 
+bool ReadOperandsAndJson(const CommandArgs& args, std::size_t count, const std::string& usage,
+                         std::vector<std::string>& operands, bool& json) {
+    operands.clear();
+    json = false;
+    bool known = true;
+    for (const std::string& arg : args) {
+        if (arg == "--json") {
+            json = true;
+        } else if (arg.starts_with("--")) {
+            known = false;
+        } else {
+            operands.push_back(arg);
+        }
+    }
+    if (known && operands.size() == count) return true;
+    PrintError("usage: tarnedit " + usage);
+    return false;
+}
+
 std::string ToTextAreaLines(const std::string& file) {
     std::string text;
     text.reserve(file.size());

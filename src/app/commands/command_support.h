@@ -5,6 +5,9 @@
 
 #include <functional>
 #include <string>
+#include <vector>
+
+#include "app/command_registry.h"
 
 namespace tarn {
 class GameDatabase;
@@ -17,6 +20,12 @@ namespace tarn::cli {
 // Loads path into database and sets its Path. On failure prints one line
 // naming the file, the reason and any message the load gave, and returns false.
 bool LoadDatabaseOrReport(GameDatabase& database, const std::string& path);
+
+// The arguments of a verb that takes count operands and an optional --json:
+// false, with "usage: tarnedit <usage>" printed, for any other option or
+// another number of operands.
+bool ReadOperandsAndJson(const CommandArgs& args, std::size_t count, const std::string& usage,
+                         std::vector<std::string>& operands, bool& json);
 
 // The designer's text as the text area holds it: each line ending (LF,
 // CR LF or CR) becomes one carriage return.

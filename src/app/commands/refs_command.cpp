@@ -17,18 +17,7 @@ constexpr int kBadUse = 2;
 int RunRefs(const tarn::cli::CommandArgs& args) {
     bool json = false;
     std::vector<std::string> files;
-    for (const std::string& arg : args) {
-        if (arg == "--json") {
-            json = true;
-        } else if (arg.starts_with("--")) {
-            files.clear();
-            break;
-        } else {
-            files.push_back(arg);
-        }
-    }
-    if (files.size() != 2) {
-        tarn::cli::PrintError("usage: tarnedit refs DATABASE NAME [--json]");
+    if (!tarn::cli::ReadOperandsAndJson(args, 2, "refs DATABASE NAME [--json]", files, json)) {
         return kBadUse;
     }
     tarn::GameDatabase database;

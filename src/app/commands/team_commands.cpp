@@ -55,18 +55,7 @@ void WriteOut(const std::string& text) {
 int RunDiff(const tarn::cli::CommandArgs& args) {
     std::vector<std::string> files;
     bool json = false;
-    for (const std::string& arg : args) {
-        if (arg == "--json") {
-            json = true;
-        } else if (arg.starts_with("--")) {
-            files.clear();
-            break;
-        } else {
-            files.push_back(arg);
-        }
-    }
-    if (files.size() != 2) {
-        tarn::cli::PrintError("usage: tarnedit diff OLD NEW [--json]");
+    if (!tarn::cli::ReadOperandsAndJson(args, 2, "diff OLD NEW [--json]", files, json)) {
         return kTrouble;
     }
     tarn::GameDatabase old;
