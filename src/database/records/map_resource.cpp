@@ -4,6 +4,7 @@
 #include <new>
 
 #include "database/game_database.h"
+#include "database/records/attribute_name.h"
 #include "database/records/byte_fields.h"
 #include "database/records/record_fields.h"
 
@@ -92,17 +93,6 @@ bool ReadSectors(MapResource& map, ByteReader& reader, Fill fill) {
     return true;
 }
 
-// The NUL-terminated name that starts at offset of an attribute's data;
-// false when the data is shorter than offset or the NUL is missing.
-bool AttributeName(const CellBytes& data, std::size_t offset, std::string& name) {
-    if (data.size() <= offset) return false;
-    const void* nul = std::memchr(data.data() + offset, 0, data.size() - offset);
-    if (nul == nullptr) return false;
-    name.assign(reinterpret_cast<const char*>(data.data() + offset),
-                static_cast<const std::uint8_t*>(nul) - (data.data() + offset));
-    return true;
-}
-
 }  // namespace
 
 MapResource::MapResource() {
@@ -164,7 +154,7 @@ void MapResource::ResolveCell(MapCell& cell, const GameDatabase& database,
     };
     switch (static_cast<CellAttribute>(cell.Attribute)) {
         case CellAttribute::Warp: {
-            if (!AttributeName(data, 2, name)) return corrupted();
+            if (!ReadAttributeName(data, 2, name)) return corrupted();
             const std::uint16_t index =
                 database.ResolveReference(name, ResourceType::Map, error, &found);
             if (!found) Report(error, "Warp Attribute Requires Valid Map!");
@@ -173,7 +163,7 @@ void MapResource::ResolveCell(MapCell& cell, const GameDatabase& database,
             break;
         }
         case CellAttribute::Object: {
-            if (!AttributeName(data, 6, name)) return corrupted();
+            if (!ReadAttributeName(data, 6, name)) return corrupted();
             const std::uint16_t index =
                 database.ResolveReference(name, ResourceType::Object, error, &found);
             if (!found) Report(error, "Object Attribute Requires Valid Object!");
@@ -182,7 +172,7 @@ void MapResource::ResolveCell(MapCell& cell, const GameDatabase& database,
             break;
         }
         case CellAttribute::Npc: {
-            if (!AttributeName(data, 2, name)) return corrupted();
+            if (!ReadAttributeName(data, 2, name)) return corrupted();
             const std::uint16_t index =
                 database.ResolveReference(name, ResourceType::Npc, error, &found);
             if (!found) Report(error, "NPC Attribute Requires Valid NPC!");
@@ -195,7 +185,7 @@ void MapResource::ResolveCell(MapCell& cell, const GameDatabase& database,
             copy(3);
             break;
         case CellAttribute::Wav: {
-            if (!AttributeName(data, 1, name)) return corrupted();
+            if (!ReadAttributeName(data, 1, name)) return corrupted();
             const std::uint16_t index =
                 database.ResolveReference(name, ResourceType::Wav, error, &found);
             if (!found) Report(error, "Wav Attribute Requires Valid Wav!");
@@ -204,7 +194,7 @@ void MapResource::ResolveCell(MapCell& cell, const GameDatabase& database,
             break;
         }
         case CellAttribute::Script: {
-            if (!AttributeName(data, 0, name)) return corrupted();
+            if (!ReadAttributeName(data, 0, name)) return corrupted();
             const std::uint16_t number = database.CheckScriptReference(name, 1, false, error);
             if (number == kNoIndex) Report(error, "Script Attribute Requires Valid Script!");
             push16(number);
