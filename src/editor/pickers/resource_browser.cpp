@@ -6,8 +6,8 @@
 
 #include "database/game_database.h"
 #include "database/records/resource_references.h"
-#include "editor/shell/database_commands.h"
-#include "editor/shell/editor_table.h"
+#include "editor/app/database_commands.h"
+#include "editor/framework/editor_table.h"
 #include "gui/controls/edit_field.h"
 #include "gui/controls/list_box.h"
 #include "gui/core/display.h"

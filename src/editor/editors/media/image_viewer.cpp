@@ -1,7 +1,7 @@
 #include "editor/editors/media/image_viewer.h"
 
-#include "editor/forms/form_layout.h"
-#include "editor/forms/modal_wait.h"
+#include "editor/framework/forms/form_layout.h"
+#include "editor/framework/forms/modal_wait.h"
 #include "gui/controls/button.h"
 #include "gui/controls/dialog_keys.h"
 #include "gui/controls/form.h"

@@ -1,6 +1,6 @@
-#include "editor/shell/errors_list.h"
+#include "editor/framework/errors_list.h"
 
-#include "editor/forms/form_layout.h"
+#include "editor/framework/forms/form_layout.h"
 #include "gui/controls/button.h"
 #include "gui/controls/control_state.h"
 #include "gui/controls/dialog_keys.h"

@@ -1,7 +1,7 @@
-#include "editor/shell/editor_wait.h"
+#include "editor/framework/editor_wait.h"
 
-#include "editor/shell/editor_context.h"
-#include "editor/shell/resource_editor.h"
+#include "editor/framework/editor_context.h"
+#include "editor/framework/resource_editor.h"
 
 namespace tarn {
 

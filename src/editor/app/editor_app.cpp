@@ -1,4 +1,4 @@
-#include "editor/shell/editor_app.h"
+#include "editor/app/editor_app.h"
 
 #include <chrono>
 #include <string>

@@ -10,7 +10,7 @@
 #include "editor/editors/records/skill_editor.h"
 #include "editor/editors/scripts/scripts_editor.h"
 #include "editor/editors/show/show_editor.h"
-#include "editor/shell/editor_table.h"
+#include "editor/framework/editor_table.h"
 
 namespace tarn {
 

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "database/records/resource_type.h"
-#include "editor/undo/database_history.h"
+#include "editor/framework/undo/database_history.h"
 
 namespace tarn {
 

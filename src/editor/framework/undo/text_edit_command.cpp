@@ -1,4 +1,4 @@
-#include "editor/undo/text_edit_command.h"
+#include "editor/framework/undo/text_edit_command.h"
 
 #include <memory>
 

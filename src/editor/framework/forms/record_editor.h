@@ -3,8 +3,8 @@
 #include <memory>
 #include <string>
 
-#include "editor/forms/form_rows.h"
-#include "editor/shell/resource_editor.h"
+#include "editor/framework/forms/form_rows.h"
+#include "editor/framework/resource_editor.h"
 
 namespace tarn {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "database/records/resource_type.h"
-#include "editor/forms/decimal_text.h"
+#include "editor/framework/forms/decimal_text.h"
 #include "gui/controls/check_box.h"
 #include "gui/controls/control_ref.h"
 #include "gui/controls/edit_field.h"

@@ -1,4 +1,4 @@
-#include "editor/shell/database_commands.h"
+#include "editor/app/database_commands.h"
 
 #include <algorithm>
 #include <memory>
@@ -13,8 +13,8 @@
 #include "database/records/resource_factory.h"
 #include "database/records/resource_name.h"
 #include "database/records/resource_references.h"
-#include "editor/shell/editor_table.h"
-#include "editor/shell/editor_windows.h"
+#include "editor/framework/editor_table.h"
+#include "editor/framework/editor_windows.h"
 
 namespace tarn {
 

@@ -1,11 +1,11 @@
-#include "editor/shell/database_info_form.h"
+#include "editor/app/database_info_form.h"
 
 #include <array>
 #include <string>
 #include <utility>
 
 #include "database/game_database.h"
-#include "editor/forms/form_layout.h"
+#include "editor/framework/forms/form_layout.h"
 #include "gui/controls/button.h"
 #include "gui/controls/control_state.h"
 #include "gui/controls/dialog_keys.h"

@@ -1,11 +1,11 @@
-#include "editor/shell/editor_context.h"
+#include "editor/framework/editor_context.h"
 
 #include "database/game_database.h"
 #include "database/records/media_resource.h"
 #include "database/records/resource.h"
+#include "editor/framework/resource_editor.h"
 #include "editor/pickers/resource_browser.h"
 #include "editor/pickers/script_picker.h"
-#include "editor/shell/resource_editor.h"
 
 namespace tarn {
 

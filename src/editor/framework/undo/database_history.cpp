@@ -1,4 +1,4 @@
-#include "editor/undo/database_history.h"
+#include "editor/framework/undo/database_history.h"
 
 #include <string_view>
 
@@ -10,8 +10,8 @@
 #include "database/records/options_resource.h"
 #include "database/records/resource.h"
 #include "database/records/resource_factory.h"
-#include "editor/shell/editor_table.h"
-#include "editor/shell/editor_windows.h"
+#include "editor/framework/editor_table.h"
+#include "editor/framework/editor_windows.h"
 
 namespace tarn {
 

@@ -2,8 +2,8 @@
 
 #include <functional>
 
-#include "editor/undo/edit_command.h"
-#include "editor/undo/undo_stack.h"
+#include "editor/framework/undo/edit_command.h"
+#include "editor/framework/undo/undo_stack.h"
 #include "gui/controls/control_ref.h"
 #include "gui/controls/text_area.h"
 #include "gui/controls/text_edit_history.h"

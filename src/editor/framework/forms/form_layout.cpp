@@ -1,4 +1,4 @@
-#include "editor/forms/form_layout.h"
+#include "editor/framework/forms/form_layout.h"
 
 #include <algorithm>
 

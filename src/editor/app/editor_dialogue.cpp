@@ -1,7 +1,7 @@
-#include "editor/shell/editor_dialogue.h"
+#include "editor/app/editor_dialogue.h"
 
-#include "editor/shell/errors_list.h"
-#include "editor/shell/progress_window.h"
+#include "editor/framework/errors_list.h"
+#include "editor/framework/progress_window.h"
 #include "gui/controls/control_state.h"
 #include "gui/controls/form.h"
 #include "gui/controls/message_box.h"

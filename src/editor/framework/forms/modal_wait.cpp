@@ -1,4 +1,4 @@
-#include "editor/forms/modal_wait.h"
+#include "editor/framework/forms/modal_wait.h"
 
 #include "gui/controls/form.h"
 #include "gui/controls/label.h"

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "database/records/resource_type.h"
-#include "editor/shell/editor_table.h"
-#include "editor/shell/editor_windows.h"
+#include "editor/framework/editor_table.h"
+#include "editor/framework/editor_windows.h"
 #include "gui/controls/control_ref.h"
 
 namespace tarn {

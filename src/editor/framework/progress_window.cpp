@@ -1,6 +1,6 @@
-#include "editor/shell/progress_window.h"
+#include "editor/framework/progress_window.h"
 
-#include "editor/forms/form_layout.h"
+#include "editor/framework/forms/form_layout.h"
 #include "gui/controls/control.h"
 #include "gui/controls/control_state.h"
 #include "gui/controls/form.h"

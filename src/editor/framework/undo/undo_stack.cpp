@@ -1,4 +1,4 @@
-#include "editor/undo/undo_stack.h"
+#include "editor/framework/undo/undo_stack.h"
 
 namespace tarn {
 

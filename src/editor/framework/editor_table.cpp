@@ -1,8 +1,8 @@
-#include "editor/shell/editor_table.h"
+#include "editor/framework/editor_table.h"
 
 #include <vector>
 
-#include "editor/shell/resource_editor.h"
+#include "editor/framework/resource_editor.h"
 
 namespace tarn {
 

@@ -1,9 +1,9 @@
-#include "editor/forms/form_rows.h"
+#include "editor/framework/forms/form_rows.h"
 
 #include <memory>
 
-#include "editor/forms/form_layout.h"
-#include "editor/shell/editor_context.h"
+#include "editor/framework/editor_context.h"
+#include "editor/framework/forms/form_layout.h"
 #include "gui/controls/button.h"
 #include "gui/controls/form.h"
 #include "gui/controls/number_field.h"

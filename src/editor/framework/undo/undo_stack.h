@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "editor/undo/edit_command.h"
+#include "editor/framework/undo/edit_command.h"
 
 namespace tarn {
 

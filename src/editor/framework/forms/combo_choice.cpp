@@ -1,4 +1,4 @@
-#include "editor/forms/combo_choice.h"
+#include "editor/framework/forms/combo_choice.h"
 
 #include "gui/controls/combo_box.h"
 #include "gui/controls/edit_field.h"

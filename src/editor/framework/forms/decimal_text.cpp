@@ -1,4 +1,4 @@
-#include "editor/forms/decimal_text.h"
+#include "editor/framework/forms/decimal_text.h"
 
 #include <algorithm>
 #include <limits>
