@@ -85,7 +85,6 @@ inline constexpr const char* kRenameInUse = "Unable to rename, resource name alr
 inline constexpr const char* kCannotDelete = "Cannot delete Options or Scripts resources!";
 inline constexpr const char* kAskDeleteExported =
     "This object may already be in use on a game server.  Do you really want to delete it?";
-inline constexpr const char* kNoEditor = "Unable to load resource.  Possible cause: out of memory.";
 
 std::string LoadFailed(std::string_view path);  // "Error loading game database \"%s\"!"
 std::string Loaded(std::string_view path);      // "Game database \"%s\" loaded."

@@ -4,14 +4,12 @@
 #include "database/records/media_resource.h"
 #include "database/records/resource.h"
 #include "editor/framework/resource_editor.h"
-#include "editor/pickers/resource_browser.h"
-#include "editor/pickers/script_picker.h"
 
 namespace tarn {
 
 EditorContext::EditorContext(GameDatabase& database, DatabaseHistory& history,
-                             DesignerDialogue& dialogue, ResourceBrowser& browser,
-                             ScriptPicker& scripts, OpenEditorList& editors,
+                             DesignerDialogue& dialogue, ResourceChooser& browser,
+                             ScriptChooser& scripts, OpenEditorList& editors,
                              const EditorSettings& settings)
     : database_(database),
       history_(history),

@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "database/records/resource_type.h"
+#include "editor/framework/name_choosers.h"
 
 namespace tarn {
 
@@ -17,18 +18,16 @@ class GameDatabase;
 class ImageResource;
 class OpenEditorList;
 class Resource;
-class ResourceBrowser;
 class ResourceEditor;
-class ScriptPicker;
 struct EditorSettings;
 
 // What an editor works with: the database, the designer dialogue, the
-// pickers, the open editor list, the map tile image and the settings. The
+// choosers of names, the open editor list, the map tile image and the settings. The
 // application owns one; every editor factory receives it.
 class EditorContext {
 public:
     EditorContext(GameDatabase& database, DatabaseHistory& history, DesignerDialogue& dialogue,
-                  ResourceBrowser& browser, ScriptPicker& scripts, OpenEditorList& editors,
+                  ResourceChooser& browser, ScriptChooser& scripts, OpenEditorList& editors,
                   const EditorSettings& settings);
     EditorContext(const EditorContext&) = delete;
     EditorContext& operator=(const EditorContext&) = delete;
@@ -38,8 +37,6 @@ public:
     // where editors that change their resource in place say so (Touch).
     DatabaseHistory& History() const { return history_; }
     DesignerDialogue& Dialogue() const { return dialogue_; }
-    ResourceBrowser& Browser() const { return browser_; }
-    ScriptPicker& Scripts() const { return scripts_; }
     OpenEditorList& Editors() const { return editors_; }
     const EditorSettings& Settings() const { return settings_; }
 
@@ -82,8 +79,8 @@ private:
     GameDatabase& database_;
     DatabaseHistory& history_;
     DesignerDialogue& dialogue_;
-    ResourceBrowser& browser_;
-    ScriptPicker& scripts_;
+    ResourceChooser& browser_;
+    ScriptChooser& scripts_;
     OpenEditorList& editors_;
     const EditorSettings& settings_;
     const ImageResource* mapTileImage_ = nullptr;

@@ -3,7 +3,6 @@
 #include "database/game_database.h"
 #include "database/records/resource.h"
 #include "database/records/resource_name.h"
-#include "editor/app/database_commands.h"
 #include "editor/framework/editor_context.h"
 #include "editor/framework/undo/database_history.h"
 #include "editor/framework/undo/undo_stack.h"

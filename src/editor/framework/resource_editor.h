@@ -12,6 +12,11 @@
 
 namespace tarn {
 
+// What the designer sees when an editor cannot be made for a resource.
+namespace command_text {
+inline constexpr const char* kNoEditor = "Unable to load resource.  Possible cause: out of memory.";
+}  // namespace command_text
+
 class Control;
 class EditorContext;
 class Form;

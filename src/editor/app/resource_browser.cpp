@@ -1,4 +1,4 @@
-#include "editor/pickers/resource_browser.h"
+#include "editor/app/resource_browser.h"
 
 #include <algorithm>
 #include <array>

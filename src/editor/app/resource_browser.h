@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "editor/framework/name_choosers.h"
 #include "editor/pickers/list_picker.h"
 
 namespace tarn {
@@ -13,7 +14,7 @@ class GameDatabase;
 
 // The one form through which the designer picks a resource by name: every
 // resource grouped by type, or those of one type; it also renames and deletes.
-class ResourceBrowser {
+class ResourceBrowser : public ResourceChooser {
 public:
     ResourceBrowser(GameDatabase& database, DatabaseCommands& commands);
     ResourceBrowser(const ResourceBrowser&) = delete;
@@ -24,7 +25,7 @@ public:
     bool Show(const std::string& title, int typeFilter);
     // Shows the browser and runs frames until it closes; the name chosen by
     // Select, or none when it ended otherwise or cannot be shown.
-    std::optional<std::string> Pick(const std::string& title, int typeFilter);
+    std::optional<std::string> Pick(const std::string& title, int typeFilter) override;
 
     bool IsShown() const { return picker_.IsShown(); }
     const std::optional<std::string>& PickedName() const { return picker_.Picked(); }

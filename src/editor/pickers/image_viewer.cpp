@@ -1,4 +1,4 @@
-#include "editor/editors/media/image_viewer.h"
+#include "editor/pickers/image_viewer.h"
 
 #include "editor/framework/forms/form_layout.h"
 #include "editor/framework/forms/modal_wait.h"

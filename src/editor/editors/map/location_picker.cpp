@@ -1,4 +1,4 @@
-#include "editor/pickers/location_picker.h"
+#include "editor/editors/map/location_picker.h"
 
 #include "database/designer_dialogue.h"
 #include "database/records/map_resource.h"
