@@ -9,7 +9,7 @@
 #include "database/game_database.h"
 #include "database/records/map_resource.h"
 #include "database/records/npc_resource.h"
-#include "editor/undo/database_history.h"
+#include "editor/framework/undo/database_history.h"
 
 namespace {
 

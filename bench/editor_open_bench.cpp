@@ -23,7 +23,7 @@
 #include "database/records/media_resource.h"
 #include "database/records/options_resource.h"
 #include "database/records/skill_resource.h"
-#include "editor/shell/editor_app.h"
+#include "editor/app/editor_app.h"
 #include "gui/controls/control_state.h"
 #include "gui/controls/form.h"
 #include "gui/controls/label.h"

@@ -15,8 +15,8 @@
 #include <memory>
 #include <thread>
 
-#include "editor/shell/editor_app.h"
-#include "editor/shell/editor_settings.h"
+#include "editor/app/editor_app.h"
+#include "editor/framework/editor_settings.h"
 #include "gui/controls/standard_control_tree.h"
 #include "gui/core/app_frame.h"
 #include "gui/core/display.h"

@@ -1,4 +1,4 @@
-#include "editor/shell/database_commands.h"
+#include "editor/app/database_commands.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -7,7 +7,7 @@
 #include "database/records/media_resource.h"
 #include "database/records/options_resource.h"
 #include "database/records/resource_factory.h"
-#include "editor/shell/editor_table.h"
+#include "editor/framework/editor_table.h"
 #include "editor_test_support.h"
 
 namespace tarn {

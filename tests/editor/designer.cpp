@@ -1,6 +1,6 @@
 #include "designer.h"
 
-#include "editor/shell/editor_app.h"
+#include "editor/app/editor_app.h"
 #include "gui/controls/button.h"
 #include "gui/controls/control_state.h"
 #include "gui/controls/form.h"

@@ -6,7 +6,7 @@
 #include "database/records/media_resource.h"
 #include "database/records/options_resource.h"
 #include "database/records/resource_factory.h"
-#include "editor/shell/resource_editor.h"
+#include "editor/framework/resource_editor.h"
 #include "editor_gui_fixture.h"
 #include "gui/controls/control_state.h"
 #include "gui/controls/form.h"

@@ -1,6 +1,6 @@
 #include "editor_gui_fixture.h"
 
-#include "editor/shell/database_commands.h"
+#include "editor/app/database_commands.h"
 #include "gui/controls/control_state.h"
 #include "gui/controls/form.h"
 #include "gui/controls/screen.h"

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "designer.h"
-#include "editor/shell/editor_app.h"
+#include "editor/app/editor_app.h"
 #include "editor_test_support.h"
 #include "platform/window/headless_window.h"
 #include "scripted_window.h"

@@ -1,4 +1,4 @@
-#include "editor/shell/editor_settings.h"
+#include "editor/framework/editor_settings.h"
 
 #include <gtest/gtest.h>
 

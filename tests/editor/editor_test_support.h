@@ -8,7 +8,7 @@
 
 #include "database/designer_dialogue.h"
 #include "database/media_loader.h"
-#include "editor/shell/editor_windows.h"
+#include "editor/framework/editor_windows.h"
 
 namespace tarn::test {
 

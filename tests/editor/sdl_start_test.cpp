@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "designer.h"
-#include "editor/shell/editor_app.h"
+#include "editor/app/editor_app.h"
 #include "editor_test_support.h"
 #include "gui/controls/control_state.h"
 #include "gui/controls/menu_bar.h"

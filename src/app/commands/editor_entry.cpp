@@ -1,6 +1,6 @@
 // Started with no command, tarnedit runs the editor.
 #include "app/command_registry.h"
-#include "editor/shell/editor_app.h"
+#include "editor/app/editor_app.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "editor/forms/form_layout.h"
-#include "editor/forms/form_rows.h"
-#include "editor/shell/progress_window.h"
+#include "editor/framework/forms/form_layout.h"
+#include "editor/framework/forms/form_rows.h"
+#include "editor/framework/progress_window.h"
 #include "gui/controls/control_state.h"
 #include "gui/controls/dialog_keys.h"
 #include "gui/controls/edit_field.h"

@@ -1,6 +1,6 @@
 #include "editor/link/editor_link_host.h"
 
-#include "editor/shell/progress_window.h"
+#include "editor/framework/progress_window.h"
 #include "gui/controls/message_box.h"
 #include "gui/core/display.h"
 #include "platform/window/platform_window.h"

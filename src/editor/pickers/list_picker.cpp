@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "database/records/resource_name.h"
-#include "editor/forms/form_layout.h"
-#include "editor/forms/modal_wait.h"
+#include "editor/framework/forms/form_layout.h"
+#include "editor/framework/forms/modal_wait.h"
 #include "gui/controls/button.h"
 #include "gui/controls/control_state.h"
 #include "gui/controls/dialog_keys.h"

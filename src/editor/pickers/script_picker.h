@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "editor/framework/name_choosers.h"
 #include "editor/pickers/list_picker.h"
 
 namespace tarn {
@@ -10,7 +11,7 @@ namespace tarn {
 class GameDatabase;
 
 // The one form that picks a script function of "GAME_SCRIPTS" by name.
-class ScriptPicker {
+class ScriptPicker : public ScriptChooser {
 public:
     explicit ScriptPicker(GameDatabase& database) : database_(database) {}
     ScriptPicker(const ScriptPicker&) = delete;
@@ -18,7 +19,7 @@ public:
 
     // False when there is no "GAME_SCRIPTS" or the form cannot be made.
     bool Show(const std::string& title);
-    std::optional<std::string> Pick(const std::string& title);
+    std::optional<std::string> Pick(const std::string& title) override;
 
     bool IsShown() const { return picker_.IsShown(); }
     const std::optional<std::string>& PickedScript() const { return picker_.Picked(); }

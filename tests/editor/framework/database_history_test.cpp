@@ -1,6 +1,6 @@
 // The database's one history as the commands record it: each kind of step
 // undone and redone, the changed mark, renames carrying references, limits.
-#include "editor/undo/database_history.h"
+#include "editor/framework/undo/database_history.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -8,7 +8,7 @@
 #include "../../database/every_reference.h"
 #include "database/records/npc_resource.h"
 #include "database/records/resource_references.h"
-#include "editor/shell/database_commands.h"
+#include "editor/app/database_commands.h"
 #include "editor_test_support.h"
 
 namespace tarn {

@@ -5,7 +5,7 @@
 #include "database/records/map_resource.h"
 #include "database/records/npc_resource.h"
 #include "database/records/skill_resource.h"
-#include "editor/shell/database_commands.h"
+#include "editor/app/database_commands.h"
 #include "editor_gui_fixture.h"
 #include "gui/controls/button.h"
 #include "gui/controls/control_state.h"

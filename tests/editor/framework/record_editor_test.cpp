@@ -7,8 +7,8 @@
 #include <string>
 
 #include "database/records/skill_resource.h"
-#include "editor/forms/form_layout.h"
-#include "editor/forms/form_rows.h"
+#include "editor/framework/forms/form_layout.h"
+#include "editor/framework/forms/form_rows.h"
 #include "editor_gui_fixture.h"
 #include "gui/controls/check_box.h"
 #include "gui/controls/control_state.h"

@@ -1,9 +1,9 @@
 #include "stand_in_editors.h"
 
 #include "database/records/skill_resource.h"
-#include "editor/forms/form_layout.h"
-#include "editor/shell/editor_context.h"
-#include "editor/shell/editor_wait.h"
+#include "editor/framework/editor_context.h"
+#include "editor/framework/editor_wait.h"
+#include "editor/framework/forms/form_layout.h"
 #include "gui/controls/form.h"
 #include "gui/controls/text_area.h"
 

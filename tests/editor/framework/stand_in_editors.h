@@ -6,9 +6,9 @@
 #include <memory>
 #include <string>
 
-#include "editor/forms/record_editor.h"
-#include "editor/shell/resource_editor.h"
-#include "editor/undo/undo_stack.h"
+#include "editor/framework/forms/record_editor.h"
+#include "editor/framework/resource_editor.h"
+#include "editor/framework/undo/undo_stack.h"
 
 namespace tarn {
 class EditField;

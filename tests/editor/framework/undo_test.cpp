@@ -7,7 +7,7 @@
 
 #include "database/records/npc_resource.h"
 #include "database/records/skill_resource.h"
-#include "editor/undo/undo_stack.h"
+#include "editor/framework/undo/undo_stack.h"
 #include "editor_gui_fixture.h"
 #include "gui/controls/edit_field.h"
 #include "gui/controls/form.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "database/records/map_resource.h"
-#include "editor/undo/database_history.h"
+#include "editor/framework/undo/database_history.h"
 #include "gui/controls/form.h"
 #include "map_editor_fixture.h"
 

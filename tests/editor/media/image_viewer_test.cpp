@@ -1,5 +1,5 @@
 // The image viewer: its size rules and scroll bars, painting, and pick mode.
-#include "editor/editors/media/image_viewer.h"
+#include "editor/pickers/image_viewer.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 
 #include "database/game_database.h"
 #include "database/records/media_resource.h"
-#include "editor/editors/media/image_viewer.h"
+#include "editor/pickers/image_viewer.h"
 #include "gui/controls/check_box.h"
 #include "gui/controls/control_state.h"
 #include "gui/controls/edit_field.h"

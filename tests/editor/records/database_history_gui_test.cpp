@@ -5,7 +5,7 @@
 
 #include "../../database/every_reference.h"
 #include "database/records/npc_resource.h"
-#include "editor/undo/database_history.h"
+#include "editor/framework/undo/database_history.h"
 #include "gui/controls/control_state.h"
 #include "gui/controls/edit_field.h"
 #include "gui/controls/form.h"

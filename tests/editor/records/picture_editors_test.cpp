@@ -5,7 +5,7 @@
 #include "database/records/media_resource.h"
 #include "database/records/object_resource.h"
 #include "database/records/skill_resource.h"
-#include "editor/editors/media/image_viewer.h"
+#include "editor/pickers/image_viewer.h"
 #include "gui/controls/check_box.h"
 #include "gui/controls/control_state.h"
 #include "gui/controls/edit_field.h"

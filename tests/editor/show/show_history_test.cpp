@@ -3,7 +3,7 @@
 // changed mark follows both.
 #include <gtest/gtest.h>
 
-#include "editor/undo/database_history.h"
+#include "editor/framework/undo/database_history.h"
 #include "gui/controls/control_state.h"
 #include "gui/controls/form.h"
 #include "show_editor_fixture.h"

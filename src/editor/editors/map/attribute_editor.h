@@ -6,8 +6,8 @@
 
 #include "database/records/cell_bytes.h"
 #include "editor/editors/map/attribute_data.h"
-#include "editor/forms/form_rows.h"
-#include "editor/pickers/location_picker.h"
+#include "editor/editors/map/location_picker.h"
+#include "editor/framework/forms/form_rows.h"
 #include "gui/controls/control_ref.h"
 
 namespace tarn {

@@ -11,7 +11,7 @@
 
 #include "database/records/cell_bytes.h"
 #include "database/records/map_resource.h"
-#include "editor/undo/edit_command.h"
+#include "editor/framework/undo/edit_command.h"
 
 namespace tarn {
 

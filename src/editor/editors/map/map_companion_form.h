@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "editor/forms/form_rows.h"
+#include "editor/framework/forms/form_rows.h"
 #include "gui/controls/control_ref.h"
 
 namespace tarn {

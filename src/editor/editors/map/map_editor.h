@@ -11,8 +11,8 @@
 #include "editor/editors/map/map_tool.h"
 #include "editor/editors/map/map_view.h"
 #include "editor/editors/map/paint_mode.h"
-#include "editor/shell/resource_editor.h"
-#include "editor/undo/undo_stack.h"
+#include "editor/framework/resource_editor.h"
+#include "editor/framework/undo/undo_stack.h"
 #include "gui/controls/control_ref.h"
 
 namespace tarn {

@@ -5,8 +5,8 @@
 #include "database/records/options_resource.h"
 #include "editor/editors/map/map_commands.h"
 #include "editor/editors/map/map_editor.h"
-#include "editor/shell/editor_context.h"
-#include "editor/undo/database_history.h"
+#include "editor/framework/editor_context.h"
+#include "editor/framework/undo/database_history.h"
 
 namespace tarn {
 

@@ -3,7 +3,7 @@
 #include "database/game_database.h"
 #include "database/records/media_resource.h"
 #include "database/records/options_resource.h"
-#include "editor/shell/editor_context.h"
+#include "editor/framework/editor_context.h"
 #include "gui/core/image_surface.h"
 #include "media_bridge/toolkit_media_loader.h"
 

@@ -3,9 +3,9 @@
 #include <memory>
 
 #include "database/records/media_resource.h"
-#include "editor/editors/media/image_viewer.h"
-#include "editor/forms/form_rows.h"
-#include "editor/shell/editor_context.h"
+#include "editor/framework/editor_context.h"
+#include "editor/framework/forms/form_rows.h"
+#include "editor/pickers/image_viewer.h"
 #include "gui/controls/check_box.h"
 #include "gui/controls/form.h"
 #include "gui/core/image_surface.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "editor/forms/record_editor.h"
+#include "editor/framework/forms/record_editor.h"
 
 namespace tarn {
 

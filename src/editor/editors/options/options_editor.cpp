@@ -5,8 +5,8 @@
 
 #include "database/designer_dialogue.h"
 #include "database/records/options_resource.h"
-#include "editor/shell/editor_context.h"
-#include "editor/shell/editor_wait.h"
+#include "editor/framework/editor_context.h"
+#include "editor/framework/editor_wait.h"
 #include "gui/controls/check_box.h"
 #include "gui/controls/control_state.h"
 #include "gui/controls/edit_field.h"

@@ -3,7 +3,7 @@
 #include <array>
 #include <string_view>
 
-#include "editor/forms/record_editor.h"
+#include "editor/framework/forms/record_editor.h"
 #include "gui/controls/control_ref.h"
 
 namespace tarn {

@@ -1,6 +1,6 @@
 #include "editor/editors/records/flags_row.h"
 
-#include "editor/forms/form_rows.h"
+#include "editor/framework/forms/form_rows.h"
 #include "gui/controls/label.h"
 
 namespace tarn {

@@ -3,7 +3,7 @@
 #include "database/records/npc_resource.h"
 #include "editor/editors/records/sprite_row.h"
 #include "editor/editors/records/user_value_fields.h"
-#include "editor/shell/editor_context.h"
+#include "editor/framework/editor_context.h"
 #include "gui/controls/control_state.h"
 
 namespace tarn {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/forms/record_editor.h"
+#include "editor/framework/forms/record_editor.h"
 
 namespace tarn {
 

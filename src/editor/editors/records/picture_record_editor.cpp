@@ -1,7 +1,7 @@
 #include "editor/editors/records/picture_record_editor.h"
 
 #include "database/designer_dialogue.h"
-#include "editor/shell/editor_context.h"
+#include "editor/framework/editor_context.h"
 
 namespace tarn {
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "editor/editors/records/picture_row.h"
-#include "editor/forms/record_editor.h"
+#include "editor/framework/forms/record_editor.h"
 
 namespace tarn {
 

@@ -1,8 +1,8 @@
 #include "editor/editors/records/sprite_row.h"
 
 #include "editor/editors/records/sprite_preview.h"
-#include "editor/forms/form_layout.h"
-#include "editor/forms/form_rows.h"
+#include "editor/framework/forms/form_layout.h"
+#include "editor/framework/forms/form_rows.h"
 #include "gui/controls/button.h"
 #include "gui/controls/form.h"
 

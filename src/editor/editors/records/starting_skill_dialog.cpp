@@ -1,8 +1,8 @@
 #include "editor/editors/records/starting_skill_dialog.h"
 
-#include "editor/forms/form_layout.h"
-#include "editor/forms/form_rows.h"
-#include "editor/forms/modal_wait.h"
+#include "editor/framework/forms/form_layout.h"
+#include "editor/framework/forms/form_rows.h"
+#include "editor/framework/forms/modal_wait.h"
 #include "gui/controls/control_state.h"
 #include "gui/controls/dialog_keys.h"
 #include "gui/controls/form.h"

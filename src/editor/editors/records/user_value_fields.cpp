@@ -1,6 +1,6 @@
 #include "editor/editors/records/user_value_fields.h"
 
-#include "editor/forms/form_rows.h"
+#include "editor/framework/forms/form_rows.h"
 #include "gui/controls/label.h"
 #include "gui/core/display.h"
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "editor/forms/form_layout.h"
+#include "editor/framework/forms/form_layout.h"
 #include "gui/controls/button.h"
 #include "gui/controls/control_ref.h"
 #include "gui/controls/control_state.h"

@@ -4,8 +4,8 @@
 #include <optional>
 #include <string>
 
-#include "editor/shell/resource_editor.h"
-#include "editor/undo/undo_stack.h"
+#include "editor/framework/resource_editor.h"
+#include "editor/framework/undo/undo_stack.h"
 #include "gui/controls/control_ref.h"
 
 namespace tarn {

@@ -1,9 +1,9 @@
 #include "editor/editors/show/cast_member_dialog.h"
 
-#include "editor/forms/combo_choice.h"
-#include "editor/forms/form_layout.h"
-#include "editor/forms/form_rows.h"
-#include "editor/forms/modal_wait.h"
+#include "editor/framework/forms/combo_choice.h"
+#include "editor/framework/forms/form_layout.h"
+#include "editor/framework/forms/form_rows.h"
+#include "editor/framework/forms/modal_wait.h"
 #include "gui/controls/combo_box.h"
 #include "gui/controls/control_state.h"
 #include "gui/controls/dialog_keys.h"

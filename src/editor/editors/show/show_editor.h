@@ -7,8 +7,8 @@
 
 #include "database/records/show_resource.h"
 #include "editor/editors/show/show_timeline.h"
-#include "editor/shell/resource_editor.h"
-#include "editor/undo/undo_stack.h"
+#include "editor/framework/resource_editor.h"
+#include "editor/framework/undo/undo_stack.h"
 #include "gui/controls/control_ref.h"
 
 namespace tarn {
