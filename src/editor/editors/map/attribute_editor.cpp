@@ -61,16 +61,12 @@ bool AttributeEditor::EditAttribute(int kind, const CellBytes& data) {
     grid.Pitch = 28;
     rows_ = std::make_unique<FormRows>(*form, context_, grid);
     const bool built = BuildRows(*rows_) && rows_->Complete() &&
-                       CreateCaptionedButton(form, kWidth - 180, kHeight - 34, 80, 24, "Ok",
-                                             [this](Control*) { Ok(); }) != nullptr &&
-                       CreateCaptionedButton(form, kWidth - 90, kHeight - 34, 80, 24, "Cancel",
-                                             [this](Control*) { Cancel(); }) != nullptr;
+                       CreateOkCancelRow(
+                           *form, [this] { Ok(); }, [this] { Cancel(); });
     if (!built) {
         Close();
         return false;
     }
-    InstallDialogKeys(
-        *form, [this] { Ok(); }, [this] { Cancel(); });
     rows_->LoadAll();
     form->SetModal(true);
     form->BringToFront();

@@ -36,16 +36,12 @@ bool MapCompanionForm::OpenFor(MapResource& map, int width, int height,
     grid.Pitch = 28;
     rows_ = std::make_unique<FormRows>(*form, context_, grid);
     const bool built = BuildRows(*rows_, *options) && rows_->Complete() &&
-                       CreateCaptionedButton(form, width - 180, height - 34, 80, 24, "Ok",
-                                             [this](Control*) { Ok(); }) != nullptr &&
-                       CreateCaptionedButton(form, width - 90, height - 34, 80, 24, "Cancel",
-                                             [this](Control*) { Cancel(); }) != nullptr;
+                       CreateOkCancelRow(
+                           *form, [this] { Ok(); }, [this] { Cancel(); });
     if (!built) {
         Close();
         return false;
     }
-    InstallDialogKeys(
-        *form, [this] { Ok(); }, [this] { Cancel(); });
     rows_->LoadAll();
     alive_ = std::make_shared<const int>(0);
     context_.Editors().AddCompanion(map, alive_, [this] { Close(); });

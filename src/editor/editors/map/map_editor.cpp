@@ -136,8 +136,8 @@ bool MapEditor::Open() {
     }
     tileImage_ = image;
     Context().SetMapTileImage(image);
-    Form* form = CreateCentredForm(kFormWidth, kFormHeight,
-                                   "Editing Map Resource \"" + map->ResourceName() + "\"");
+    Form* form =
+        CreateCentredForm(kFormWidth, kFormHeight, EditorCaption("Map", map->ResourceName()));
     if (form == nullptr) return false;
     SetForm(form);
     if (!BuildControls(*form)) return false;

@@ -19,8 +19,7 @@ RecordEditor::FormShape MediaEditor::Shape() const {
     FormShape shape;
     shape.Width = 300;
     shape.Height = FormHeight();
-    shape.Caption = std::string("Editing ") + KindName() + " Resource \"" +
-                    EditedResource->ResourceName() + "\"";
+    shape.Caption = EditorCaption(KindName(), EditedResource->ResourceName());
     shape.Grid.LabelWidth = 70;
     shape.Grid.FieldWidth = 210;
     return shape;

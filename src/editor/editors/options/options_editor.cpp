@@ -7,6 +7,7 @@
 #include "database/records/options_resource.h"
 #include "editor/framework/editor_context.h"
 #include "editor/framework/editor_wait.h"
+#include "editor/framework/forms/form_layout.h"
 #include "gui/controls/check_box.h"
 #include "gui/controls/control_state.h"
 #include "gui/controls/edit_field.h"
@@ -160,7 +161,7 @@ RecordEditor::FormShape OptionsEditor::Shape() const {
     FormShape shape;
     shape.Width = 450;
     shape.Height = 575;
-    shape.Caption = "Editing Options Resource \"" + EditedResource->ResourceName() + "\"";
+    shape.Caption = EditorCaption("Options", EditedResource->ResourceName());
     shape.Grid.X = 5;
     shape.Grid.Y = 5;
     shape.Grid.LabelWidth = 165;

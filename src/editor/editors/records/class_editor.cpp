@@ -50,7 +50,7 @@ RecordEditor::FormShape ClassEditor::Shape() const {
     FormShape shape;
     shape.Width = 415;
     shape.Height = 575;
-    shape.Caption = "Editing Class Resource \"" + EditedResource->ResourceName() + "\"";
+    shape.Caption = EditorCaption("Class", EditedResource->ResourceName());
     shape.Grid.LabelWidth = 95;
     shape.Grid.FieldWidth = 180;
     shape.Grid.ButtonWidth = 55;

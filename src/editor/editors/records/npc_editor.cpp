@@ -4,6 +4,7 @@
 #include "editor/editors/records/sprite_row.h"
 #include "editor/editors/records/user_value_fields.h"
 #include "editor/framework/editor_context.h"
+#include "editor/framework/forms/form_layout.h"
 #include "gui/controls/control_state.h"
 
 namespace tarn {
@@ -12,7 +13,7 @@ RecordEditor::FormShape NpcEditor::Shape() const {
     FormShape shape;
     shape.Width = 415;
     shape.Height = 575;
-    shape.Caption = "Editing NPC Resource \"" + EditedResource->ResourceName() + "\"";
+    shape.Caption = EditorCaption("NPC", EditedResource->ResourceName());
     shape.Grid.LabelWidth = 110;
     shape.Grid.FieldWidth = 165;
     shape.Grid.ButtonWidth = 55;

@@ -4,12 +4,13 @@
 #include "editor/editors/records/flags_row.h"
 #include "editor/editors/records/user_value_fields.h"
 #include "editor/framework/editor_context.h"
+#include "editor/framework/forms/form_layout.h"
 #include "gui/controls/control_state.h"
 
 namespace tarn {
 
 RecordEditor::FormShape ObjectEditor::Shape() const {
-    return {415, 455, "Editing Object Resource \"" + EditedResource->ResourceName() + "\"", Grid()};
+    return {415, 455, EditorCaption("Object", EditedResource->ResourceName()), Grid()};
 }
 
 std::string ObjectEditor::MissingSheetMessage() const {

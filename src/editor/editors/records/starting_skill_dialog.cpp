@@ -43,16 +43,11 @@ std::optional<StartingSkillChoice> StartingSkillDialog::Run(const std::string& c
         rows.StoreAll();
         Accept();
     };
-    const bool built = rows.Complete() &&
-                       CreateCaptionedButton(form, kWidth - 180, kHeight - 34, 80, 24, "Ok",
-                                             [accept](Control*) { accept(); }) != nullptr &&
-                       CreateCaptionedButton(form, kWidth - 90, kHeight - 34, 80, 24, "Cancel",
-                                             [this](Control*) { Close(); }) != nullptr;
+    const bool built = rows.Complete() && CreateOkCancelRow(*form, accept, [this] { Close(); });
     if (!built) {
         Close();
         return std::nullopt;
     }
-    InstallDialogKeys(*form, accept, [this] { Close(); });
     rows.LoadAll();
     form->SetModal(true);
     form->BringToFront();

@@ -56,8 +56,7 @@ bool ScriptsEditor::Open() {
     if (EditorForm() != nullptr) return false;
     auto* scripts = dynamic_cast<ScriptsResource*>(EditedResource);
     if (scripts == nullptr) return false;
-    const std::string caption =
-        "Editing Scripts Resource \"" + std::string(scripts->ResourceName()) + "\"";
+    const std::string caption = EditorCaption("Scripts", scripts->ResourceName());
     Form* form = CreateCentredForm(650, 530, caption);
     if (form == nullptr) return false;
     SetForm(form);

@@ -56,13 +56,9 @@ bool CastActionDialog::Build(const CastAction& action, std::uint8_t castKind) {
     type_ = RowLabel(form, 10, 80, 60, "Type:") ? CreateComboBox(form, 70, 80, 200, 24) : nullptr;
     ComboBox* type = type_.Get();
     if (!time_ || !length_ || type == nullptr || type->List() == nullptr ||
-        !CreateCaptionedButton(form, 425 - 180, 215 - 34, 80, 24, "Ok",
-                               [this](Control*) { Accept(); }) ||
-        !CreateCaptionedButton(form, 425 - 90, 215 - 34, 80, 24, "Cancel",
-                               [this](Control*) { Close(); }))
+        !CreateOkCancelRow(
+            *form, [this] { Accept(); }, [this] { Close(); }))
         return false;
-    InstallDialogKeys(
-        *form, [this] { Accept(); }, [this] { Close(); });
     time_.Get()->SetText(DecimalText(action.Time));
     length_.Get()->SetText(DecimalText(action.Length));
     for (const ActionTypeChoice& choice : ActionTypesFor(castKind))

@@ -90,13 +90,9 @@ bool CastMemberDialog::Build(const CastMember& member, bool kindFixed) {
     if (kindFixed) kinds->SetEnabled(false);
     kinds->ClickHandler = [this](Control*) { KindChosen(); };
 
-    if (!CreateCaptionedButton(form, kWidth - 180, kHeight - 34, 80, 24, "Ok",
-                               [this](Control*) { Accept(); }) ||
-        !CreateCaptionedButton(form, kWidth - 90, kHeight - 34, 80, 24, "Cancel",
-                               [this](Control*) { Close(); }))
+    if (!CreateOkCancelRow(
+            *form, [this] { Accept(); }, [this] { Close(); }))
         return false;
-    InstallDialogKeys(
-        *form, [this] { Accept(); }, [this] { Close(); });
     name_.Get()->SetText(member.Name);
     ShowKindRows(kind_);
     if (!kindRows_) return false;

@@ -68,9 +68,8 @@ bool LeftButtonHeld() {
 
 bool ShowEditor::Open() {
     if (dynamic_cast<ShowResource*>(EditedResource) == nullptr) return false;
-    Form* form =
-        CreateCentredForm(kFormWidth, kFormHeight,
-                          "Editing Show Resource \"" + EditedResource->ResourceName() + "\"");
+    Form* form = CreateCentredForm(kFormWidth, kFormHeight,
+                                   EditorCaption("Show", EditedResource->ResourceName()));
     if (form == nullptr) return false;
     SetForm(form);
     selectedRow_.reset();

@@ -4,6 +4,7 @@
 
 #include "gui/controls/button.h"
 #include "gui/controls/control_state.h"
+#include "gui/controls/dialog_keys.h"
 #include "gui/controls/form.h"
 #include "gui/controls/screen.h"
 
@@ -50,6 +51,25 @@ Button* CreateCaptionedButton(Control* parent, int x, int y, int width, int heig
     button->SetText(caption);
     button->ClickHandler = std::move(onClick);
     return button;
+}
+
+bool CreateOkCancelRow(Form& form, const std::function<void()>& ok,
+                       const std::function<void()>& cancel) {
+    constexpr int kButtonWidth = 80;
+    constexpr int kButtonHeight = 24;
+    const int y = form.Height - 34;
+    if (CreateCaptionedButton(&form, form.Width - 180, y, kButtonWidth, kButtonHeight, "Ok",
+                              [ok](Control*) { ok(); }) == nullptr ||
+        CreateCaptionedButton(&form, form.Width - 90, y, kButtonWidth, kButtonHeight, "Cancel",
+                              [cancel](Control*) { cancel(); }) == nullptr) {
+        return false;
+    }
+    InstallDialogKeys(form, ok, cancel);
+    return true;
+}
+
+std::string EditorCaption(const std::string& kind, const std::string& name) {
+    return "Editing " + kind + " Resource \"" + name + "\"";
 }
 
 }  // namespace tarn

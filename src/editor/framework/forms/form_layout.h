@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "gui/controls/control.h"
@@ -33,5 +34,13 @@ WindowPlace PlaceNextTo(int askerX, int askerY, int askerWidth, int askerHeight,
 // A button with a caption and a click handler; none when it cannot be made.
 Button* CreateCaptionedButton(Control* parent, int x, int y, int width, int height,
                               const char* caption, ControlHandler onClick);
+
+// The "Ok" and "Cancel" buttons of a dialog in its bottom right corner, with
+// Enter and Escape doing the same; false when a button cannot be made.
+bool CreateOkCancelRow(Form& form, const std::function<void()>& ok,
+                       const std::function<void()>& cancel);
+
+// The caption of a resource's editor: Editing <kind> Resource "<name>".
+std::string EditorCaption(const std::string& kind, const std::string& name);
 
 }  // namespace tarn
