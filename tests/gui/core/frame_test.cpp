@@ -241,6 +241,9 @@ TEST_F(Frame, LostSurfacesAreRestoredAndTheFrameGoesOn) {
 
 TEST(FrameWithoutDisplay, EverythingFailsOrIsIgnored) {
     ShutdownDisplay();
+    // The mark outlives a shut-down (the editor's exit code reads it), so a
+    // test run earlier in this process may have left it set.
+    GetDisplay().FatalPending = false;
     EXPECT_FALSE(PumpFrame());
     EXPECT_FALSE(ComposeFrame());
     RequestFatalExit("ignored");

@@ -4,6 +4,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+
+#include <unistd.h>
 
 #include "database/records/media_resource.h"
 
@@ -19,7 +22,7 @@ protected:
     void SetUp() override {
         Previous = fs::current_path();
         Root = fs::path(::testing::TempDir()) /
-               ("media_" +
+               ("media_" + std::to_string(::getpid()) + "_" +
                 std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(Root);
         fs::create_directories(Root);
