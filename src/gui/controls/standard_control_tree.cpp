@@ -84,8 +84,7 @@ void StandardControlTree::MouseWheel(const MouseEvent& event) {
     RouteMouseWheel(GetScreen(), event);
 }
 
-void StandardControlTree::DoubleClick(const MouseEvent& event) {
-    (void)event;
+void StandardControlTree::DoubleClick(const MouseEvent&) {
     if (Control* focus = GetFocus()) tarn::DoubleClick(focus);
 }
 
