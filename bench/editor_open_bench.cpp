@@ -210,11 +210,11 @@ public:
 private:
     void Answer() {
         tarn::Screen* screen = tarn::GetScreen();
-        if (screen == nullptr || screen->Children.empty()) return;
-        tarn::Control* top = screen->Children.back().get();
+        if (screen == nullptr || screen->Children().empty()) return;
+        tarn::Control* top = screen->Children().back().get();
         if (!top->IsForm() || !static_cast<tarn::Form*>(top)->Modal) return;
         if (static_cast<tarn::Form*>(top)->TitleLabel->Text == "Please Wait ...") return;
-        for (const auto& child : top->Children) {
+        for (const auto& child : top->Children()) {
             if (child->TypeId() == tarn::kTypeLabel &&
                 static_cast<tarn::Label*>(child.get())->Text == "Please enter a filename:")
                 TypeText(kDatabaseFile);

@@ -234,13 +234,13 @@ public:
     void DestroyScreen() override {}
     void FreeMenus() override {}
     void Reset() override {}
-    void KeyDown(uint32_t) override {}
-    void KeyUp(uint32_t) override {}
-    void Character(uint32_t) override {}
-    void MouseMove(int, int) override {}
-    void MouseDown(int, int, int) override {}
-    void MouseUp(int, int, int) override {}
-    void DoubleClick() override {}
+    void KeyDown(const KeyEvent&) override {}
+    void KeyUp(const KeyEvent&) override {}
+    void Character(const KeyEvent&) override {}
+    void MouseMove(const MouseEvent&) override {}
+    void MouseDown(const MouseEvent&) override {}
+    void MouseUp(const MouseEvent&) override {}
+    void DoubleClick(const MouseEvent&) override {}
 
     Surface* background = nullptr;
     Surface* forms[2] = {nullptr, nullptr};

@@ -23,7 +23,7 @@ namespace {
 PopupMenu* TopDropDownWith(const std::string& text) {
     Screen* screen = GetScreen();
     if (screen == nullptr) return nullptr;
-    for (auto it = screen->Children.rbegin(); it != screen->Children.rend(); ++it) {
+    for (auto it = screen->Children().rbegin(); it != screen->Children().rend(); ++it) {
         if ((*it)->TypeId() != kTypePopupMenu || !(*it)->Visible) continue;
         auto* popup = static_cast<PopupMenu*>(it->get());
         if (text.empty()) return popup;
@@ -68,7 +68,7 @@ void Designer::PressKey(unsigned virtualKey) {
 bool Designer::OpenMenu(const std::string& entry) {
     MenuBar* bar = nullptr;
     if (Screen* screen = GetScreen()) {
-        for (const auto& child : screen->Children) {
+        for (const auto& child : screen->Children()) {
             if (child->TypeId() == kTypeMenuBar) bar = static_cast<MenuBar*>(child.get());
         }
     }
@@ -109,15 +109,15 @@ std::vector<std::string> Designer::DropDownItems() const {
 int Designer::OpenDropDowns() const {
     int count = 0;
     if (Screen* screen = GetScreen()) {
-        for (const auto& child : screen->Children) count += child->TypeId() == kTypePopupMenu;
+        for (const auto& child : screen->Children()) count += child->TypeId() == kTypePopupMenu;
     }
     return count;
 }
 
 Form* Designer::Dialogue() const {
     Screen* screen = GetScreen();
-    if (screen == nullptr || screen->Children.empty()) return nullptr;
-    for (auto it = screen->Children.rbegin(); it != screen->Children.rend(); ++it) {
+    if (screen == nullptr || screen->Children().empty()) return nullptr;
+    for (auto it = screen->Children().rbegin(); it != screen->Children().rend(); ++it) {
         if (!(*it)->IsForm()) continue;
         auto* form = static_cast<Form*>(it->get());
         return form->Modal && form->Visible ? form : nullptr;
@@ -128,7 +128,7 @@ Form* Designer::Dialogue() const {
 std::vector<std::string> Designer::Labels(const Form* form) {
     std::vector<std::string> labels;
     if (form == nullptr) return labels;
-    for (const auto& child : form->Children) {
+    for (const auto& child : form->Children()) {
         if (child->TypeId() == kTypeLabel && child.get() != form->TitleLabel)
             labels.push_back(static_cast<const Label*>(child.get())->Text);
     }
@@ -151,7 +151,7 @@ bool Designer::Answer(const std::string& text, const std::string& button,
 Form* Designer::FormTitled(const std::string& caption) const {
     Screen* screen = GetScreen();
     if (screen == nullptr) return nullptr;
-    for (auto it = screen->Children.rbegin(); it != screen->Children.rend(); ++it) {
+    for (auto it = screen->Children().rbegin(); it != screen->Children().rend(); ++it) {
         if (!(*it)->IsForm()) continue;
         auto* form = static_cast<Form*>(it->get());
         if (form->TitleLabel != nullptr && form->TitleLabel->Text == caption) return form;
@@ -161,7 +161,7 @@ Form* Designer::FormTitled(const std::string& caption) const {
 
 bool Designer::Press(Form* form, const std::string& caption) {
     if (form == nullptr) return false;
-    for (const auto& child : form->Children) {
+    for (const auto& child : form->Children()) {
         if (child->TypeId() == kTypeButton && static_cast<Button*>(child.get())->Text == caption) {
             ClickOn(child.get());
             return true;
@@ -172,7 +172,7 @@ bool Designer::Press(Form* form, const std::string& caption) {
 
 ListBox* Designer::ListOf(Form* form) {
     if (form == nullptr) return nullptr;
-    for (const auto& child : form->Children) {
+    for (const auto& child : form->Children()) {
         if (child->TypeId() == kTypeListBox) return static_cast<ListBox*>(child.get());
     }
     return nullptr;

@@ -108,7 +108,7 @@ TEST_F(EditorGuiTest, CommandsHideTheirMenusBeforeTheirDialogues) {
         Then("no menu over the dialogue of " + item, [this, item] {
             Form* dialogue = designer.Dialogue();
             if (dialogue == nullptr) return false;
-            for (const auto& child : GetScreen()->Children)
+            for (const auto& child : GetScreen()->Children())
                 EXPECT_FALSE(child->TypeId() == kTypePopupMenu && child->Visible) << item;
             return true;
         });

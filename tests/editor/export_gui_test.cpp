@@ -77,7 +77,7 @@ TEST_F(EditorGuiTest, ExportRunsToTheEnd) {
     ThenChoose({"File", "Export Client/Server Data File"});
     Then("the menu is out of the way of the question", [&] {
         if (designer.Dialogue() == nullptr) return false;
-        for (const auto& child : GetScreen()->Children)
+        for (const auto& child : GetScreen()->Children())
             EXPECT_FALSE(child->TypeId() == kTypePopupMenu && child->Visible);
         return true;
     });

@@ -15,7 +15,7 @@ namespace {
 // Every control under container, depth first; visit returns true to stop.
 bool Walk(const Control* container, bool visibleOnly, const std::function<bool(Control*)>& visit) {
     if (container == nullptr) return false;
-    for (const auto& child : container->Children) {
+    for (const auto& child : container->Children()) {
         if (visibleOnly && !child->Visible) continue;
         if (visit(child.get())) return true;
         if (Walk(child.get(), visibleOnly, visit)) return true;
@@ -24,7 +24,7 @@ bool Walk(const Control* container, bool visibleOnly, const std::function<bool(C
 }
 
 bool IsTitle(const Control* control) {
-    const Control* parent = control->Parent;
+    const Control* parent = control->Parent();
     return parent != nullptr && parent->IsForm() &&
            static_cast<const Form*>(parent)->TitleLabel == control;
 }
@@ -32,7 +32,7 @@ bool IsTitle(const Control* control) {
 }  // namespace
 
 bool Shown(const Control* control) {
-    for (const Control* c = control; c != nullptr; c = c->Parent) {
+    for (const Control* c = control; c != nullptr; c = c->Parent()) {
         if (!c->Visible) return false;
     }
     return control != nullptr;
@@ -54,7 +54,7 @@ Control* ControlBeside(const Control* container, const std::string& label, int t
     const Label* named = LabelNamed(container, label, visibleOnly);
     if (named == nullptr) return nullptr;
     Control* found = nullptr;
-    for (const auto& sibling : named->Parent->Children) {
+    for (const auto& sibling : named->Parent()->Children()) {
         Control* c = sibling.get();
         if (c->TypeId() != typeId || c->Y != named->Y || c->X < named->X) continue;
         if (found == nullptr || c->X < found->X) found = c;

@@ -23,7 +23,7 @@ using testing::ElementsAre;
 
 int FormsTitled(const std::string& caption) {
     int count = 0;
-    for (const auto& child : GetScreen()->Children) {
+    for (const auto& child : GetScreen()->Children()) {
         if (child->IsForm() && static_cast<Form*>(child.get())->TitleLabel->Text == caption)
             ++count;
     }
@@ -97,7 +97,7 @@ TEST_F(ProgressAndErrorsTest, AnErrorLineGivesTheFocusBackToTheProgressWindow) {
         editor->Dialogue().AddError(line, nullptr);
         ASSERT_TRUE(editor->Errors().IsShown());
         EXPECT_EQ(GetFocus(), form) << line;
-        EXPECT_EQ(GetScreen()->Children.back().get(), form) << line;
+        EXPECT_EQ(GetScreen()->Children().back().get(), form) << line;
     }
     editor->Dialogue().HideProgress();
     // Without a progress window the line is only added.
@@ -129,7 +129,7 @@ TEST_F(ProgressAndErrorsTest, CheckForErrorsListsAClassWithoutSpritesAndOpensIts
                                  "WARRIOR: Valid Male Sprite Image Required!", true);
     });
     Then("one editor", [&] {
-        if (GetScreen()->Children.back().get() != designer.FormTitled("Editing WARRIOR"))
+        if (GetScreen()->Children().back().get() != designer.FormTitled("Editing WARRIOR"))
             return false;
         EXPECT_EQ(editor->Editors().Count(), 1u);
         return true;

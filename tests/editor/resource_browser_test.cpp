@@ -148,7 +148,7 @@ TEST_F(BrowserTest, GroupsExpandAndAClickedNameIsOpened) {
         if (BrowserForm() != nullptr) return false;
         EXPECT_EQ(editor->Editors().Count(), 1u);
         EXPECT_EQ(StandInEditor::Opened, 1);
-        EXPECT_EQ(GetScreen()->Children.back().get(), designer.FormTitled("Editing CAVE"));
+        EXPECT_EQ(GetScreen()->Children().back().get(), designer.FormTitled("Editing CAVE"));
         return true;
     });
     // A type without an editor.
@@ -310,7 +310,7 @@ TEST_F(BrowserTest, EmptySelectStaysOpenAndHeadersGiveRenameAndDeleteNothing) {
         int y = 0;
         for (const char* caption : {"Select", "Cancel", "Rename", "Delete"}) {
             const Control* button = nullptr;
-            for (const auto& child : BrowserForm()->Children) {
+            for (const auto& child : BrowserForm()->Children()) {
                 if (child->TypeId() == kTypeButton &&
                     static_cast<Button*>(child.get())->Text == caption)
                     button = child.get();
@@ -599,7 +599,7 @@ TEST_F(BrowserTest, AFieldsSelectButtonOpensItsPickerNextToItAtEveryEdge) {
                     script ? FieldPicker::ScriptFunction("Select a script")
                            : FieldPicker::Resource("Select a Map", ResourceType::Map);
                 EXPECT_NE(rows.AddPickerRow("Asks", 8, picker), nullptr);
-                for (const auto& child : form->Children)
+                for (const auto& child : form->Children())
                     if (child->TypeId() == kTypeButton) *shared = static_cast<Button*>(child.get());
                 *asking = form;
                 if (*shared == nullptr) return false;

@@ -65,7 +65,7 @@ void DatabaseInfoForm::Close() {
 
 void DatabaseInfoForm::CloseClicked(Control* button) {
     // The button belongs to the form; destroying the form is all Close does.
-    if (button != nullptr && button->Parent != nullptr) button->Parent->Destroy();
+    if (button != nullptr && button->Parent() != nullptr) button->Parent()->Destroy();
 }
 
 }  // namespace tarn

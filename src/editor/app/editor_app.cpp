@@ -143,7 +143,7 @@ bool EditorApplication::StartUp(const EditorSettings& settings) {
     screen->SetPaintHandler([this](Control* painted) { PaintBanner(painted); });
     if (!BuildMenus() || !NewDatabase(database_)) return false;
     commands_.History().Reset();
-    screen->KeyDownHandler = [this](Control*, int key) { return HistoryKey(key); };
+    screen->KeyDownHandler = [this](Control*, const KeyEvent& key) { return HistoryKey(key); };
 
     Animate(true);
     SetPostFrameHandler([this] { PaintDatabaseLabel(); });
@@ -219,15 +219,16 @@ void EditorApplication::UpdateEditMenu() {
     }
 }
 
-bool EditorApplication::HistoryKey(int key) {
-    if (!KeyHeld(platform::kKeyCtrl)) return false;
+bool EditorApplication::HistoryKey(const KeyEvent& event) {
+    if (!event.Ctrl) return false;
     // A question or a picker over everything takes no steps back; the
     // browser, which changes the database itself, does.
-    for (const Control* c = GetFocus(); c != nullptr; c = c->Parent) {
+    for (const Control* c = GetFocus(); c != nullptr; c = c->Parent()) {
         if (c->IsForm() && static_cast<const Form*>(c)->Modal && c != browser_.BrowserForm())
             return false;
     }
-    const bool shift = KeyHeld(platform::kKeyShift);
+    const int key = event.Key;
+    const bool shift = event.Shift;
     if (key == 'Z' && !shift) {
         commands_.Undo();
     } else if (key == 'Y' || (key == 'Z' && shift)) {

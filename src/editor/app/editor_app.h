@@ -108,7 +108,7 @@ public:
     void ConnectToDatabase();
     // Ctrl+Z, Ctrl+Y and Ctrl+Shift+Z while the focus is in no editor form
     // with steps of its own: the database's history. True when taken.
-    bool HistoryKey(int key);
+    bool HistoryKey(const KeyEvent& key);
 
 private:
     bool BuildMenus();

@@ -21,12 +21,13 @@ namespace {
 void InstallHistoryKeys(ResourceEditor& editor, Form& form) {
     KeyHandler inner = form.KeyDownHandler;
     std::weak_ptr<const int> alive = editor.LifeToken();
-    form.KeyDownHandler = [inner, alive, &editor](Control* control, int key) {
-        if (inner && inner(control, key)) return true;
-        if (alive.expired() || !KeyHeld(platform::kKeyCtrl)) return false;
+    form.KeyDownHandler = [inner, alive, &editor](Control* control, const KeyEvent& event) {
+        if (inner && inner(control, event)) return true;
+        if (alive.expired() || !event.Ctrl) return false;
         UndoStack* history = editor.History();
         if (history == nullptr) return false;
-        const bool shift = KeyHeld(platform::kKeyShift);
+        const int key = event.Key;
+        const bool shift = event.Shift;
         bool changed = false;
         if (key == 'Z' && !shift) {
             changed = history->Undo();
@@ -195,7 +196,7 @@ bool OpenEditorList::IsOpen(const ResourceEditor* editor) const {
 }
 
 ResourceEditor* OpenEditorList::EditorOf(const Control* control) const {
-    for (const Control* c = control; c != nullptr; c = c->Parent) {
+    for (const Control* c = control; c != nullptr; c = c->Parent()) {
         if (!c->IsForm()) continue;
         for (const auto& editor : editors_) {
             if (editor->EditorForm() == c) return editor.get();

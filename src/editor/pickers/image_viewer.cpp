@@ -114,7 +114,9 @@ bool ImageViewer::Build(const std::shared_ptr<ImageViewer>& self, const std::str
     InstallDialogKeys(
         *form, [self] { self->Close(); }, [self] { self->Close(); });
     if (pickMode_) {
-        form->MouseDownHandler = [self](Control*, int, int x, int y) { self->Press(x, y); };
+        form->MouseDownHandler = [self](Control*, const MouseEvent& press) {
+            self->Press(press.X, press.Y);
+        };
     }
     form->SetModal(true);
     form->BringToFront();

@@ -52,7 +52,7 @@ bool ListPicker::Open(const ListPickerLayout& layout, const std::string& title,
     Form* form = nullptr;
     const Control* asker = layout.NextToAsker ? GetFocus() : nullptr;
     bool inForm = false;
-    for (const Control* c = asker; c != nullptr && !inForm; c = c->Parent) inForm = c->IsForm();
+    for (const Control* c = asker; c != nullptr && !inForm; c = c->Parent()) inForm = c->IsForm();
     Screen* screen = GetScreen();
     if (inForm && screen != nullptr) {
         const WindowPlace place =
@@ -87,7 +87,7 @@ bool ListPicker::Open(const ListPickerLayout& layout, const std::string& title,
         return false;
     }
     name->Limit = 255;
-    name->KeyDownHandler = [this](Control*, int key) { return NameFieldKey(key); };
+    name->KeyDownHandler = [this](Control*, const KeyEvent& key) { return NameFieldKey(key.Key); };
     list->ClickHandler = [this](Control*) { ListClicked(); };
     list->DoubleClickHandler = [this](Control*) { ListDoubleClicked(); };
     // Enter selects (a name typed and Enter picks it), Escape cancels.

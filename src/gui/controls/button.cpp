@@ -22,12 +22,12 @@ bool Button::Paint() {
     return DrawText(Text.c_str(), TextLength, 0, 0, Width, Height, Alignment);
 }
 
-void Button::OnMouseDown(int, int, int) {
+void Button::OnMouseDown(const MouseEvent&) {
     Invalidate();
 }
 
-void Button::OnChar(int character) {
-    if (character == ' ') Click();
+void Button::OnChar(const KeyEvent& character) {
+    if (character.Key == ' ') Click();
 }
 
 Button* CreateButton(Control* parent, int x, int y, int width, int height) {

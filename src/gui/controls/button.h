@@ -11,8 +11,8 @@ public:
     Button();
     int TypeId() const override { return kTypeButton; }
     bool Paint() override;
-    void OnMouseDown(int button, int x, int y) override;
-    void OnChar(int character) override;
+    void OnMouseDown(const MouseEvent& press) override;
+    void OnChar(const KeyEvent& character) override;
     virtual bool Create(Control* parent, int x, int y, int width, int height);
 };
 

@@ -29,8 +29,8 @@ bool CheckBox::Paint() {
     return DrawText(Text.c_str(), TextLength, 24, 0, Width - 26, Height, kAlignLeft);
 }
 
-void CheckBox::OnChar(int character) {
-    if (character == ' ') Click();
+void CheckBox::OnChar(const KeyEvent& character) {
+    if (character.Key == ' ') Click();
 }
 
 void CheckBox::OnClick() {
@@ -43,8 +43,8 @@ void CheckBox::SetChecked(bool checked) {
 }
 
 void RadioButton::OnClick() {
-    if (Parent) {
-        for (const auto& sibling : Parent->Children) {
+    if (Parent()) {
+        for (const auto& sibling : Parent()->Children()) {
             if (sibling.get() == this || sibling->TypeId() != kTypeRadioButton) continue;
             auto* radio = static_cast<RadioButton*>(sibling.get());
             if (radio->Checked) {

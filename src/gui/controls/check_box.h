@@ -9,7 +9,7 @@ class CheckBox : public TextControl {
 public:
     int TypeId() const override { return kTypeCheckBox; }
     bool Paint() override;
-    void OnChar(int character) override;
+    void OnChar(const KeyEvent& character) override;
     void OnClick() override;
     virtual bool Create(Control* parent, int x, int y, int width, int height);
     void SetChecked(bool checked);

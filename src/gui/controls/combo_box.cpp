@@ -44,7 +44,7 @@ void ComboPopupList::ItemRemoving(const ListItem& item) {
 
 ComboBox::~ComboBox() {
     if (ComboPopupList* list = PopupList.Get()) {
-        if (list->Parent == GetScreen()) list->Destroy();
+        if (list->Parent() == GetScreen()) list->Destroy();
     }
 }
 
@@ -92,7 +92,7 @@ void ComboBox::ToggleList() {
 }
 
 void ComboBox::ArrowClicked(Control* arrow) {
-    if (arrow->Parent) static_cast<ComboBox*>(arrow->Parent)->ToggleList();
+    if (arrow->Parent()) static_cast<ComboBox*>(arrow->Parent())->ToggleList();
 }
 
 void ComboBox::ListClicked(Control* control) {

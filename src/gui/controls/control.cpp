@@ -32,9 +32,9 @@ Control::~Control() {
     // One child at a time: a child's destructor may destroy other controls
     // (a combo box removes its list from the Screen), so the list must stay
     // valid while each one goes.
-    while (!Children.empty()) {
-        std::unique_ptr<Control> child = std::move(Children.back());
-        Children.pop_back();
+    while (!children_.empty()) {
+        std::unique_ptr<Control> child = std::move(children_.back());
+        children_.pop_back();
         child.reset();
     }
 }
@@ -42,43 +42,43 @@ Control::~Control() {
 bool Control::Restore() {
     if (!Surface::Restore()) return false;
     Dirty = true;
-    for (std::size_t i = 0; i < Children.size(); ++i) {
-        if (!Children[i]->Restore()) return false;
+    for (std::size_t i = 0; i < children_.size(); ++i) {
+        if (!children_[i]->Restore()) return false;
     }
     return true;
 }
 
 int Control::IndexOfChild(const Control* child) const {
-    for (std::size_t i = 0; i < Children.size(); ++i) {
-        if (Children[i].get() == child) return static_cast<int>(i);
+    for (std::size_t i = 0; i < children_.size(); ++i) {
+        if (children_[i].get() == child) return static_cast<int>(i);
     }
     return -1;
 }
 
 std::unique_ptr<Control> Control::Unlink() {
-    if (!Parent) return nullptr;
-    const int index = Parent->IndexOfChild(this);
+    if (!parent_) return nullptr;
+    const int index = parent_->IndexOfChild(this);
     if (index < 0) return nullptr;
-    std::unique_ptr<Control> self = std::move(Parent->Children[static_cast<std::size_t>(index)]);
-    Parent->Children.erase(Parent->Children.begin() + index);
+    std::unique_ptr<Control> self = std::move(parent_->children_[static_cast<std::size_t>(index)]);
+    parent_->children_.erase(parent_->children_.begin() + index);
     return self;
 }
 
 void Control::Destroy() {
-    if (!Parent || destroying_) return;
+    if (!parent_ || destroying_) return;
     destroying_ = true;
     ControlRef<Control> self(this);
     CallHandler(CloseHandler, this);
     if (!self) return;  // the handler took an ancestor (and this control) away
     if (HasFocus()) ClearFocus();
-    if (!Parent || Parent->IndexOfChild(this) < 0) {
+    if (!parent_ || parent_->IndexOfChild(this) < 0) {
         destroying_ = false;
         return;
     }
-    Parent->Invalidate();
+    parent_->Invalidate();
     // A closed window leaves the focus where the designer was working (a
     // form prefers the control that opened it: Form::Destroy).
-    const bool window = Parent->TypeId() == kTypeScreen && !IsForm();
+    const bool window = parent_->TypeId() == kTypeScreen && !IsForm();
     std::unique_ptr<Control> owned = Unlink();
     owned.reset();
     if (window && GetDisplay().Initialised) RestoreFocus();
@@ -93,7 +93,7 @@ void DeleteHalfBuilt(Control* control) {
 void Control::Move(int x, int y) {
     X = x;
     Y = y;
-    if (Parent) Parent->Invalidate();
+    if (parent_) parent_->Invalidate();
 }
 
 void Control::SetTextColour(uint32_t pixel) {
@@ -112,7 +112,7 @@ void Control::SetBackground(Surface* background) {
 
 bool Control::CreateBase(Control* parent, int x, int y, int width, int height, bool ownSurface,
                          uint32_t flags) {
-    Parent = parent;
+    parent_ = parent;
     Flags = flags;
     Width = width > 0 ? width : 1;
     Height = height > 0 ? height : 1;
@@ -124,23 +124,28 @@ bool Control::CreateBase(Control* parent, int x, int y, int width, int height, b
     Move(x, y);
     if (!parent) return false;
 
-    // A form on top stays above ordinary controls, and a modal form above any
-    // new form.
-    auto position = parent->Children.end();
-    if (!parent->Children.empty()) {
-        Control* last = parent->Children.back().get();
-        if (last->IsForm() && (static_cast<Form*>(last)->Modal || !IsForm())) --position;
-    }
-    parent->Children.insert(position, std::unique_ptr<Control>(this));
+    parent->InsertChild(std::unique_ptr<Control>(this));
     return true;
 }
 
-void Control::OnMouseDown(int, int, int) {}
-void Control::OnMouseUp(int, int, int) {}
-void Control::OnMouseMove(int, int) {}
-void Control::OnChar(int) {}
-void Control::OnKeyDown(int) {}
-void Control::OnKeyUp(int) {}
+void Control::InsertChild(std::unique_ptr<Control> child) {
+    child->parent_ = this;
+    // A form on top stays above ordinary controls, and a modal form above any
+    // new form.
+    auto position = children_.end();
+    if (!children_.empty()) {
+        const Control* last = children_.back().get();
+        if (last->IsForm() && (IsModalForm(last) || !child->IsForm())) --position;
+    }
+    children_.insert(position, std::move(child));
+}
+
+void Control::OnMouseDown(const MouseEvent&) {}
+void Control::OnMouseUp(const MouseEvent&) {}
+void Control::OnMouseMove(const MouseEvent&) {}
+void Control::OnChar(const KeyEvent&) {}
+void Control::OnKeyDown(const KeyEvent&) {}
+void Control::OnKeyUp(const KeyEvent&) {}
 
 bool Control::Paint() {
     return PaintBackground();
@@ -158,8 +163,8 @@ bool Control::Redraw() {
     CallHandler(PaintHandler, this);
     if (!self) return true;
     // Index-based: a paint handler may change the tree.
-    for (std::size_t i = 0; i < Children.size(); ++i) {
-        if (!Children[i]->Render()) return false;
+    for (std::size_t i = 0; i < children_.size(); ++i) {
+        if (!children_[i]->Render()) return false;
         if (!self) return true;
     }
     Dirty = false;
@@ -172,19 +177,19 @@ bool Control::RenderChangedChildren() {
         return a->X < b->X + b->Width && b->X < a->X + a->Width && a->Y < b->Y + b->Height &&
                b->Y < a->Y + a->Height;
     };
-    for (std::size_t i = 0; i < Children.size(); ++i) {
-        const Control* k = Children[i].get();
+    for (std::size_t i = 0; i < children_.size(); ++i) {
+        const Control* k = children_[i].get();
         if (!k->Visible || !(k->Dirty || k->ChildDirty)) continue;
         if (!k->OwnsSurface && k->Dirty) return Redraw();
         if (k->OwnsSurface && k->Transparent) return Redraw();
-        for (std::size_t j = i + 1; j < Children.size(); ++j) {
-            if (Children[j]->Visible && overlaps(Children[j].get(), k)) return Redraw();
+        for (std::size_t j = i + 1; j < children_.size(); ++j) {
+            if (children_[j]->Visible && overlaps(children_[j].get(), k)) return Redraw();
         }
     }
     ControlRef<Control> self(this);
     ChildDirty = false;
-    for (std::size_t i = 0; i < Children.size(); ++i) {
-        Control* k = Children[i].get();
+    for (std::size_t i = 0; i < children_.size(); ++i) {
+        Control* k = children_[i].get();
         if (!k->Visible || !(k->Dirty || k->ChildDirty)) continue;
         const bool done = k->OwnsSurface ? k->Render() : k->RenderChangedChildren();
         if (!done) return false;
@@ -202,19 +207,19 @@ bool Control::Render() {
     } else if (ChildDirty) {
         if (!RenderChangedChildren()) return false;
     }
-    if (!self || !Parent) return true;
-    if (Transparent) return Parent->BlitKeyed(this, X, Y, 0, 0, Width, Height);
-    return Parent->Blit(this, X, Y, 0, 0, Width, Height);
+    if (!self || !parent_) return true;
+    if (Transparent) return parent_->BlitKeyed(this, X, Y, 0, 0, Width, Height);
+    return parent_->Blit(this, X, Y, 0, 0, Width, Height);
 }
 
 void Control::Invalidate() {
     Dirty = true;
     Control* c = this;
-    while (c->Parent != nullptr && !c->OwnsSurface) {
-        c = c->Parent;
+    while (c->parent_ != nullptr && !c->OwnsSurface) {
+        c = c->parent_;
         c->Dirty = true;
     }
-    for (Control* a = c->Parent; a != nullptr; a = a->Parent) a->ChildDirty = true;
+    for (Control* a = c->parent_; a != nullptr; a = a->parent_) a->ChildDirty = true;
 }
 
 bool Control::Resize(int width, int height) {
@@ -227,7 +232,7 @@ bool Control::Resize(int width, int height) {
     SetClip(0, 0, Width, Height);
     Invalidate();
     // What it covered before is its parent's to redraw.
-    if (OwnsSurface && Parent) Parent->Invalidate();
+    if (OwnsSurface && parent_) parent_->Invalidate();
     ControlRef<Control> self(this);
     OnResize();
     if (self) CallHandler(ResizeHandler, this);
@@ -248,7 +253,7 @@ bool Control::GiveUpFocus() {
 void Control::SetVisible(bool visible) {
     Visible = visible;
     if (!visible && !GiveUpFocus()) return;
-    if (Parent) Parent->Invalidate();
+    if (parent_) parent_->Invalidate();
 }
 
 void Control::SetEnabled(bool enabled) {
@@ -259,7 +264,7 @@ void Control::SetEnabled(bool enabled) {
 
 void Control::SetTransparent(bool transparent) {
     Transparent = transparent;
-    if (Parent) Parent->Invalidate();
+    if (parent_) parent_->Invalidate();
 }
 
 void Control::SetPaintHandler(ControlHandler handler) {
@@ -268,9 +273,9 @@ void Control::SetPaintHandler(ControlHandler handler) {
 }
 
 void Control::BringToFront() {
-    for (Control* c = this; c && c->Parent; c = c->Parent) {
-        std::vector<std::unique_ptr<Control>>& siblings = c->Parent->Children;
-        const int index = c->Parent->IndexOfChild(c);
+    for (Control* c = this; c && c->parent_; c = c->parent_) {
+        std::vector<std::unique_ptr<Control>>& siblings = c->parent_->children_;
+        const int index = c->parent_->IndexOfChild(c);
         if (index >= 0) {
             // Modal forms on top stay above any other form raised here (a
             // form above a modal one would take its input away). Other
@@ -283,24 +288,24 @@ void Control::BringToFront() {
             }
             std::rotate(siblings.begin() + index, siblings.begin() + index + 1, top);
         }
-        c->Parent->Invalidate();
+        c->parent_->Invalidate();
     }
 }
 
 int Control::AbsoluteX() const {
     int x = 0;
-    for (const Control* c = this; c; c = c->Parent) x += c->X;
+    for (const Control* c = this; c; c = c->parent_) x += c->X;
     return x;
 }
 
 int Control::AbsoluteY() const {
     int y = 0;
-    for (const Control* c = this; c; c = c->Parent) y += c->Y;
+    for (const Control* c = this; c; c = c->parent_) y += c->Y;
     return y;
 }
 
 bool Control::HasFocus() const {
-    for (const Control* c = GetFocus(); c; c = c->Parent) {
+    for (const Control* c = GetFocus(); c; c = c->parent_) {
         if (c == this) return true;
     }
     return false;

@@ -3,9 +3,11 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "gui/controls/control_ref.h"
+#include "gui/core/input_event.h"
 #include "gui/core/surface.h"
 
 namespace tarn {
@@ -15,13 +17,13 @@ class Control;
 // Handler slots take any callable, so a handler can carry its context (an
 // editor captured by a lambda); plain functions still assign.
 using ControlHandler = std::function<void(Control* control)>;
-using MouseButtonFunction = std::function<void(Control* control, int button, int x, int y)>;
-using MouseMoveFunction = std::function<void(Control* control, int x, int y)>;
+// A press, release or move, its position local to the control.
+using MouseFunction = std::function<void(Control* control, const MouseEvent& event)>;
 // Offered a key press before the focused control gets it; true consumes it.
-using KeyHandler = std::function<bool(Control* control, int virtualKey)>;
-// Offered a turn of the wheel over the control (positive notches away from the
-// user); true consumes it, else its parent is asked.
-using MouseWheelFunction = std::function<bool(Control* control, int notches)>;
+using KeyHandler = std::function<bool(Control* control, const KeyEvent& key)>;
+// Offered a turn of the wheel over the control (the event's Notches); true
+// consumes it, else its parent is asked.
+using MouseWheelFunction = std::function<bool(Control* control, const MouseEvent& wheel)>;
 
 // Calls a handler slot through a copy: the handler may destroy the control,
 // and with it the slot it was called from.
@@ -40,9 +42,6 @@ enum ControlFlag : uint32_t {
     kControlTabStop = 8,
     kControlKeepsTab = 16,  // Tab typed here is the control's own character (code)
 };
-
-// Mouse buttons as routed: 0 left, 1 right, 2 middle.
-enum MouseButton : int { kMouseLeft = 0, kMouseRight = 1, kMouseMiddle = 2 };
 
 // Text alignment inside a box.
 enum TextAlignment : int { kAlignLeft = 0, kAlignRight = 1, kAlignCentre = 2 };
@@ -74,7 +73,10 @@ enum ControlTypeId : int {
 // handler slots. A control either owns its pixels (forms) or is a shared
 // control drawing into its parent's pixels at its offset.
 //
-// Controls belong to their parent: Destroy unlinks and deletes. Handlers may
+// Controls belong to their parent, and only the tree's own operations change
+// who that is: creation links a control under its parent, Destroy unlinks and
+// deletes it, BringToFront reorders; Parent() and Children() only look.
+// Input arrives as KeyEvent and MouseEvent values (input_routing.h). Handlers may
 // destroy any control, including the one being routed to, so code that calls
 // out holds ControlRefs and checks them afterwards.
 class Control : public Surface {
@@ -92,16 +94,16 @@ public:
     virtual bool CreateBase(Control* parent, int x, int y, int width, int height, bool ownSurface,
                             uint32_t flags);
     virtual void SetBackground(Surface* background);
-    virtual void OnMouseDown(int button, int x, int y);
-    virtual void OnMouseUp(int button, int x, int y);
-    virtual void OnMouseMove(int x, int y);
+    virtual void OnMouseDown(const MouseEvent& press);
+    virtual void OnMouseUp(const MouseEvent& release);
+    virtual void OnMouseMove(const MouseEvent& move);
     virtual bool Paint();
     virtual bool Render();
     virtual void OnClick() {}
     virtual void OnDoubleClick() {}
-    virtual void OnChar(int character);
-    virtual void OnKeyDown(int virtualKey);
-    virtual void OnKeyUp(int virtualKey);
+    virtual void OnChar(const KeyEvent& character);
+    virtual void OnKeyDown(const KeyEvent& key);
+    virtual void OnKeyUp(const KeyEvent& key);
     virtual void OnFocus() {}
     virtual void OnBlur() {}
     virtual void OnResize() {}
@@ -127,6 +129,12 @@ public:
     bool PaintBackground();
 
     bool IsForm() const { return TypeId() == kTypeForm; }
+    // --- the tree ---
+    // None only for the Screen (and a control whose creation failed).
+    Control* Parent() const { return parent_; }
+    // Drawing order: first drawn first, last on top. A handler may change the
+    // tree, so code that calls out asks for the view again afterwards.
+    std::span<const std::unique_ptr<Control>> Children() const { return children_; }
     // Position of a child in Children, -1 when it is not one.
     int IndexOfChild(const Control* child) const;
     const ControlLifeToken& LifeToken() const { return lifeToken_; }
@@ -144,9 +152,7 @@ public:
     bool ChildDirty = false;
     bool Clickable = true;
     bool Transparent = false;
-    Control* Parent = nullptr;
     Surface* Background = nullptr;
-    std::vector<std::unique_ptr<Control>> Children;
 
     ControlHandler PaintHandler = nullptr;
     ControlHandler ClickHandler = nullptr;
@@ -155,9 +161,9 @@ public:
     ControlHandler BlurHandler = nullptr;
     ControlHandler FocusHandler = nullptr;
     ControlHandler ResizeHandler = nullptr;
-    MouseButtonFunction MouseDownHandler = nullptr;
-    MouseButtonFunction MouseUpHandler = nullptr;
-    MouseMoveFunction MouseMoveHandler = nullptr;
+    MouseFunction MouseDownHandler = nullptr;
+    MouseFunction MouseUpHandler = nullptr;
+    MouseFunction MouseMoveHandler = nullptr;
     // Offered every key press while the focus is this control or inside it,
     // the focus first and then each ancestor; a form uses it for its keys
     // (Enter, Escape, undo) whichever of its controls holds the focus.
@@ -173,8 +179,14 @@ private:
     // of their own), or redraws whole when one of them lies under a later
     // sibling or is transparent, which showing it alone would get wrong.
     bool RenderChangedChildren();
+    // Links a new child in: before a form on top when that form is modal or
+    // the child is not a form, else last.
+    void InsertChild(std::unique_ptr<Control> child);
     // Takes this control out of its parent's children; the caller deletes it.
     std::unique_ptr<Control> Unlink();
+
+    Control* parent_ = nullptr;
+    std::vector<std::unique_ptr<Control>> children_;
 
     ControlLifeToken lifeToken_ = std::make_shared<const int>(0);
     bool destroying_ = false;

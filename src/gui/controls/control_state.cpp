@@ -37,7 +37,7 @@ void ClearFocus() {
 namespace {
 
 bool IsAncestorOrSelf(const Control* ancestor, const Control* control) {
-    for (const Control* c = control; c; c = c->Parent) {
+    for (const Control* c = control; c; c = c->Parent()) {
         if (c == ancestor) return true;
     }
     return false;
@@ -47,14 +47,14 @@ bool IsAncestorOrSelf(const Control* ancestor, const Control* control) {
 // handlers called along the way may delete any of them.
 std::vector<ControlRef<Control>> ChainBelow(Control* from, const Control* stop) {
     std::vector<ControlRef<Control>> chain;
-    for (Control* c = from; c && c != stop; c = c->Parent) chain.emplace_back(c);
+    for (Control* c = from; c && c != stop; c = c->Parent()) chain.emplace_back(c);
     return chain;
 }
 
 // The window (child of the Screen) a control lies in, or none.
 Control* WindowOf(Control* control) {
-    for (Control* c = control; c != nullptr; c = c->Parent) {
-        if (c->Parent != nullptr && c->Parent->TypeId() == kTypeScreen) return c;
+    for (Control* c = control; c != nullptr; c = c->Parent()) {
+        if (c->Parent() != nullptr && c->Parent()->TypeId() == kTypeScreen) return c;
     }
     return nullptr;
 }
@@ -63,8 +63,8 @@ Control* WindowOf(Control* control) {
 const Control* TopModalForm() {
     const Control* root = GetControlState().Root.get();
     if (root == nullptr) return nullptr;
-    for (std::size_t n = root->Children.size(); n > 0; --n) {
-        const Control* k = root->Children[n - 1].get();
+    for (std::size_t n = root->Children().size(); n > 0; --n) {
+        const Control* k = root->Children()[n - 1].get();
         if (k->IsForm() && static_cast<const Form*>(k)->Modal && k->Visible) return k;
     }
     return nullptr;
@@ -73,7 +73,7 @@ const Control* TopModalForm() {
 bool CanTakeFocusBack(Control* control) {
     Control* window = WindowOf(control);
     if (window == nullptr || !window->IsForm()) return false;
-    for (const Control* c = control; c != nullptr; c = c->Parent) {
+    for (const Control* c = control; c != nullptr; c = c->Parent()) {
         if (!c->Visible || !c->Enabled) return false;
     }
     const Control* modal = TopModalForm();
@@ -121,7 +121,7 @@ void SetFocus(Control* next) {
         stop = state.Root.get();
     } else if (next) {
         stop = next;  // nothing in common
-        for (Control* c = next; c; c = c->Parent) {
+        for (Control* c = next; c; c = c->Parent()) {
             if (IsAncestorOrSelf(c, old)) {
                 stop = c;
                 break;

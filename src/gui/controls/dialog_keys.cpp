@@ -9,13 +9,13 @@ namespace tarn {
 void InstallDialogKeys(Form& form, std::function<void()> accept, std::function<void()> cancel) {
     KeyHandler inner = form.KeyDownHandler;
     form.KeyDownHandler = [inner, accept = std::move(accept), cancel = std::move(cancel)](
-                              Control* control, int key) {
+                              Control* control, const KeyEvent& key) {
         if (inner && inner(control, key)) return true;
-        if (key == platform::kKeyEscape && cancel) {
+        if (key.Key == platform::kKeyEscape && cancel) {
             cancel();
             return true;
         }
-        if (key == platform::kKeyEnter && accept) {
+        if (key.Key == platform::kKeyEnter && accept) {
             const Control* focus = GetFocus();
             if (focus != nullptr && focus->TypeId() == kTypeTextArea) return false;
             accept();

@@ -194,10 +194,11 @@ void EditField::MoveCaret(int caret, bool extend) {
     KeepCaretVisible();
 }
 
-void EditField::OnKeyDown(int virtualKey) {
+void EditField::OnKeyDown(const KeyEvent& key) {
     ClampSelection();
-    const bool shift = KeyHeld(platform::kKeyShift);
-    const bool ctrl = KeyHeld(platform::kKeyCtrl);
+    const int virtualKey = key.Key;
+    const bool shift = key.Shift;
+    const bool ctrl = key.Ctrl;
     const int length = static_cast<int>(Text.size());
     const bool selected = Anchor != Caret;
     switch (virtualKey) {
@@ -249,8 +250,9 @@ void EditField::OnKeyDown(int virtualKey) {
     }
 }
 
-void EditField::OnChar(int character) {
+void EditField::OnChar(const KeyEvent& event) {
     ClampSelection();
+    const int character = event.Key;
     switch (character) {
         case 8:  // Backspace
             if (Anchor != Caret) {
@@ -283,18 +285,16 @@ void EditField::OnChar(int character) {
     }
 }
 
-void EditField::OnMouseDown(int button, int x, int y) {
-    (void)y;
-    if (button != kMouseLeft) return;
-    MoveCaret(OffsetAt(x), KeyHeld(platform::kKeyShift));
+void EditField::OnMouseDown(const MouseEvent& press) {
+    if (press.Button != kMouseLeft) return;
+    MoveCaret(OffsetAt(press.X), press.Shift);
 }
 
-void EditField::OnMouseMove(int x, int y) {
-    (void)y;
-    if (!(GetDisplay().MouseButtons & platform::kButtonStateLeft)) return;
+void EditField::OnMouseMove(const MouseEvent& move) {
+    if (!move.LeftHeld) return;
     if (GetControlState().Pressed.Get() != this) return;
     // A drag past either edge scrolls: the caret follows the pointer.
-    MoveCaret(OffsetAt(x), true);
+    MoveCaret(OffsetAt(move.X), true);
 }
 
 void EditField::OnDoubleClick() {

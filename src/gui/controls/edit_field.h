@@ -20,10 +20,10 @@ public:
     EditField();
     int TypeId() const override { return kTypeEditField; }
     bool Paint() override;
-    void OnChar(int character) override;
-    void OnKeyDown(int virtualKey) override;
-    void OnMouseDown(int button, int x, int y) override;
-    void OnMouseMove(int x, int y) override;
+    void OnChar(const KeyEvent& character) override;
+    void OnKeyDown(const KeyEvent& key) override;
+    void OnMouseDown(const MouseEvent& press) override;
+    void OnMouseMove(const MouseEvent& move) override;
     void OnDoubleClick() override;
     // Replaces the text, puts the caret at its end and forgets the undo steps.
     void SetText(const char* text) override;

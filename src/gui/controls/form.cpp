@@ -52,24 +52,23 @@ bool Form::Paint() {
     return DrawFrame(0, 0, Width, Height, 0);
 }
 
-void Form::OnMouseDown(int button, int, int) {
-    if (!Draggable || button != kMouseLeft) return;
-    if (!(GetDisplay().MouseButtons & platform::kButtonStateLeft)) return;
+void Form::OnMouseDown(const MouseEvent& press) {
+    if (!Draggable || press.Button != kMouseLeft || !press.LeftHeld) return;
     Dragging = true;
-    if (Parent) {
-        const platform::PointerRect area{Parent->AbsoluteX(), Parent->AbsoluteY(), Parent->Width,
-                                         Parent->Height};
+    if (const Control* parent = Parent()) {
+        const platform::PointerRect area{parent->AbsoluteX(), parent->AbsoluteY(), parent->Width,
+                                         parent->Height};
         ConfinePointer(&area);
     }
 }
 
-void Form::OnMouseMove(int x, int y) {
+void Form::OnMouseMove(const MouseEvent& move) {
     if (!Draggable || !Dragging) return;
-    Move(X + x - LastMouseX, Y + y - LastMouseY);
+    Move(X + move.X - LastMouseX, Y + move.Y - LastMouseY);
 }
 
-void Form::OnMouseUp(int button, int, int) {
-    if (button != kMouseLeft) return;
+void Form::OnMouseUp(const MouseEvent& release) {
+    if (release.Button != kMouseLeft) return;
     Dragging = false;
     ConfinePointer(nullptr);
 }

@@ -14,9 +14,9 @@ public:
     ~Form() override;
     int TypeId() const override { return kTypeForm; }
     bool Paint() override;
-    void OnMouseDown(int button, int x, int y) override;
-    void OnMouseMove(int x, int y) override;
-    void OnMouseUp(int button, int x, int y) override;
+    void OnMouseDown(const MouseEvent& press) override;
+    void OnMouseMove(const MouseEvent& move) override;
+    void OnMouseUp(const MouseEvent& release) override;
     void OnFocus() override;
     void OnResize() override;
     virtual bool Create(Control* parent, int x, int y, int width, int height);

@@ -21,27 +21,24 @@ bool IsModalForm(const Control* k) {
     return k->IsForm() && static_cast<const Form*>(k)->Modal;
 }
 
-bool LeftButtonHeld() {
-    return (GetDisplay().MouseButtons & platform::kButtonStateLeft) != 0;
-}
-
 bool TakesTab(const Control* k) {
     return (k->Flags & kControlTabStop) && k->Enabled && k->Visible;
 }
 
 }  // namespace
 
-bool RouteMouseDown(Control* c, int button, int x, int y) {
+bool RouteMouseDown(Control* c, const MouseEvent& press) {
     if (!c) return false;
     if (!c->Enabled) return true;
 
+    const int x = press.X, y = press.Y;
     ControlRef<Control> self(c);
-    for (std::size_t n = c->Children.size(); n > 0; --n) {
-        if (n > c->Children.size()) continue;  // the list shrank meanwhile
-        Control* k = c->Children[n - 1].get();
+    for (std::size_t n = c->Children().size(); n > 0; --n) {
+        if (n > c->Children().size()) continue;  // the list shrank meanwhile
+        Control* k = c->Children()[n - 1].get();
         ControlRef<Control> child(k);
         if (Contains(k, x, y) && k->Visible && k->Clickable) {
-            if (RouteMouseDown(k, button, x - k->X, y - k->Y)) return true;
+            if (RouteMouseDown(k, press.At(x - k->X, y - k->Y))) return true;
             if (!self || !child) return true;
         }
         if (IsModalForm(k)) return true;
@@ -51,18 +48,18 @@ bool RouteMouseDown(Control* c, int button, int x, int y) {
 
     SetFocus(c);
     if (!self) return true;
-    if (button == kMouseLeft) GetControlState().Pressed = c;
+    if (press.Button == kMouseLeft) GetControlState().Pressed = c;
     c->LastMouseX = x;
     c->LastMouseY = y;
-    c->OnMouseDown(button, x, y);
-    if (self && GetFocus() == c) CallHandler(c->MouseDownHandler, c, button, x, y);
+    c->OnMouseDown(press);
+    if (self && GetFocus() == c) CallHandler(c->MouseDownHandler, c, press);
     return true;
 }
 
-void MouseUp(Control* c, int button, int screenX, int screenY) {
+void MouseUp(Control* c, const MouseEvent& release) {
     if (!c || GetFocus() != c) return;
-    const int x = screenX - c->AbsoluteX();
-    const int y = screenY - c->AbsoluteY();
+    const MouseEvent local = release.At(release.X - c->AbsoluteX(), release.Y - c->AbsoluteY());
+    const int button = local.Button, x = local.X, y = local.Y;
     ControlRef<Control> self(c);
     ControlState& state = GetControlState();
     const bool pressedHere = state.Pressed == c;
@@ -74,17 +71,18 @@ void MouseUp(Control* c, int button, int screenX, int screenY) {
     }
     if (GetFocus() != c) return;
     c->Invalidate();
-    c->OnMouseUp(button, x, y);
-    if (self) CallHandler(c->MouseUpHandler, c, button, x, y);
+    c->OnMouseUp(local);
+    if (self) CallHandler(c->MouseUpHandler, c, local);
 }
 
-void RouteMouseMove(Control* c, int x, int y) {
+void RouteMouseMove(Control* c, const MouseEvent& move) {
+    int x = move.X, y = move.Y;
     while (c) {
         if (!c->Enabled) return;
-        if (LeftButtonHeld()) break;
+        if (move.LeftHeld) break;
         Control* taker = nullptr;
-        for (std::size_t n = c->Children.size(); n > 0; --n) {
-            Control* k = c->Children[n - 1].get();
+        for (std::size_t n = c->Children().size(); n > 0; --n) {
+            Control* k = c->Children()[n - 1].get();
             if (Contains(k, x, y) && k->Visible && k->Clickable) {
                 taker = k;
                 break;
@@ -97,21 +95,23 @@ void RouteMouseMove(Control* c, int x, int y) {
         c = taker;
     }
     if (!c) return;
+    const MouseEvent local = move.At(x, y);
     ControlRef<Control> self(c);
-    c->OnMouseMove(x, y);
-    if (self) CallHandler(c->MouseMoveHandler, c, x, y);
+    c->OnMouseMove(local);
+    if (self) CallHandler(c->MouseMoveHandler, c, local);
 }
 
-void RouteMouseWheel(Control* c, int notches, int x, int y) {
+void RouteMouseWheel(Control* c, const MouseEvent& wheel) {
     if (!c) return;
+    int x = wheel.X, y = wheel.Y;
     // Down to the topmost enabled control under the point, stopping at a
     // modal form as presses do.
     std::vector<ControlRef<Control>> chain{ControlRef<Control>(c)};
     while (true) {
         Control* taker = nullptr;
         bool blocked = false;
-        for (std::size_t n = c->Children.size(); n > 0; --n) {
-            Control* k = c->Children[n - 1].get();
+        for (std::size_t n = c->Children().size(); n > 0; --n) {
+            Control* k = c->Children()[n - 1].get();
             if (Contains(k, x, y) && k->Visible && k->Clickable) {
                 taker = k;
                 break;
@@ -128,11 +128,12 @@ void RouteMouseWheel(Control* c, int notches, int x, int y) {
         c = taker;
         chain.emplace_back(c);
     }
+    // Each control gets the wheel at the pointer in its own pixels.
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
         Control* k = it->Get();
         if (k == nullptr || !k->MouseWheelHandler) continue;
         const MouseWheelFunction handler = k->MouseWheelHandler;
-        if (handler(k, notches)) return;
+        if (handler(k, wheel.At(wheel.X - k->AbsoluteX(), wheel.Y - k->AbsoluteY()))) return;
     }
 }
 
@@ -162,36 +163,37 @@ int CharacterOfKey(int key) {
 
 }  // namespace
 
-void RouteKeyDown(uint32_t virtualKey) {
+void RouteKeyDown(const KeyEvent& event) {
     ControlState& state = GetControlState();
     state.SwallowedCharacter = -1;
     Control* focus = GetFocus();
-    const int key = static_cast<int>(virtualKey);
+    const int key = event.Key;
     if (focus == nullptr) {
         // With nothing focused the desktop's handler is offered the key
         // (the application's own shortcuts).
         Control* screen = GetScreen();
-        if (screen != nullptr && screen->KeyDownHandler && screen->KeyDownHandler(screen, key))
+        if (screen != nullptr && screen->KeyDownHandler && screen->KeyDownHandler(screen, event))
             state.SwallowedCharacter = CharacterOfKey(key);
         return;
     }
     ControlRef<Control> target(focus);
-    for (Control* c = focus; c != nullptr; c = c->Parent) {
+    for (Control* c = focus; c != nullptr; c = c->Parent()) {
         if (!c->KeyDownHandler) continue;
         const KeyHandler handler = c->KeyDownHandler;
         // A handler may close the form: the walk stops with it.
-        const bool taken = handler(c, key);
+        const bool taken = handler(c, event);
         if (taken) GetControlState().SwallowedCharacter = CharacterOfKey(key);
         if (taken || !target) return;
     }
-    focus->OnKeyDown(key);
+    focus->OnKeyDown(event);
 }
 
-void RouteKeyUp(uint32_t virtualKey) {
-    if (Control* focus = GetFocus()) focus->OnKeyUp(static_cast<int>(virtualKey));
+void RouteKeyUp(const KeyEvent& event) {
+    if (Control* focus = GetFocus()) focus->OnKeyUp(event);
 }
 
-void RouteCharacter(uint32_t character) {
+void RouteCharacter(const KeyEvent& event) {
+    const auto character = static_cast<uint32_t>(event.Key);
     ControlState& state = GetControlState();
     const int swallowed = state.SwallowedCharacter;
     state.SwallowedCharacter = -1;
@@ -201,16 +203,16 @@ void RouteCharacter(uint32_t character) {
     if (character == 9 && !(focus->Flags & kControlKeepsTab)) {
         Control* next = nullptr;
         if (focus->Flags & kControlTabGroup) {
-            for (const auto& child : focus->Children) {
+            for (const auto& child : focus->Children()) {
                 if (TakesTab(child.get())) {
                     next = child.get();
                     break;
                 }
             }
-        } else if (focus->Parent) {
-            const auto& siblings = focus->Parent->Children;
+        } else if (focus->Parent()) {
+            const auto siblings = focus->Parent()->Children();
             const int count = static_cast<int>(siblings.size());
-            const int start = focus->Parent->IndexOfChild(focus);
+            const int start = focus->Parent()->IndexOfChild(focus);
             for (int step = 1; start >= 0 && step < count; ++step) {
                 Control* k = siblings[static_cast<std::size_t>((start + step) % count)].get();
                 if (TakesTab(k)) {
@@ -228,7 +230,7 @@ void RouteCharacter(uint32_t character) {
             focus = next;
         }
     }
-    focus->OnChar(static_cast<int>(character));
+    focus->OnChar(event);
 }
 
 }  // namespace tarn

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <cstdint>
+#include "gui/core/input_event.h"
 
 namespace tarn {
 
@@ -8,24 +8,28 @@ class Control;
 
 // Entry points of the input routing, called by the frame's window procedure.
 
-// A press at (x, y) local to `control` (the Screen at the top): delivered to
-// the topmost enabled, visible, clickable control under the point. Returns
-// whether the press was consumed.
-bool RouteMouseDown(Control* control, int button, int x, int y);
-// A release at screen (x, y), on the focused control; a left press and
-// release on the same control with the release inside it is a click.
-void MouseUp(Control* control, int button, int screenX, int screenY);
-// A move at (x, y) local to `control`; while the left button is held the
-// control itself gets it (capture).
-void RouteMouseMove(Control* control, int x, int y);
+// Every event's position is local to the control it is given with (the
+// Screen's are screen pixels) unless said otherwise; routing hands each
+// control the event made local to it, with the keys and buttons unchanged.
+
+// A press at the event's position: delivered to the topmost enabled, visible,
+// clickable control under the point. Returns whether the press was consumed.
+bool RouteMouseDown(Control* control, const MouseEvent& press);
+// A release at the event's position in screen pixels, on the focused control;
+// a left press and release on the same control with the release inside it is
+// a click.
+void MouseUp(Control* control, const MouseEvent& release);
+// A move; while the event holds the left button the control itself gets it
+// (capture).
+void RouteMouseMove(Control* control, const MouseEvent& move);
 void DoubleClick(Control* control);
-// The wheel at (x, y) local to `control`: offered to the topmost control under
-// the point, then to each ancestor, until a MouseWheelHandler takes it.
-void RouteMouseWheel(Control* control, int notches, int x, int y);
+// The wheel (the event's Notches): offered to the topmost control under the
+// point, then to each ancestor, until a MouseWheelHandler takes it.
+void RouteMouseWheel(Control* control, const MouseEvent& wheel);
 
 // Keys and characters for the focused control; Tab moves the focus first.
-void RouteKeyDown(uint32_t virtualKey);
-void RouteKeyUp(uint32_t virtualKey);
-void RouteCharacter(uint32_t character);
+void RouteKeyDown(const KeyEvent& key);
+void RouteKeyUp(const KeyEvent& key);
+void RouteCharacter(const KeyEvent& character);
 
 }  // namespace tarn

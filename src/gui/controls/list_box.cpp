@@ -129,9 +129,9 @@ bool ListBox::Paint() {
     return ok;
 }
 
-void ListBox::OnMouseDown(int button, int, int y) {
-    if (button != kMouseLeft || !VScroll) return;
-    const int row = VScroll->Value + (y - 2) / LineHeight();
+void ListBox::OnMouseDown(const MouseEvent& press) {
+    if (press.Button != kMouseLeft || !VScroll) return;
+    const int row = VScroll->Value + (press.Y - 2) / LineHeight();
     const std::vector<ListRow> rows = VisibleRows();
     SelectedItem = row >= 0 && row < static_cast<int>(rows.size())
                        ? rows[static_cast<std::size_t>(row)].Item

@@ -44,7 +44,7 @@ public:
     ListBox();
     int TypeId() const override { return kTypeListBox; }
     bool Paint() override;
-    void OnMouseDown(int button, int x, int y) override;
+    void OnMouseDown(const MouseEvent& press) override;
     void OnDoubleClick() override;
     void OnResize() override;
     void SetBackground(Surface* background) override;

@@ -29,8 +29,9 @@ bool MenuBar::Paint() {
     return true;
 }
 
-void MenuBar::OnMouseDown(int button, int x, int) {
-    if (button != kMouseLeft || !Menu || !Font) return;
+void MenuBar::OnMouseDown(const MouseEvent& press) {
+    const int x = press.X;
+    if (press.Button != kMouseLeft || !Menu || !Font) return;
     int begin = 0;
     for (std::size_t i = 0; i < Menu->Items.size(); ++i) {
         MenuItem* item = Menu->Items[i].get();

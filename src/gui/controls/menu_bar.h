@@ -12,7 +12,7 @@ class MenuBar : public Control {
 public:
     int TypeId() const override { return kTypeMenuBar; }
     bool Paint() override;
-    void OnMouseDown(int button, int x, int y) override;
+    void OnMouseDown(const MouseEvent& press) override;
     virtual bool Create(Control* parent, tarn::Menu* menu);
 
     // Font height + 4.

@@ -30,7 +30,7 @@ struct DialogButton {
 
 // A button's Tag holds its result; pressing it hands that to the form.
 void ButtonPressed(Control* button) {
-    if (button->Parent) button->Parent->Tag = button->Tag;
+    if (button->Parent()) button->Parent()->Tag = button->Tag;
 }
 
 struct TextMetrics {
@@ -151,7 +151,7 @@ int ShowMessage(const char* text, int kind) {
         case kMessageYesNoDefaultNo:
             first = AddButtons(form, y,
                                {{"Yes", w / 2 - 53, kResultYes}, {"No", w / 2 + 11, kResultNo}});
-            if (first) focused = form->Children.back().get();
+            if (first) focused = form->Children().back().get();
             enterResult = kResultNo;
             escapeResult = kResultNo;
             break;

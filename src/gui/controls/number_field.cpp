@@ -33,11 +33,11 @@ bool NumberField::Create(Control* parent, int x, int y, int width, int height, S
     };
     // Asked before the form's keys: Enter with a new number moves the bar
     // (a second Enter reaches the form); Tab moves it and goes on.
-    KeyDownHandler = [self](Control*, int key) {
+    KeyDownHandler = [self](Control*, const KeyEvent& key) {
         NumberField* field = self.Get();
         if (field == nullptr) return false;
-        if (key == platform::kKeyEnter) return field->Commit();
-        if (key == platform::kKeyTab) field->Commit();
+        if (key.Key == platform::kKeyEnter) return field->Commit();
+        if (key.Key == platform::kKeyTab) field->Commit();
         return false;
     };
     ShowValue();
@@ -65,11 +65,12 @@ bool NumberField::Commit() {
     return true;
 }
 
-void NumberField::OnChar(int character) {
+void NumberField::OnChar(const KeyEvent& event) {
+    const int character = event.Key;
     if (character >= 32 && character <= 127 && character != '-' &&
         (character < '0' || character > '9'))
         return;
-    EditField::OnChar(character);
+    EditField::OnChar(event);
 }
 
 void NumberField::OnBlur() {

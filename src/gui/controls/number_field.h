@@ -17,7 +17,7 @@ namespace tarn {
 // back. It takes digits and a minus sign.
 class NumberField : public EditField {
 public:
-    void OnChar(int character) override;
+    void OnChar(const KeyEvent& character) override;
     void OnBlur() override;
     bool Create(Control* parent, int x, int y, int width, int height, ScrollBar* bar);
 

@@ -73,8 +73,8 @@ bool PopupMenu::Paint() {
     return true;
 }
 
-void PopupMenu::OnMouseDown(int, int, int y) {
-    const int row = RowAt(y);
+void PopupMenu::OnMouseDown(const MouseEvent& press) {
+    const int row = RowAt(press.Y);
     if (row < 0) return;
     MenuItem* item = Menu->Items[static_cast<std::size_t>(row)].get();
     if (!item->Enabled) return;

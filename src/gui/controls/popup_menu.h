@@ -14,7 +14,7 @@ class PopupMenu : public Control {
 public:
     int TypeId() const override { return kTypePopupMenu; }
     bool Paint() override;
-    void OnMouseDown(int button, int x, int y) override;
+    void OnMouseDown(const MouseEvent& press) override;
     void OnBlur() override;
     virtual bool Create(tarn::Menu* menu, int x, int y);
 

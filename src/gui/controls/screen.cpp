@@ -3,7 +3,6 @@
 namespace tarn {
 
 bool Screen::Create(Surface& backBuffer) {
-    Parent = nullptr;
     Flags = 0;
     if (!CreateAsSubSurface(&backBuffer, 0, 0, backBuffer.Width, backBuffer.Height)) return false;
     X = 0;

@@ -139,9 +139,9 @@ bool ScrollBar::Paint() {
            ShadeRect(after, 0, length - 16 - after, Height, 142);
 }
 
-void ScrollBar::OnMouseDown(int button, int x, int y) {
-    if (button != kMouseLeft) return;
-    const int p = vertical_ ? y : x;
+void ScrollBar::OnMouseDown(const MouseEvent& press) {
+    if (press.Button != kMouseLeft) return;
+    const int p = vertical_ ? press.Y : press.X;
     const ThumbSpan thumb = Thumb();
     if (p < thumb.Start) {
         Value = ClampedSum(Value, -static_cast<long long>(PageStep), Min, Max);
@@ -160,14 +160,14 @@ void ScrollBar::OnMouseDown(int button, int x, int y) {
     if (!RepeatTimer) StartRepeat();
 }
 
-void ScrollBar::OnMouseMove(int x, int y) {
+void ScrollBar::OnMouseMove(const MouseEvent& move) {
     if (!DraggingThumb) return;
-    const int p = vertical_ ? y : x;
+    const int p = vertical_ ? move.Y : move.X;
     SetValue(ThumbDragValue(Length(), Min, Max, Thumb().Length, p, ThumbOffset));
 }
 
-void ScrollBar::OnMouseUp(int button, int, int) {
-    if (button != kMouseLeft) return;
+void ScrollBar::OnMouseUp(const MouseEvent& release) {
+    if (release.Button != kMouseLeft) return;
     StopRepeat();
     DraggingThumb = false;
 }
@@ -227,15 +227,16 @@ void ScrollBar::RepeatTick(Timer* timer) {
         bar->SetValue(
             ClampedSum(bar->Value, -static_cast<long long>(bar->SmallStep), bar->Min, bar->Max));
     } else {
+        // The press repeats where the pointer is now.
         const Display& display = GetDisplay();
-        bar->OnMouseDown(kMouseLeft, display.PointerX - bar->AbsoluteX(),
-                         display.PointerY - bar->AbsoluteY());
+        bar->OnMouseDown(MouseEventOf(kMouseLeft, display.PointerX - bar->AbsoluteX(),
+                                      display.PointerY - bar->AbsoluteY(), display.MouseButtons));
     }
 }
 
-void ScrollBar::ButtonPressed(Control* button, int mouseButton, int, int) {
-    if (mouseButton != kMouseLeft || !button->Parent) return;
-    auto* bar = static_cast<ScrollBar*>(button->Parent);
+void ScrollBar::ButtonPressed(Control* button, const MouseEvent& press) {
+    if (press.Button != kMouseLeft || !button->Parent()) return;
+    auto* bar = static_cast<ScrollBar*>(button->Parent());
     ControlRef<Control> self(bar);
     const long long step =
         button == bar->IncButton ? bar->SmallStep : -static_cast<long long>(bar->SmallStep);
@@ -243,9 +244,9 @@ void ScrollBar::ButtonPressed(Control* button, int mouseButton, int, int) {
     if (self && !bar->RepeatTimer) bar->StartRepeat();
 }
 
-void ScrollBar::ButtonReleased(Control* button, int mouseButton, int, int) {
-    if (mouseButton != kMouseLeft || !button->Parent) return;
-    static_cast<ScrollBar*>(button->Parent)->StopRepeat();
+void ScrollBar::ButtonReleased(Control* button, const MouseEvent& release) {
+    if (release.Button != kMouseLeft || !button->Parent()) return;
+    static_cast<ScrollBar*>(button->Parent())->StopRepeat();
 }
 
 HScrollBar* CreateHScrollBar(Control* parent, int x, int y, int width, int height) {

@@ -17,9 +17,9 @@ public:
     ~ScrollBar() override;
 
     bool Paint() override;
-    void OnMouseDown(int button, int x, int y) override;
-    void OnMouseMove(int x, int y) override;
-    void OnMouseUp(int button, int x, int y) override;
+    void OnMouseDown(const MouseEvent& press) override;
+    void OnMouseMove(const MouseEvent& move) override;
+    void OnMouseUp(const MouseEvent& release) override;
     void OnResize() override;
     virtual bool Create(Control* parent, int x, int y, int width, int height);
 
@@ -49,8 +49,8 @@ public:
     ControlHandler ChangeHandler = nullptr;
 
 private:
-    static void ButtonPressed(Control* button, int mouseButton, int x, int y);
-    static void ButtonReleased(Control* button, int mouseButton, int x, int y);
+    static void ButtonPressed(Control* button, const MouseEvent& press);
+    static void ButtonReleased(Control* button, const MouseEvent& release);
     static void FirstRepeat(Timer* timer);
     static void RepeatTick(Timer* timer);
     static ScrollBar* FromTimer(const Timer* timer);

@@ -4,7 +4,6 @@
 #include "gui/controls/input_routing.h"
 #include "gui/controls/menu.h"
 #include "gui/controls/screen.h"
-#include "gui/core/display.h"
 
 namespace tarn {
 
@@ -52,40 +51,40 @@ void StandardControlTree::Reset() {
     state.SwallowedCharacter = -1;
 }
 
-void StandardControlTree::KeyDown(uint32_t virtualKey) {
-    RouteKeyDown(virtualKey);
+void StandardControlTree::KeyDown(const KeyEvent& event) {
+    RouteKeyDown(event);
 }
 
-void StandardControlTree::KeyUp(uint32_t virtualKey) {
-    RouteKeyUp(virtualKey);
+void StandardControlTree::KeyUp(const KeyEvent& event) {
+    RouteKeyUp(event);
 }
 
-void StandardControlTree::Character(uint32_t character) {
-    RouteCharacter(character);
+void StandardControlTree::Character(const KeyEvent& event) {
+    RouteCharacter(event);
 }
 
-void StandardControlTree::MouseMove(int x, int y) {
+void StandardControlTree::MouseMove(const MouseEvent& event) {
     Control* focus = GetFocus();
-    if (focus && (GetDisplay().MouseButtons & platform::kButtonStateLeft)) {
-        RouteMouseMove(focus, x - focus->AbsoluteX(), y - focus->AbsoluteY());
+    if (focus && event.LeftHeld) {
+        RouteMouseMove(focus, event.At(event.X - focus->AbsoluteX(), event.Y - focus->AbsoluteY()));
     } else {
-        RouteMouseMove(GetScreen(), x, y);
+        RouteMouseMove(GetScreen(), event);
     }
 }
 
-void StandardControlTree::MouseDown(int button, int x, int y) {
-    RouteMouseDown(GetScreen(), button, x, y);
+void StandardControlTree::MouseDown(const MouseEvent& event) {
+    RouteMouseDown(GetScreen(), event);
 }
 
-void StandardControlTree::MouseUp(int button, int x, int y) {
-    if (Control* focus = GetFocus()) tarn::MouseUp(focus, button, x, y);
+void StandardControlTree::MouseUp(const MouseEvent& event) {
+    if (Control* focus = GetFocus()) tarn::MouseUp(focus, event);
 }
 
-void StandardControlTree::MouseWheel(int notches, int x, int y) {
-    RouteMouseWheel(GetScreen(), notches, x, y);
+void StandardControlTree::MouseWheel(const MouseEvent& event) {
+    RouteMouseWheel(GetScreen(), event);
 }
 
-void StandardControlTree::DoubleClick() {
+void StandardControlTree::DoubleClick(const MouseEvent&) {
     if (Control* focus = GetFocus()) tarn::DoubleClick(focus);
 }
 

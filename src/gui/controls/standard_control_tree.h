@@ -16,14 +16,14 @@ public:
     void FreeMenus() override;
     void Reset() override;
 
-    void KeyDown(uint32_t virtualKey) override;
-    void KeyUp(uint32_t virtualKey) override;
-    void Character(uint32_t character) override;
-    void MouseMove(int x, int y) override;
-    void MouseDown(int button, int x, int y) override;
-    void MouseUp(int button, int x, int y) override;
-    void DoubleClick() override;
-    void MouseWheel(int notches, int x, int y) override;
+    void KeyDown(const KeyEvent& event) override;
+    void KeyUp(const KeyEvent& event) override;
+    void Character(const KeyEvent& event) override;
+    void MouseMove(const MouseEvent& event) override;
+    void MouseDown(const MouseEvent& event) override;
+    void MouseUp(const MouseEvent& event) override;
+    void DoubleClick(const MouseEvent& event) override;
+    void MouseWheel(const MouseEvent& event) override;
 };
 
 // Installs the one StandardControlTree into the frame (before InitDisplay).

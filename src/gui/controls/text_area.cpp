@@ -15,8 +15,6 @@ namespace tarn {
 
 namespace {
 
-constexpr int kKeyShift = 16;
-constexpr int kKeyCtrl = 17;
 constexpr int kKeyEnd = 35;
 constexpr int kKeyHome = 36;
 constexpr int kKeyLeft = 37;
@@ -25,11 +23,6 @@ constexpr int kKeyRight = 39;
 constexpr int kKeyDown = 40;
 constexpr int kKeyDelete = 46;
 constexpr const char* kIndent = "   ";
-
-bool KeyHeld(int virtualKey) {
-    const Display& display = GetDisplay();
-    return display.Window && display.Window->IsKeyDown(static_cast<uint32_t>(virtualKey));
-}
 
 }  // namespace
 
@@ -283,9 +276,9 @@ bool TextArea::Paint() {
     return ok;
 }
 
-void TextArea::OnMouseDown(int button, int x, int y) {
-    if (button != kMouseLeft) return;
-    const int offset = OffsetAt(x, y);
+void TextArea::OnMouseDown(const MouseEvent& press) {
+    if (press.Button != kMouseLeft) return;
+    const int offset = OffsetAt(press.X, press.Y);
     if (offset >= 0) {
         Anchor = Caret = offset;
         history_->CloseStep();
@@ -293,10 +286,10 @@ void TextArea::OnMouseDown(int button, int x, int y) {
     }
 }
 
-void TextArea::OnMouseMove(int x, int y) {
-    if (!(GetDisplay().MouseButtons & platform::kButtonStateLeft)) return;
-    const int offset = OffsetAt(std::clamp(x, 0, std::max(0, TextWidth)),
-                                std::clamp(y, 0, std::max(0, TextHeight)));
+void TextArea::OnMouseMove(const MouseEvent& move) {
+    if (!move.LeftHeld) return;
+    const int offset = OffsetAt(std::clamp(move.X, 0, std::max(0, TextWidth)),
+                                std::clamp(move.Y, 0, std::max(0, TextHeight)));
     if (offset >= 0) Caret = offset;
     Invalidate();
 }
@@ -307,9 +300,10 @@ void TextArea::FinishCaretMove(bool extend) {
     EnsureCaretVisible();
 }
 
-void TextArea::OnKeyDown(int virtualKey) {
-    const bool shift = KeyHeld(kKeyShift);
-    const bool ctrl = KeyHeld(kKeyCtrl);
+void TextArea::OnKeyDown(const KeyEvent& key) {
+    const int virtualKey = key.Key;
+    const bool shift = key.Shift;
+    const bool ctrl = key.Ctrl;
     const int length = buffer_.Length();
     const int line = LineOf(Caret);
     switch (virtualKey) {
@@ -370,7 +364,8 @@ void TextArea::OnKeyDown(int virtualKey) {
     FinishCaretMove(shift);
 }
 
-void TextArea::OnChar(int character) {
+void TextArea::OnChar(const KeyEvent& event) {
+    const int character = event.Key;
     switch (character) {
         case 3:  // Ctrl+C
             CopySelection();

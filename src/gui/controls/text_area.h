@@ -25,10 +25,10 @@ public:
     TextArea();
     int TypeId() const override { return kTypeTextArea; }
     bool Paint() override;
-    void OnMouseDown(int button, int x, int y) override;
-    void OnMouseMove(int x, int y) override;
-    void OnKeyDown(int virtualKey) override;
-    void OnChar(int character) override;
+    void OnMouseDown(const MouseEvent& press) override;
+    void OnMouseMove(const MouseEvent& move) override;
+    void OnKeyDown(const KeyEvent& key) override;
+    void OnChar(const KeyEvent& character) override;
     void OnResize() override;
     void SetText(const char* text) override;
     using TextControl::SetText;

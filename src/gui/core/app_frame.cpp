@@ -12,6 +12,11 @@ namespace {
 
 using namespace platform;
 
+// The modifier keys a key or character message carries.
+uint32_t ModifiersOf(const WindowMessage& message) {
+    return static_cast<uint32_t>(message.Param2) & kModifierStateMask;
+}
+
 // Left, right, middle for the button messages.
 int ButtonOf(uint32_t message) {
     switch (message) {
@@ -392,13 +397,16 @@ intptr_t WindowProcedure(PlatformWindow* window, const WindowMessage& message) {
             if (window != nullptr) window->HidePlatformPointer();
             return 1;
         case kMessageKeyDown:
-            if (d.Initialised && tree != nullptr) tree->KeyDown(message.Param1);
+            if (d.Initialised && tree != nullptr)
+                tree->KeyDown(KeyEventOf(static_cast<int>(message.Param1), ModifiersOf(message)));
             break;
         case kMessageKeyUp:
-            if (d.Initialised && tree != nullptr) tree->KeyUp(message.Param1);
+            if (d.Initialised && tree != nullptr)
+                tree->KeyUp(KeyEventOf(static_cast<int>(message.Param1), ModifiersOf(message)));
             break;
         case kMessageChar:
-            if (d.Initialised && tree != nullptr) tree->Character(message.Param1);
+            if (d.Initialised && tree != nullptr)
+                tree->Character(KeyEventOf(static_cast<int>(message.Param1), ModifiersOf(message)));
             break;
         case kMessageTimer:
             DispatchTimer(message.Param1);
@@ -407,27 +415,34 @@ intptr_t WindowProcedure(PlatformWindow* window, const WindowMessage& message) {
             d.MouseButtons = message.Param1;
             d.PointerX = x;
             d.PointerY = y;
-            if (d.Initialised && tree != nullptr) tree->MouseMove(x, y);
+            if (d.Initialised && tree != nullptr)
+                tree->MouseMove(MouseEventOf(kMouseLeft, x, y, message.Param1));
             break;
         case kMessageLeftDown:
         case kMessageRightDown:
         case kMessageMiddleDown:
             d.MouseButtons = message.Param1;
-            if (d.Initialised && tree != nullptr) tree->MouseDown(ButtonOf(message.Message), x, y);
+            if (d.Initialised && tree != nullptr)
+                tree->MouseDown(MouseEventOf(ButtonOf(message.Message), x, y, message.Param1));
             break;
         case kMessageLeftUp:
         case kMessageRightUp:
         case kMessageMiddleUp:
             d.MouseButtons = message.Param1;
-            if (d.Initialised && tree != nullptr) tree->MouseUp(ButtonOf(message.Message), x, y);
+            if (d.Initialised && tree != nullptr)
+                tree->MouseUp(MouseEventOf(ButtonOf(message.Message), x, y, message.Param1));
             break;
         case kMessageMouseWheel:
             d.MouseButtons = message.Param1 & 0xFFFFu;
-            if (d.Initialised && tree != nullptr)
-                tree->MouseWheel(WheelNotches(message.Param1), x, y);
+            if (d.Initialised && tree != nullptr) {
+                MouseEvent wheel = MouseEventOf(kMouseLeft, x, y, d.MouseButtons);
+                wheel.Notches = WheelNotches(message.Param1);
+                tree->MouseWheel(wheel);
+            }
             break;
         case kMessageLeftDoubleClick:
-            if (d.Initialised && tree != nullptr) tree->DoubleClick();
+            if (d.Initialised && tree != nullptr)
+                tree->DoubleClick(MouseEventOf(kMouseLeft, x, y, message.Param1));
             break;
         default:
             break;

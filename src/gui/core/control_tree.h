@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "gui/core/input_event.h"
+
 namespace tarn {
 
 class Surface;
@@ -32,23 +34,18 @@ public:
     // Shut-down, last step: forgets Focus and any other routing state.
     virtual void Reset() = 0;
 
-    // Input from the window procedure, called only while initialised.
-    // Coordinates are screen pixels; Display::MouseButtons, PointerX and
-    // PointerY are already updated.
-    virtual void KeyDown(uint32_t virtualKey) = 0;
-    virtual void KeyUp(uint32_t virtualKey) = 0;
-    virtual void Character(uint32_t character) = 0;  // Tab cycling is the tree's
-    virtual void MouseMove(int x, int y) = 0;
-    virtual void MouseDown(int button, int x, int y) = 0;  // 0 left, 1 right, 2 middle
-    virtual void MouseUp(int button, int x, int y) = 0;
-    virtual void DoubleClick() = 0;
-    // The wheel turned with the pointer at (x, y); positive notches away from
-    // the user.
-    virtual void MouseWheel(int notches, int x, int y) {
-        (void)notches;
-        (void)x;
-        (void)y;
-    }
+    // Input from the window procedure, called only while initialised, each
+    // event made from its message. Mouse positions are screen pixels;
+    // Display::MouseButtons, PointerX and PointerY are already updated.
+    virtual void KeyDown(const KeyEvent& event) = 0;
+    virtual void KeyUp(const KeyEvent& event) = 0;
+    virtual void Character(const KeyEvent& event) = 0;  // Tab cycling is the tree's
+    virtual void MouseMove(const MouseEvent& event) = 0;
+    virtual void MouseDown(const MouseEvent& event) = 0;
+    virtual void MouseUp(const MouseEvent& event) = 0;
+    virtual void DoubleClick(const MouseEvent& event) = 0;
+    // The wheel turned (Notches) with the pointer at the event's position.
+    virtual void MouseWheel(const MouseEvent& event) { (void)event; }
 };
 
 // Installed once; kept across ShutdownDisplay. Null uninstalls.

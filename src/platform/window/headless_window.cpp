@@ -191,7 +191,12 @@ uint32_t HeadlessWindow::ButtonState() const {
     if (buttons_[2]) state |= kButtonStateMiddle;
     if (IsKeyDown(kKeyShift)) state |= kButtonStateShift;
     if (IsKeyDown(kKeyCtrl)) state |= kButtonStateCtrl;
+    if (IsKeyDown(kKeyAlt)) state |= kButtonStateAlt;
     return state;
+}
+
+int32_t HeadlessWindow::ModifierState() const {
+    return static_cast<int32_t>(ButtonState() & kModifierStateMask);
 }
 
 void HeadlessWindow::Queue(uint32_t message, uint32_t param1, int32_t param2) {
@@ -247,16 +252,16 @@ void HeadlessWindow::TurnWheel(int notches, int x, int y) {
 
 void HeadlessWindow::PressKey(uint32_t virtualKey) {
     keysDown_.insert(virtualKey);
-    Queue(kMessageKeyDown, virtualKey, 0);
+    Queue(kMessageKeyDown, virtualKey, ModifierState());
 }
 
 void HeadlessWindow::ReleaseKey(uint32_t virtualKey) {
     keysDown_.erase(virtualKey);
-    Queue(kMessageKeyUp, virtualKey, 0);
+    Queue(kMessageKeyUp, virtualKey, ModifierState());
 }
 
 void HeadlessWindow::TypeChar(uint32_t character) {
-    Queue(kMessageChar, character, 0);
+    Queue(kMessageChar, character, ModifierState());
 }
 
 void HeadlessWindow::TypeText(const std::string& text) {

@@ -110,6 +110,8 @@ private:
     };
 
     uint32_t ButtonState() const;
+    // The modifier bits of ButtonState, as key and character messages carry them.
+    int32_t ModifierState() const;
     void Queue(uint32_t message, uint32_t param1, int32_t param2);
 
     bool open_ = false;

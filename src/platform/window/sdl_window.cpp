@@ -173,6 +173,7 @@ uint32_t SdlWindow::ButtonState() const {
     if (buttons_[2]) state |= kButtonStateMiddle;
     if (mods_ & KMOD_SHIFT) state |= kButtonStateShift;
     if (mods_ & KMOD_CTRL) state |= kButtonStateCtrl;
+    if (mods_ & KMOD_ALT) state |= kButtonStateAlt;
     return state;
 }
 
@@ -251,26 +252,28 @@ void SdlWindow::Translate(const SDL_Event& event) {
             mods_ = event.key.keysym.mod;
             uint32_t vk = VirtualKeyOf(event.key.keysym.sym);
             if (vk == 0) break;
+            const auto held = static_cast<int32_t>(ButtonState() & kModifierStateMask);
             if (event.type == SDL_KEYUP) {
                 keysDown_.erase(vk);
-                push(kMessageKeyUp, vk, 0);
+                push(kMessageKeyUp, vk, held);
                 break;
             }
             keysDown_.insert(vk);
-            push(kMessageKeyDown, vk, 0);
+            push(kMessageKeyDown, vk, held);
             // Characters that text input does not deliver.
             bool ctrl = (event.key.keysym.mod & KMOD_CTRL) != 0;
             if (vk == kKeyBackspace || vk == kKeyTab || vk == kKeyEnter)
-                push(kMessageChar, vk, 0);
+                push(kMessageChar, vk, held);
             else if (ctrl && (vk == 'C' || vk == 'X' || vk == 'V'))
-                push(kMessageChar, vk - 'A' + 1, 0);  // 3, 24, 22
+                push(kMessageChar, vk - 'A' + 1, held);  // 3, 24, 22
             break;
         }
         case SDL_TEXTINPUT: {
             if (mods_ & KMOD_CTRL) break;
+            const auto held = static_cast<int32_t>(ButtonState() & kModifierStateMask);
             for (const char* c = event.text.text; *c != '\0'; ++c) {
                 auto byte = static_cast<unsigned char>(*c);
-                if (byte >= 32 && byte < 128) push(kMessageChar, byte, 0);
+                if (byte >= 32 && byte < 128) push(kMessageChar, byte, held);
             }
             break;
         }

@@ -32,14 +32,20 @@ enum : uint32_t {
     kMessageUser = 0x0400,
 };
 
-// Bits of the button-state word (first parameter of every mouse message).
+// Bits of the button-state word: the first parameter of every mouse message,
+// and the second of key and character messages (their modifier bits only), so
+// that each message says what was held when it was made, however long it
+// waits in the queue.
 enum : uint32_t {
     kButtonStateLeft = 0x0001,
     kButtonStateRight = 0x0002,
     kButtonStateShift = 0x0004,
     kButtonStateCtrl = 0x0008,
     kButtonStateMiddle = 0x0010,
+    kButtonStateAlt = 0x0020,
 };
+inline constexpr uint32_t kModifierStateMask =
+    kButtonStateShift | kButtonStateCtrl | kButtonStateAlt;
 
 // Virtual-key numbers carried by key messages. Letters and digits are their
 // upper-case character codes ('A'..'Z', '0'..'9').
@@ -68,7 +74,9 @@ enum : uint32_t {
 struct WindowMessage {
     uint32_t Message = 0;
     uint32_t Param1 = 0;  // button state, key, character, timer id, activation flag
-    int32_t Param2 = 0;   // pointer position: x in the low, y in the high 16 bits
+    // Pointer position (x in the low, y in the high 16 bits); for key and
+    // character messages the modifier keys held (button-state bits).
+    int32_t Param2 = 0;
 };
 
 // Packs a frame position into a second parameter (both halves signed 16-bit).

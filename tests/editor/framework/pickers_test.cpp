@@ -65,7 +65,7 @@ protected:
             Form* f = designer.FormTitled(form);
             if (f == nullptr) return false;
             int seen = 0;
-            for (const auto& child : f->Children) {
+            for (const auto& child : f->Children()) {
                 if (child->TypeId() == kTypeButton &&
                     static_cast<Button*>(child.get())->Text == caption && seen++ == n) {
                     designer.ClickOn(child.get());
@@ -110,7 +110,7 @@ TEST_F(PickersTest, InTheScriptPickerEnterSelectsAndEscapeCancels) {
     auto lookField = [this]() -> EditField* {
         Form* form = designer.FormTitled("Skill FIREBALL");
         int seen = 0;
-        for (const auto& child : form->Children) {
+        for (const auto& child : form->Children()) {
             // Name, Picture, the number field of Power, then Look Script.
             if (child->TypeId() == kTypeEditField && seen++ == 3)
                 return static_cast<EditField*>(child.get());
@@ -278,7 +278,7 @@ TEST_F(PickersTest, EnterOnADeleteQuestionKeepsTheResource) {
     ThenAnswer("Are you sure you want to delete resource \"TOWN\"?", "Yes");
     Then("Space on Yes", [this] {
         if (designer.DialogueText() != command_text::kAskDeleteExported) return false;
-        for (const auto& child : designer.Dialogue()->Children) {
+        for (const auto& child : designer.Dialogue()->Children()) {
             if (child->TypeId() == kTypeButton && static_cast<Button*>(child.get())->Text == "Yes")
                 SetFocus(child.get());
         }

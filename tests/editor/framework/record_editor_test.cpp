@@ -157,7 +157,7 @@ protected:
     }
     EditField* Field(int row) const {
         int seen = 0;
-        for (const auto& child : standIn->EditorForm()->Children) {
+        for (const auto& child : standIn->EditorForm()->Children()) {
             if (child->TypeId() == kTypeEditField && seen++ == row)
                 return static_cast<EditField*>(child.get());
         }

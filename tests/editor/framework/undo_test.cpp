@@ -177,7 +177,7 @@ TEST_F(UndoKeysTest, TheKeysDoNothingWithoutAHistory) {
     Then("focus the skill's name", [this] {
         Form* form = designer.FormTitled("Skill FIREBALL");
         if (form == nullptr) return false;
-        for (const auto& child : form->Children) {
+        for (const auto& child : form->Children()) {
             if (child->TypeId() == kTypeEditField) {
                 designer.ClickOn(child.get());
                 return true;

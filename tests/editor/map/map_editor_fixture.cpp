@@ -147,7 +147,7 @@ void MapEditorTest::ThenDrag(MapResource& map, int button,
 
 RadioButton* MapEditorTest::ModeButton(Form* form, const std::string& caption) {
     if (form == nullptr) return nullptr;
-    for (const auto& child : form->Children) {
+    for (const auto& child : form->Children()) {
         if (child->TypeId() == kTypeRadioButton &&
             static_cast<RadioButton*>(child.get())->Text == caption)
             return static_cast<RadioButton*>(child.get());
@@ -157,7 +157,7 @@ RadioButton* MapEditorTest::ModeButton(Form* form, const std::string& caption) {
 
 std::vector<CheckBox*> MapEditorTest::ViewBoxes(Form* form) {
     std::vector<CheckBox*> boxes;
-    for (const auto& child : form->Children) {
+    for (const auto& child : form->Children()) {
         if (child->TypeId() == kTypeCheckBox && static_cast<CheckBox*>(child.get())->Text == "View")
             boxes.push_back(static_cast<CheckBox*>(child.get()));
     }
@@ -267,7 +267,7 @@ void MapEditorTest::ThenZoomWheel(MapResource& map, int notches, int viewX, int 
 EditField* MapEditorTest::FieldAfterLabel(Form* form, const std::string& label) {
     if (form == nullptr) return nullptr;
     bool found = false;
-    for (const auto& child : form->Children) {
+    for (const auto& child : form->Children()) {
         if (child->TypeId() == kTypeLabel && static_cast<Label*>(child.get())->Text == label) {
             found = true;
         } else if (found && child->TypeId() == kTypeEditField) {

@@ -67,7 +67,7 @@ TEST_F(MapEditorTest, TheSectorFormKeepsWhatItDoesNotShow) {
     Then("tick Indoors", [&] {
         Form* form = designer.FormTitled("Editing Sector");
         if (form == nullptr) return false;
-        for (const auto& child : form->Children) {
+        for (const auto& child : form->Children()) {
             if (child->TypeId() == kTypeCheckBox &&
                 static_cast<CheckBox*>(child.get())->Text == "Indoors")
                 designer.ClickOn(child.get());
@@ -141,7 +141,7 @@ TEST_F(MapEditorTest, AWarpTakesItsTargetFromTheLocationPicker) {
         Form* form = designer.FormTitled("Editing Warp Attribute");
         if (form == nullptr) return false;
         const EditField* x = FieldAfterLabel(form, "X:");
-        for (const auto& child : form->Children) {
+        for (const auto& child : form->Children()) {
             if (child->TypeId() == kTypeButton && child->Y == x->Y) designer.ClickOn(child.get());
         }
         return true;
@@ -151,7 +151,7 @@ TEST_F(MapEditorTest, AWarpTakesItsTargetFromTheLocationPicker) {
     Then("press the location Select again", [&] {
         Form* form = designer.FormTitled("Editing Warp Attribute");
         const EditField* x = FieldAfterLabel(form, "X:");
-        for (const auto& child : form->Children) {
+        for (const auto& child : form->Children()) {
             if (child->TypeId() == kTypeButton && child->Y == x->Y) designer.ClickOn(child.get());
         }
         return true;

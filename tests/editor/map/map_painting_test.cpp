@@ -53,7 +53,7 @@ TEST_F(MapEditorTest, OpensOnlyWithATileImageFromTheOptions) {
     // line, and wholly below the menu bar, whose titles stay within reach.
     EXPECT_EQ(form->Height, 578);
     Control* bar = nullptr;
-    for (const auto& child : GetScreen()->Children) {
+    for (const auto& child : GetScreen()->Children()) {
         if (child->TypeId() == kTypeMenuBar) bar = child.get();
     }
     ASSERT_NE(bar, nullptr);
@@ -74,7 +74,7 @@ TEST_F(MapEditorTest, OpensOnlyWithATileImageFromTheOptions) {
     ASSERT_EQ(boxes.size(), 7u);
     for (std::size_t i = 0; i < boxes.size(); ++i) EXPECT_EQ(boxes[i]->Checked, i < 4) << i;
     std::vector<std::string> buttons;
-    for (const auto& child : form->Children)
+    for (const auto& child : form->Children())
         if (child->TypeId() == kTypeButton)
             buttons.push_back(static_cast<Button*>(child.get())->Text);
     EXPECT_EQ(buttons, (std::vector<std::string>{"Add Sector", "Brush", "Rectangle fill",

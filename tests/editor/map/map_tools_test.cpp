@@ -324,6 +324,32 @@ TEST_F(MapEditorTest, PickTakesTheCellsValueAndReturnsToTheToolBefore) {
     EXPECT_EQ(map.Cell(7, 7).AttributeData, (CellBytes{'G', 'O', 0}));
 }
 
+// The press says whether Alt was held: letting go of Alt before the queue
+// reaches the press still picks.
+TEST_F(MapEditorTest, AltPickIsTheAltHeldAtThePressNotWhenItIsHandled) {
+    StartWithTiles();
+    MapResource& map = AddMap("FIRST");
+    map.Cell(2, 2).GroundTile = 7;
+    ThenOpen(map);
+    Then("alt, a press on a tile and alt let go, all before a frame", [&] {
+        const int x = ScreenX(map, 2, 25), y = ScreenY(map, 2, 25);
+        window.MoveMouse(x, y);
+        window.PressKey(platform::kKeyAlt);
+        window.PressButton(0, x, y);
+        window.ReleaseButton(0, x, y);
+        window.ReleaseKey(platform::kKeyAlt);
+        return true;
+    });
+    Then("the brush is the tile, and nothing was painted", [&] {
+        EXPECT_EQ(EditorOf(map)->Brush().Value, 7);
+        EXPECT_EQ(EditorOf(map)->Tool(), MapTool::Brush);
+        return true;
+    });
+    Play();
+    EXPECT_EQ(map.Cell(2, 2).GroundTile, 7);
+    EXPECT_EQ(EditorOf(map)->History()->UndoCount(), 0u);
+}
+
 TEST_F(MapEditorTest, CopiedCellsPasteIntoAnotherMapWithEveryLayer) {
     StartWithTiles();
     MapResource& from = AddMap("FROM");

@@ -170,7 +170,7 @@ protected:
         Then("click tab " + tab, [this, tab] {
             Form* form = EditorForm();
             if (form == nullptr) return false;
-            for (const auto& child : form->Children) {
+            for (const auto& child : form->Children()) {
                 if (child->TypeId() == kTypeRadioButton &&
                     static_cast<CheckBox*>(child.get())->Text == tab) {
                     designer.ClickOn(child.get());
@@ -213,7 +213,7 @@ TEST_F(OptionsEditorTest, TabsPagesAndRowsAreLaidOutInOrder) {
         EXPECT_EQ(form->X, (800 - 450) / 2);
         EXPECT_FALSE(form->Modal);
         std::vector<const CheckBox*> tabs;
-        for (const auto& child : form->Children) {
+        for (const auto& child : form->Children()) {
             if (child->TypeId() == kTypeRadioButton)
                 tabs.push_back(static_cast<const CheckBox*>(child.get()));
         }

@@ -144,14 +144,14 @@ TEST_F(ClassEditorTest, ShowsTheRecordRowByRowAndStoresEveryFieldAtOk) {
         EXPECT_EQ(luck->X, strength->X);
         EXPECT_GT(luck->Y, strength->Y);
         EXPECT_EQ(FieldBeside(form, "Age:")->Text, "6");
-        for (const auto& child : form->Children) {
+        for (const auto& child : form->Children()) {
             if (child->TypeId() == kTypeLabel &&
                 static_cast<Label*>(child.get())->Text == "Charm:") {
                 EXPECT_EQ(child->TextColour, ConvertColour(0x00FFFFFF));
             }
         }
         // Everything fits above the buttons.
-        for (const auto& child : form->Children)
+        for (const auto& child : form->Children())
             EXPECT_LE(child->Y + child->Height, form->Height - 2) << child->TypeId();
         return true;
     });

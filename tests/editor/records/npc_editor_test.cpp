@@ -62,7 +62,7 @@ TEST_F(NpcEditorTest, EveryRowIsStoredAtOkAndTheFlagsAreKept) {
                 "Sight:",      "Spawn Script:", "Destroy Script:", "Die Script:",  "Attack Script:",
                 "See Script:", "Hear Script:",  "Recv Script:",    "Look Script:", "Gold:",
                 "Mood:",       "Faction:",      "Home:",           "Level:",       "Kind:"}));
-        for (const auto& child : form->Children)
+        for (const auto& child : form->Children())
             EXPECT_LE(child->Y + child->Height, form->Height - 2);
         return true;
     });

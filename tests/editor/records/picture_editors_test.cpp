@@ -82,7 +82,7 @@ TEST_F(PictureEditorsTest, ObjectRowsAreStoredAtOkKeepingFlagsTheFormDoesNotShow
                       "Activate Script:", "Deactivate Script:", "Get Script:", "Drop Script:",
                       "Flags:", "Price:", "Weight:", "A:", "B:", "C:", "D:"}));
         EXPECT_EQ(Beside(form, "Flags:"), CheckNamed(form, "Never Expires"));
-        for (const auto& child : form->Children)
+        for (const auto& child : form->Children())
             EXPECT_LE(child->Y + child->Height, form->Height - 2);
         return true;
     });
@@ -139,7 +139,7 @@ TEST_F(PictureEditorsTest, SkillRowsAreStoredAtOkAndCancelStoresNothing) {
                       "Name:", "Picture:", "Look Script:", "Activate Script:", "Flags:", "User0:",
                       "User1:", "User2:", "User3:", "User4:", "User5:"}));
         EXPECT_EQ(Beside(form, "Flags:"), CheckNamed(form, "Targetable"));
-        for (const auto& child : form->Children)
+        for (const auto& child : form->Children())
             EXPECT_LE(child->Y + child->Height, form->Height - 2);
         return true;
     });

@@ -121,13 +121,13 @@ void RecordEditorTest::ThenClosed(const std::string& caption) {
 Control* RecordEditorTest::Beside(const Form* form, const std::string& label) {
     if (form == nullptr) return nullptr;
     const Control* found = nullptr;
-    for (const auto& child : form->Children) {
+    for (const auto& child : form->Children()) {
         if (child->TypeId() == kTypeLabel && static_cast<const Label*>(child.get())->Text == label)
             found = child.get();
     }
     if (found == nullptr) return nullptr;
     Control* nearest = nullptr;
-    for (const auto& child : form->Children) {
+    for (const auto& child : form->Children()) {
         const int type = child->TypeId();
         if (type == kTypeLabel || type == kTypeButton || child->Y != found->Y ||
             child->X <= found->X)
@@ -152,7 +152,7 @@ ScrollBar* RecordEditorTest::SliderBeside(const Form* form, const std::string& l
 EditField* RecordEditorTest::SliderField(const Form* form, const std::string& label) {
     const ScrollBar* slider = SliderBeside(form, label);
     if (slider == nullptr) return nullptr;
-    for (const auto& child : form->Children) {
+    for (const auto& child : form->Children()) {
         if (child->TypeId() == kTypeEditField && child->Y == slider->Y && child->X > slider->X)
             return static_cast<EditField*>(child.get());
     }
@@ -184,7 +184,7 @@ void RecordEditorTest::ThenTypeNumber(const std::string& caption, const std::str
 
 Control* RecordEditorTest::CheckNamed(const Form* form, const std::string& text) {
     if (form == nullptr) return nullptr;
-    for (const auto& child : form->Children) {
+    for (const auto& child : form->Children()) {
         const int type = child->TypeId();
         if ((type == kTypeCheckBox || type == kTypeRadioButton) &&
             static_cast<const CheckBox*>(child.get())->Text == text)
@@ -195,7 +195,7 @@ Control* RecordEditorTest::CheckNamed(const Form* form, const std::string& text)
 
 Control* RecordEditorTest::ButtonNamed(const Form* form, const std::string& caption) {
     if (form == nullptr) return nullptr;
-    for (const auto& child : form->Children) {
+    for (const auto& child : form->Children()) {
         if (child->TypeId() == kTypeButton &&
             static_cast<const Button*>(child.get())->Text == caption)
             return child.get();
@@ -207,7 +207,7 @@ Control* RecordEditorTest::ButtonBeside(const Form* form, const std::string& lab
                                         const std::string& caption) {
     const Control* field = Beside(form, label);
     if (field == nullptr) return nullptr;
-    for (const auto& child : form->Children) {
+    for (const auto& child : form->Children()) {
         if (child->TypeId() == kTypeButton && child->Y == field->Y &&
             static_cast<const Button*>(child.get())->Text == caption)
             return child.get();

@@ -145,7 +145,7 @@ TEST_F(ScriptRunTest, TheRunFormOpensBelowTheMenuBarAndEscapeClosesIt) {
     ThenRun("FACT 5");
     ThenRunFormShows("below the menu bar", [&] {
         const Form* run = designer.FormTitled("Script Run");
-        for (const auto& child : GetScreen()->Children) {
+        for (const auto& child : GetScreen()->Children()) {
             if (child->TypeId() == kTypeMenuBar) {
                 EXPECT_GE(run->Y, child->Y + child->Height);
             }

@@ -39,7 +39,7 @@ Form* ScriptsEditorTest::EditorForm() const {
 TextArea* ScriptsEditorTest::Area() const {
     Form* form = EditorForm();
     if (form == nullptr) return nullptr;
-    for (const auto& child : form->Children) {
+    for (const auto& child : form->Children()) {
         if (child->TypeId() == kTypeTextArea) return static_cast<TextArea*>(child.get());
     }
     return nullptr;
@@ -97,7 +97,7 @@ void ScriptsEditorTest::ThenAnswerOk(const std::string& text, const std::string&
         if (box == nullptr) return false;
         // A message box says "OK", an input box "Ok".
         bool input = false;
-        for (const auto& child : box->Children) {
+        for (const auto& child : box->Children()) {
             input = input || (child->TypeId() == kTypeButton &&
                               static_cast<const Button*>(child.get())->Text == "Ok");
         }

@@ -82,7 +82,7 @@ TEST_F(ScriptsEditorTest, TheFormHoldsTheTextAreaAndItsButtons) {
         };
         for (const Place& place : {Place{"Ok", 500}, Place{"Cancel", 575}, Place{"Compile", 5}}) {
             const Button* button = nullptr;
-            for (const auto& child : form->Children) {
+            for (const auto& child : form->Children()) {
                 if (child->TypeId() == kTypeButton &&
                     static_cast<const Button*>(child.get())->Text == place.Caption)
                     button = static_cast<const Button*>(child.get());

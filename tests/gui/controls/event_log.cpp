@@ -37,19 +37,19 @@ void LogClose(Control* c) {
     Log("close", c);
 }
 
-void LogMouseDown(Control* c, int button, int x, int y) {
-    Events().push_back("down:" + std::to_string(c->Tag) + ":" + std::to_string(button) + "@" +
-                       std::to_string(x) + "," + std::to_string(y));
+void LogMouseDown(Control* c, const MouseEvent& press) {
+    Events().push_back("down:" + std::to_string(c->Tag) + ":" + std::to_string(press.Button) + "@" +
+                       std::to_string(press.X) + "," + std::to_string(press.Y));
 }
 
-void LogMouseUp(Control* c, int button, int x, int y) {
-    Events().push_back("up:" + std::to_string(c->Tag) + ":" + std::to_string(button) + "@" +
-                       std::to_string(x) + "," + std::to_string(y));
+void LogMouseUp(Control* c, const MouseEvent& release) {
+    Events().push_back("up:" + std::to_string(c->Tag) + ":" + std::to_string(release.Button) + "@" +
+                       std::to_string(release.X) + "," + std::to_string(release.Y));
 }
 
-void LogMouseMove(Control* c, int x, int y) {
-    Events().push_back("move:" + std::to_string(c->Tag) + "@" + std::to_string(x) + "," +
-                       std::to_string(y));
+void LogMouseMove(Control* c, const MouseEvent& move) {
+    Events().push_back("move:" + std::to_string(c->Tag) + "@" + std::to_string(move.X) + "," +
+                       std::to_string(move.Y));
 }
 
 void LogEverything(Control* c) {

@@ -16,9 +16,9 @@ void LogDoubleClick(Control* c);
 void LogBlur(Control* c);
 void LogFocus(Control* c);
 void LogClose(Control* c);
-void LogMouseDown(Control* c, int button, int x, int y);
-void LogMouseUp(Control* c, int button, int x, int y);
-void LogMouseMove(Control* c, int x, int y);
+void LogMouseDown(Control* c, const MouseEvent& press);
+void LogMouseUp(Control* c, const MouseEvent& release);
+void LogMouseMove(Control* c, const MouseEvent& move);
 
 // Installs every logging handler on a control.
 void LogEverything(Control* c);

@@ -55,7 +55,7 @@ protected:
     }
     std::vector<PopupMenu*> OpenPopups() const {
         std::vector<PopupMenu*> popups;
-        for (const auto& child : screen->Children) {
+        for (const auto& child : screen->Children()) {
             if (child->TypeId() == kTypePopupMenu)
                 popups.push_back(static_cast<PopupMenu*>(child.get()));
         }

@@ -55,8 +55,8 @@ void DriveDialog() {
         return;
     }
     Screen* screen = GetScreen();
-    if (!screen || screen->Children.empty()) return;
-    Control* top = screen->Children.back().get();
+    if (!screen || screen->Children().empty()) return;
+    Control* top = screen->Children().back().get();
     if (!top->IsForm() || !static_cast<Form*>(top)->Modal || top == d.Seen) return;
     d.Seen = top;
     d.X = top->X;
@@ -65,7 +65,7 @@ void DriveDialog() {
     d.Height = top->Height;
     d.FadeDuring = GetDisplay().FadeLevel;
     d.Buttons.clear();
-    for (const auto& child : top->Children) {
+    for (const auto& child : top->Children()) {
         if (child->TypeId() == kTypeButton)
             d.Buttons.push_back(static_cast<Button*>(child.get())->Text);
         if (child->TypeId() == kTypeLabel && child.get() != static_cast<Form*>(top)->TitleLabel) {
@@ -89,7 +89,7 @@ void DriveDialog() {
         }
         return;
     }
-    for (const auto& child : top->Children) {
+    for (const auto& child : top->Children()) {
         if (child->TypeId() == kTypeButton && static_cast<Button*>(child.get())->Text == d.Answer) {
             d.Window->Click(child->AbsoluteX() + 30, child->AbsoluteY() + 12);
         }
@@ -122,7 +122,7 @@ TEST_F(MessageBoxTest, ResultsOfEveryKind) {
         EXPECT_EQ(Answer(c.button, "Question?", c.kind), c.result) << c.button;
     }
     EXPECT_EQ(Driver().Buttons, (std::vector<std::string>{"Ok", "Cancel"}));
-    EXPECT_TRUE(screen->Children.empty());  // every box was destroyed
+    EXPECT_TRUE(screen->Children().empty());  // every box was destroyed
 }
 
 TEST_F(MessageBoxTest, YesNoCancelHasThreeButtonsInARow) {
@@ -153,7 +153,7 @@ TEST_F(MessageBoxTest, EnterPressesTheFirstButtonAndEscapeTheCancellingOne) {
     for (const Case& c : cases) {
         Driver().Keys = {c.Key};
         EXPECT_EQ(Answer("", "Keys?", c.Kind), c.Result) << c.Kind << " " << c.Key;
-        EXPECT_TRUE(screen->Children.empty());
+        EXPECT_TRUE(screen->Children().empty());
     }
     std::string out = "untouched";
     Driver().Seen = nullptr;
@@ -175,7 +175,7 @@ TEST_F(MessageBoxTest, ACloseOfTheWindowEndsTheBoxAsItsCancelAndWaitsForTheMainL
     for (const auto& [kind, result] : cases) {
         Driver().Quit = true;
         EXPECT_EQ(Answer("", "Closing?", kind), result) << kind;
-        EXPECT_TRUE(screen->Children.empty());
+        EXPECT_TRUE(screen->Children().empty());
         EXPECT_TRUE(ClosePending());
         // A box opened while the close waits ends at once the same way.
         Driver().Quit = false;
@@ -261,14 +261,14 @@ TEST_F(MessageBoxTest, ModalBoxOpenedFromAHandlerRunsANestedLoop) {
     ClickOn(button);
     EXPECT_EQ(Nested().Clicks, 1);
     EXPECT_EQ(Nested().Result, 2);
-    ASSERT_EQ(screen->Children.size(), 1u);
-    EXPECT_EQ(screen->Children[0].get(), form);
+    ASSERT_EQ(screen->Children().size(), 1u);
+    EXPECT_EQ(screen->Children()[0].get(), form);
     Pump(3);
     EXPECT_EQ(Nested().Clicks, 1);
 }
 
 void DestroyFormThenAsk(Control* c) {
-    c->Parent->Destroy();
+    c->Parent()->Destroy();
     Nested().Result = ShowMessage("Gone", kMessageOk);
 }
 
@@ -280,7 +280,7 @@ TEST_F(MessageBoxTest, HandlerThatDestroysItsFormAndThenAsks) {
     Driver().Answer = "OK";
     ClickOn(button);
     EXPECT_EQ(Nested().Result, 0);
-    EXPECT_TRUE(screen->Children.empty());
+    EXPECT_TRUE(screen->Children().empty());
 }
 
 TEST_F(MessageBoxTest, ToolkitStoppingDuringTheBoxEndsIt) {

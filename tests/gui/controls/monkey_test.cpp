@@ -38,7 +38,7 @@ int gRebuilt = 0;
 void BuildScene();
 
 void DestroyMyForm(Control* c) {
-    if (c->Parent) c->Parent->Destroy();
+    if (c->Parent()) c->Parent()->Destroy();
 }
 void Rebuild(Control* c) {
     ++gRebuilt;
@@ -54,8 +54,8 @@ void RemoveFromList(Control* c) {
 }
 void ShrinkOnChange(Control* c) {
     auto* bar = static_cast<ScrollBar*>(c);
-    if (bar->Value > 80 && bar->Parent)
-        bar->Parent->Resize(bar->Parent->Width - 1, bar->Parent->Height);
+    if (bar->Value > 80 && bar->Parent())
+        bar->Parent()->Resize(bar->Parent()->Width - 1, bar->Parent()->Height);
 }
 void MenuRebuild(Control*) {
     BuildScene();
@@ -68,8 +68,8 @@ ControlRef<Control> gAnswered;
 
 void AnswerDialogs() {
     Screen* screen = GetScreen();
-    if (!screen || screen->Children.empty()) return;
-    Control* top = screen->Children.back().get();
+    if (!screen || screen->Children().empty()) return;
+    Control* top = screen->Children().back().get();
     if (!top->IsForm() || !static_cast<Form*>(top)->Modal) {
         gDialogFrames = 0;
         return;
@@ -80,7 +80,7 @@ void AnswerDialogs() {
         return;
     }
     if (gDialogFrames < 3 || (gAnswered == top && gDialogFrames % 50 != 0)) return;
-    for (const auto& child : top->Children) {
+    for (const auto& child : top->Children()) {
         if (child->TypeId() == kTypeButton) {
             gAnswered = top;
             gWindow->Click(child->AbsoluteX() + 5, child->AbsoluteY() + 5);
@@ -99,8 +99,8 @@ void BuildScene() {
     rebuild->ClickHandler = &Rebuild;
     Button* close = CreateButton(form, 80, 30, 60, 20);
     close->ClickHandler = &DestroyMyForm;
-    close->MouseDownHandler = [](Control* c, int, int, int) {
-        if (c->Parent && c->Parent->Children.size() > 12) c->Destroy();
+    close->MouseDownHandler = [](Control* c, const MouseEvent&) {
+        if (c->Parent() && c->Parent()->Children().size() > 12) c->Destroy();
     };
     Button* ask = CreateButton(form, 150, 30, 60, 20);
     ask->ClickHandler = &Ask;
@@ -131,7 +131,7 @@ void BuildScene() {
 
 void Collect(Control* c, std::vector<Control*>& all) {
     all.push_back(c);
-    for (const auto& child : c->Children) Collect(child.get(), all);
+    for (const auto& child : c->Children()) Collect(child.get(), all);
 }
 
 // (seed, colour depth)
@@ -144,8 +144,8 @@ protected:
 // focus, when there is one, lies in the tree.
 void CheckTree(const Control* c, bool& focusFound) {
     if (c == GetFocus()) focusFound = true;
-    for (const auto& child : c->Children) {
-        ASSERT_EQ(child->Parent, c);
+    for (const auto& child : c->Children()) {
+        ASSERT_EQ(child->Parent(), c);
         CheckTree(child.get(), focusFound);
     }
 }
@@ -220,7 +220,7 @@ TEST_P(MonkeyTest, RandomInputNeverBreaksTheTree) {
         } else if (k < 95) {
             window.AdvanceClock(static_cast<uint32_t>(ms(random)));
         } else if (k < 97) {
-            if (GetScreen() && GetScreen()->Children.size() < 3) BuildScene();
+            if (GetScreen() && GetScreen()->Children().size() < 3) BuildScene();
         } else {
             if (Control* f = GetFocus()) f->Resize(f->Width + 3, f->Height + 2);
         }

@@ -21,9 +21,9 @@ protected:
         ControlsTest::SetUp();
         form = CreateForm(screen, 50, 50, 500, 300);
         ASSERT_NE(form, nullptr);
-        form->KeyDownHandler = [this](Control*, int key) {
-            if (key == platform::kKeyEnter) ++formEnters;
-            return key == platform::kKeyEnter;
+        form->KeyDownHandler = [this](Control*, const KeyEvent& key) {
+            if (key.Key == platform::kKeyEnter) ++formEnters;
+            return key.Key == platform::kKeyEnter;
         };
         bar = CreateHScrollBar(form, 10, 40, 200, 20);
         ASSERT_NE(bar, nullptr);

@@ -103,13 +103,13 @@ TEST_F(RoutingTest, FormCreatedUnderAModalFormGoesBelowIt) {
     modal->SetModal(true);
     Form* later = CreateForm(screen, 10, 10, 100, 100);
     ASSERT_NE(later, nullptr);
-    ASSERT_GE(screen->Children.size(), 3u);
-    EXPECT_EQ(screen->Children.back().get(), modal);
-    EXPECT_EQ(screen->Children[screen->Children.size() - 2].get(), later);
+    ASSERT_GE(screen->Children().size(), 3u);
+    EXPECT_EQ(screen->Children().back().get(), modal);
+    EXPECT_EQ(screen->Children()[screen->Children().size() - 2].get(), later);
     // A plain control also goes below a form that is on top.
     Panel* panel = CreatePanel(screen, 0, 0, 10, 10, true);
-    EXPECT_EQ(screen->Children.back().get(), modal);
-    EXPECT_EQ(screen->IndexOfChild(panel), static_cast<int>(screen->Children.size()) - 2);
+    EXPECT_EQ(screen->Children().back().get(), modal);
+    EXPECT_EQ(screen->IndexOfChild(panel), static_cast<int>(screen->Children().size()) - 2);
 }
 
 TEST_F(RoutingTest, DisabledControlSwallowsTheClick) {
@@ -149,9 +149,9 @@ TEST_F(RoutingTest, FocusMovesBetweenButtonsWithoutTouchingTheForm) {
 
 TEST_F(RoutingTest, FocusingInsideABackgroundFormRaisesIt) {
     Form* front = CreateForm(screen, 150, 150, 200, 200);
-    ASSERT_EQ(screen->Children.back().get(), front);
+    ASSERT_EQ(screen->Children().back().get(), front);
     SetFocus(button);
-    EXPECT_EQ(screen->Children.back().get(), form);
+    EXPECT_EQ(screen->Children().back().get(), form);
 }
 
 TEST_F(RoutingTest, HidingTheFocusedControlBlursItOnce) {
@@ -174,7 +174,7 @@ TEST_F(RoutingTest, ClickOnBareScreenFocusesTheScreen) {
 
 class TabRecordingForm : public Form {
 public:
-    void OnChar(int character) override { chars.push_back(character); }
+    void OnChar(const KeyEvent& character) override { chars.push_back(character.Key); }
     std::vector<int> chars;
 };
 
@@ -229,7 +229,7 @@ TEST_F(RoutingTest, DraggingAFormByItsTitleMovesItInsideThePointerConfinement) {
 
 void DestroyOwnForm(Control* c) {
     testing::LogClick(c);
-    c->Parent->Destroy();
+    c->Parent()->Destroy();
 }
 
 TEST_F(RoutingTest, HandlerThatDestroysItsOwnFormDuringAClick) {
@@ -239,16 +239,16 @@ TEST_F(RoutingTest, HandlerThatDestroysItsOwnFormDuringAClick) {
     EXPECT_EQ(CountEvents("click:2"), 1);
     EXPECT_EQ(CountEvents("close:1"), 1);
     EXPECT_EQ(GetFocus(), nullptr);
-    EXPECT_EQ(screen->Children.size(), 0u);
+    EXPECT_EQ(screen->Children().size(), 0u);
     Click(140, 150);  // nothing left there
     Pump(2);
 }
 
-void DestroySelfOnDown(Control* c, int, int, int) {
+void DestroySelfOnDown(Control* c, const MouseEvent&) {
     c->Destroy();
 }
 void DestroyParentOnFocus(Control* c) {
-    if (c->Parent && c->Parent->Parent) c->Parent->Destroy();
+    if (c->Parent() && c->Parent()->Parent()) c->Parent()->Destroy();
 }
 
 TEST_F(RoutingTest, HandlersDestroyingControlsWhileRoutingRunsAreSafe) {
@@ -259,7 +259,7 @@ TEST_F(RoutingTest, HandlersDestroyingControlsWhileRoutingRunsAreSafe) {
     Button* b2 = CreateButton(form, 20, 40, 80, 25);
     b2->FocusHandler = &DestroyParentOnFocus;  // destroys the form while it is being focused
     Click(140, 150);
-    EXPECT_TRUE(screen->Children.empty());
+    EXPECT_TRUE(screen->Children().empty());
     EXPECT_EQ(GetFocus(), nullptr);
 }
 
@@ -278,7 +278,7 @@ TEST_F(RoutingTest, DestroyClearsTheFocusAndTheScreenCannotBeDestroyed) {
     EXPECT_EQ(GetFocus(), nullptr);
     screen->Destroy();
     EXPECT_EQ(GetScreen(), screen);
-    EXPECT_TRUE(screen->Children.empty());
+    EXPECT_TRUE(screen->Children().empty());
 }
 
 TEST_F(RoutingTest, ResizeOfAFixedSizeControlFails) {
@@ -414,10 +414,10 @@ TEST_F(KeyHandlerTest, TheCharacterOfATakenKeyNeverReachesTheNextFocus) {
     Button* ok = CreateButton(dialog, 20, 40, 80, 25);
     ASSERT_NE(ok, nullptr);
     ControlRef<TextArea> areaRef(area);
-    dialog->KeyDownHandler = [areaRef](Control* control, int key) {
-        if (key != platform::kKeyEnter) return false;
+    dialog->KeyDownHandler = [areaRef](Control* control, const KeyEvent& key) {
+        if (key.Key != platform::kKeyEnter) return false;
         Control* form = control;
-        while (!form->IsForm()) form = form->Parent;
+        while (!form->IsForm()) form = form->Parent();
         form->Destroy();
         SetFocus(areaRef.Get());  // the focus goes back to the editor's text area
         return true;
@@ -427,7 +427,7 @@ TEST_F(KeyHandlerTest, TheCharacterOfATakenKeyNeverReachesTheNextFocus) {
     window.TypeChar(13);
     window.ReleaseKey(platform::kKeyEnter);
     Pump();
-    EXPECT_EQ(screen->Children.size(), 1u);
+    EXPECT_EQ(screen->Children().size(), 1u);
     ASSERT_EQ(GetFocus(), area);
     EXPECT_EQ(area->Text, "");
     // The next Enter is the text area's own: a line break.
@@ -444,12 +444,12 @@ TEST_F(KeyHandlerTest, HandlersAreOfferedTheKeyFromTheFocusOutwards) {
     EditField* field = CreateEditField(form, 10, 30, 200, 24);
     ASSERT_NE(field, nullptr);
     std::vector<std::string> offered;
-    field->KeyDownHandler = [&](Control*, int key) {
-        offered.push_back("field " + std::to_string(key));
-        return key == 'A';
+    field->KeyDownHandler = [&](Control*, const KeyEvent& key) {
+        offered.push_back("field " + std::to_string(key.Key));
+        return key.Key == 'A';
     };
-    form->KeyDownHandler = [&](Control*, int key) {
-        offered.push_back("form " + std::to_string(key));
+    form->KeyDownHandler = [&](Control*, const KeyEvent& key) {
+        offered.push_back("form " + std::to_string(key.Key));
         return false;
     };
     SetFocus(field);

@@ -20,7 +20,7 @@ using testing::ControlsTest;
 void ShutDown(Control*) {
     ShutdownDisplay();
 }
-void ShutDownOnDown(Control*, int, int, int) {
+void ShutDownOnDown(Control*, const MouseEvent&) {
     ShutdownDisplay();
 }
 void ShutDownFromTimer(Timer*) {

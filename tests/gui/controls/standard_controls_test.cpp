@@ -257,7 +257,7 @@ TEST_F(StandardControlsTest, ComboBoxOpensPicksAndClosesWhenClickedAway) {
     combo->ClickHandler = &testing::LogClick;
     ListBox* list = combo->List();
     ASSERT_NE(list, nullptr);
-    EXPECT_EQ(list->Parent, screen);
+    EXPECT_EQ(list->Parent(), screen);
     EXPECT_FALSE(list->Visible);
     ListItem* folder = list->AddItem(nullptr, "folder", 1);
     list->AddItem(folder, "inner", 2);
@@ -289,9 +289,9 @@ TEST_F(StandardControlsTest, ComboBoxOpensPicksAndClosesWhenClickedAway) {
     EXPECT_FALSE(list->Visible);
 
     // Destroying the combo takes its list off the Screen.
-    const std::size_t before = screen->Children.size();
+    const std::size_t before = screen->Children().size();
     combo->Destroy();
-    EXPECT_EQ(screen->Children.size(), before - 1);
+    EXPECT_EQ(screen->Children().size(), before - 1);
 }
 
 TEST_F(StandardControlsTest, ButtonSpaceClicksAndTheCreatorsRefuseAMissingParent) {
@@ -324,7 +324,7 @@ TEST_F(StandardControlsTest, ComboBoxInsideAModalFormOpensItsListOnTop) {
     combo->List()->AddItem(nullptr, "beta", 2);
     ClickOn(combo->ArrowButton);
     ASSERT_TRUE(combo->List()->Visible);
-    EXPECT_EQ(screen->Children.back().get(), combo->List());
+    EXPECT_EQ(screen->Children().back().get(), combo->List());
     Click(combo->List()->AbsoluteX() + 20, combo->List()->AbsoluteY() + 2 + 16 + 8);
     ASSERT_NE(combo->SelectedItem, nullptr);
     EXPECT_EQ(combo->EditPart->Text, "beta");

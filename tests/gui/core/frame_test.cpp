@@ -273,19 +273,21 @@ public:
     void DestroyScreen() override { log += "destroy;"; }
     void FreeMenus() override { log += "menus;"; }
     void Reset() override { log += "reset;"; }
-    void KeyDown(uint32_t k) override { log += "down" + std::to_string(k) + ";"; }
-    void KeyUp(uint32_t k) override { log += "up" + std::to_string(k) + ";"; }
-    void Character(uint32_t c) override { log += "char" + std::to_string(c) + ";"; }
-    void MouseMove(int x, int y) override {
-        log += "move" + std::to_string(x) + "," + std::to_string(y) + "b" +
+    void KeyDown(const KeyEvent& k) override { log += "down" + std::to_string(k.Key) + ";"; }
+    void KeyUp(const KeyEvent& k) override { log += "up" + std::to_string(k.Key) + ";"; }
+    void Character(const KeyEvent& c) override { log += "char" + std::to_string(c.Key) + ";"; }
+    void MouseMove(const MouseEvent& e) override {
+        log += "move" + std::to_string(e.X) + "," + std::to_string(e.Y) + "b" +
                std::to_string(GetDisplay().MouseButtons) + ";";
     }
-    void MouseDown(int b, int x, int y) override {
-        log +=
-            "press" + std::to_string(b) + "@" + std::to_string(x) + "," + std::to_string(y) + ";";
+    void MouseDown(const MouseEvent& e) override {
+        log += "press" + std::to_string(e.Button) + "@" + std::to_string(e.X) + "," +
+               std::to_string(e.Y) + ";";
     }
-    void MouseUp(int b, int, int) override { log += "release" + std::to_string(b) + ";"; }
-    void DoubleClick() override { log += "double;"; }
+    void MouseUp(const MouseEvent& e) override {
+        log += "release" + std::to_string(e.Button) + ";";
+    }
+    void DoubleClick(const MouseEvent&) override { log += "double;"; }
 
     Surface screen;
     std::string log;

@@ -103,6 +103,34 @@ TEST_F(SdlTranslation, ModifiersAreThoseOfTheKeyEventBeingHandled) {
     EXPECT_FALSE(window.IsKeyDown(platform::kKeyCtrl));
 }
 
+TEST_F(SdlTranslation, EachKeyMessageCarriesTheModifiersOfItsOwnEvent) {
+    // Read only once every event is translated: the messages still say what
+    // was held at each.
+    Key(SDL_KEYDOWN, SDLK_LSHIFT, KMOD_LSHIFT);
+    Key(SDL_KEYDOWN, SDLK_LALT, KMOD_LSHIFT | KMOD_LALT);
+    Key(SDL_KEYDOWN, SDLK_z, KMOD_LSHIFT | KMOD_LALT);
+    Key(SDL_KEYUP, SDLK_LALT, KMOD_LSHIFT);
+    Key(SDL_KEYUP, SDLK_LSHIFT, KMOD_NONE);
+    Key(SDL_KEYDOWN, SDLK_c, KMOD_LCTRL);
+    Key(SDL_KEYDOWN, SDLK_x, KMOD_NONE);
+    const auto m = Drain();
+    using namespace platform;
+    const std::vector<std::pair<uint32_t, uint32_t>> expected = {
+        {kMessageKeyDown, kButtonStateShift},
+        {kMessageKeyDown, kButtonStateShift | kButtonStateAlt},
+        {kMessageKeyDown, kButtonStateShift | kButtonStateAlt},
+        {kMessageKeyUp, kButtonStateShift},
+        {kMessageKeyUp, 0},
+        {kMessageKeyDown, kButtonStateCtrl},
+        {kMessageChar, kButtonStateCtrl},  // Ctrl+C's character 3
+        {kMessageKeyDown, 0}};
+    ASSERT_EQ(m.size(), expected.size());
+    for (size_t i = 0; i < m.size(); ++i) {
+        EXPECT_EQ(m[i].Message, expected[i].first) << i;
+        EXPECT_EQ(static_cast<uint32_t>(m[i].Param2), expected[i].second) << i;
+    }
+}
+
 TEST_F(SdlTranslation, KeysBecomeVirtualKeysAndCharacters) {
     Key(SDL_KEYDOWN, SDLK_a);
     Key(SDL_KEYUP, SDLK_a);

@@ -44,7 +44,8 @@ void AttributeMode::DrawPreview(Surface& preview, const MapBrush& brush, const M
         DrawAttributeMarker(preview, brush.Value, 0, 0);
 }
 
-void AttributeMode::PalettePress(MapEditor& editor, int button, int index) const {
+void AttributeMode::PalettePress(MapEditor& editor, const MouseEvent& press, int index) const {
+    const int button = press.Button;
     const int kind = index + 1;
     if (button != 0 || kind > kHighestKind) return;
     if (AttributeCarriesData(kind)) {

@@ -24,7 +24,7 @@ public:
                      Surface* tiles) const override;
     void DrawPreview(Surface& preview, const MapBrush& brush, const MapResource& map,
                      Surface* tiles) const override;
-    void PalettePress(MapEditor& editor, int button, int index) const override;
+    void PalettePress(MapEditor& editor, const MouseEvent& press, int index) const override;
     void EditCell(MapEditor& editor, int column, int row) const override;
     bool SameValue(const MapCell& a, const MapCell& b) const override;
     void Pick(MapEditor& editor, const MapCell& cell) const override;

@@ -58,8 +58,8 @@ bool LocationPicker::Show(const std::string& mapName) {
     }
     Panel* view = view_.View();
     view->SetPaintHandler([this](Control* v) { Paint(v); });
-    view->MouseDownHandler = [this](Control*, int button, int x, int y) {
-        if (button == 0 || button == 1) Pressed(x, y);
+    view->MouseDownHandler = [this](Control*, const MouseEvent& press) {
+        if (press.Button == 0 || press.Button == 1) Pressed(press.X, press.Y);
     };
     form->SetModal(true);
     form->BringToFront();

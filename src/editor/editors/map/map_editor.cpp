@@ -77,14 +77,6 @@ constexpr ModeRow kModeRows[kMapLayerCount] = {
     {"Attributes", false},  {"Sectors", false}, {"Walls", false},
 };
 
-bool LeftHeld() {
-    return (GetDisplay().MouseButtons & platform::kButtonStateLeft) != 0;
-}
-
-bool RightHeld() {
-    return (GetDisplay().MouseButtons & platform::kButtonStateRight) != 0;
-}
-
 int CellIndex(int column, int row) {
     return column * MapResource::kRows + row;
 }
@@ -141,7 +133,7 @@ bool MapEditor::Open() {
     if (form == nullptr) return false;
     SetForm(form);
     if (!BuildControls(*form)) return false;
-    form->KeyDownHandler = [this](Control*, int key) { return HandleKey(key); };
+    form->KeyDownHandler = [this](Control*, const KeyEvent& key) { return HandleKey(key); };
     SetMode(kLayerGround);
     SetTool(MapTool::Brush);
     form->BringToFront();
@@ -152,11 +144,9 @@ bool MapEditor::BuildControls(Form& form) {
     if (!view_.Create(&form, kViewX, kViewY)) return false;
     Panel* view = view_.View();
     view->SetPaintHandler([this](Control* v) { PaintView(v); });
-    view->MouseDownHandler = [this](Control*, int button, int x, int y) {
-        ViewPressed(button, x, y);
-    };
-    view->MouseMoveHandler = [this](Control*, int x, int y) { ViewMoved(x, y); };
-    view->MouseUpHandler = [this](Control*, int, int, int) { ViewReleased(); };
+    view->MouseDownHandler = [this](Control*, const MouseEvent& press) { ViewPressed(press); };
+    view->MouseMoveHandler = [this](Control*, const MouseEvent& move) { ViewMoved(move); };
+    view->MouseUpHandler = [this](Control*, const MouseEvent&) { ViewReleased(); };
     view_.CharHandler = [this](int character) { HandleChar(character); };
     view_.ZoomHandler = [this] {
         // A stroke goes on in the new cell size's pixels.
@@ -179,11 +169,11 @@ bool MapEditor::BuildControls(Form& form) {
     paletteBar_ = bar;
     preview_ = preview;
     palette->SetPaintHandler([this](Control* p) { PaintPalette(p); });
-    palette->MouseDownHandler = [this](Control*, int button, int x, int y) {
-        PalettePressed(button, x, y);
+    palette->MouseDownHandler = [this](Control*, const MouseEvent& press) {
+        PalettePressed(press);
     };
-    palette->MouseMoveHandler = [this](Control*, int x, int y) { PaletteMoved(x, y); };
-    palette->MouseUpHandler = [this](Control*, int, int, int) {
+    palette->MouseMoveHandler = [this](Control*, const MouseEvent& move) { PaletteMoved(move); };
+    palette->MouseUpHandler = [this](Control*, const MouseEvent&) {
         stampFrom_.reset();
         // Back to the view, so "+" and "-" zoom after a brush is chosen.
         if (Panel* v = view_.View()) SetFocus(v);
@@ -488,7 +478,8 @@ void MapEditor::RedrawAll() {
     if (Panel* preview = preview_.Get()) preview->Invalidate();
 }
 
-void MapEditor::ViewPressed(int button, int x, int y) {
+void MapEditor::ViewPressed(const MouseEvent& press) {
+    const int button = press.Button, x = press.X, y = press.Y;
     if (button != 0 && button != 1) return;
     const std::optional<CellPoint> cell = view_.CellAt(x, y);
     history_.CloseStep();
@@ -506,11 +497,11 @@ void MapEditor::ViewPressed(int button, int x, int y) {
         }
         return;
     }
-    if (button == 0 && KeyHeld(platform::kKeyAlt)) {
+    if (button == 0 && press.Alt) {
         PickAt(cell->Column, cell->Row);
         return;
     }
-    if (ShiftWithPointer()) {
+    if (press.Shift) {
         Mode().EditCell(*this, cell->Column, cell->Row);
         return;
     }
@@ -556,7 +547,8 @@ std::optional<CellPoint> MapEditor::ClampedCellAt(int x, int y) const {
     return cell;
 }
 
-void MapEditor::ViewMoved(int x, int y) {
+void MapEditor::ViewMoved(const MouseEvent& move) {
+    const int x = move.X, y = move.Y;
     const std::optional<CellPoint> under = view_.CellAt(x, y);
     if (under && (under->Column != pointerCell_.Column || under->Row != pointerCell_.Row)) {
         pointerCell_ = *under;
@@ -579,9 +571,9 @@ void MapEditor::ViewMoved(int x, int y) {
         return;
     }
     if (tool_ != MapTool::Brush) return;
-    const bool left = LeftHeld();
-    const bool right = RightHeld();
-    if ((!left && !right) || ShiftWithPointer()) {
+    const bool left = move.LeftHeld;
+    const bool right = move.RightHeld;
+    if ((!left && !right) || move.Shift) {
         strokeAt_.reset();
         return;
     }
@@ -624,7 +616,8 @@ void MapEditor::ViewReleased() {
     }
 }
 
-void MapEditor::PalettePressed(int button, int x, int y) {
+void MapEditor::PalettePressed(const MouseEvent& press) {
+    const int button = press.Button, x = press.X, y = press.Y;
     const VScrollBar* bar = paletteBar_.Get();
     stampFrom_.reset();
     if (bar == nullptr || x < 0 || y < 0 || x >= kPaletteWidth || y >= kPaletteHeight) return;
@@ -632,13 +625,14 @@ void MapEditor::PalettePressed(int button, int x, int y) {
     if (button == 0 && Mode().TakesStamps())
         stampFrom_ = {x / kCellPixels, y / kCellPixels + bar->Value};
     EditorWait guard(*this);
-    Mode().PalettePress(*this, button, index);
+    Mode().PalettePress(*this, press, index);
     if (guard.StillValid()) RedrawAll();
 }
 
-void MapEditor::PaletteMoved(int x, int y) {
+void MapEditor::PaletteMoved(const MouseEvent& move) {
+    const int x = move.X, y = move.Y;
     const VScrollBar* bar = paletteBar_.Get();
-    if (!stampFrom_ || bar == nullptr || !LeftHeld() || !Mode().TakesStamps()) return;
+    if (!stampFrom_ || bar == nullptr || !move.LeftHeld || !Mode().TakesStamps()) return;
     const int column = std::clamp(x / kCellPixels, 0, PaintMode::kPaletteColumns - 1);
     const int row = std::clamp(y / kCellPixels, 0, PaintMode::kPaletteRows - 1) + bar->Value;
     const auto [fromColumn, fromRow] = *stampFrom_;
@@ -841,8 +835,9 @@ void MapEditor::UpdateStatus() {
     if (text != status->Text) status->SetText(text);
 }
 
-bool MapEditor::HandleKey(int key) {
-    if (KeyHeld(platform::kKeyCtrl)) {
+bool MapEditor::HandleKey(const KeyEvent& event) {
+    const int key = event.Key;
+    if (event.Ctrl) {
         switch (key) {
             case 'C':
                 if (!selection_) return false;
@@ -859,7 +854,7 @@ bool MapEditor::HandleKey(int key) {
                 return false;
         }
     }
-    if (KeyHeld(platform::kKeyAlt)) return false;
+    if (event.Alt) return false;
     for (int t = 0; t < kMapToolCount; ++t) {
         if (key == kMapTools[t].Key) {
             SetTool(static_cast<MapTool>(t));

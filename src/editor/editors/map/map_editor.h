@@ -111,12 +111,14 @@ private:
     void PaintPreview(Control* preview);
     void PaintOverlays(Control* view);
     void OutlineCells(Control* view, const CellRect& rect, unsigned colour);
-    void ViewPressed(int button, int x, int y);
-    void ViewMoved(int x, int y);
+    // Presses and moves on the view and the palette, with the keys and
+    // buttons held at each.
+    void ViewPressed(const MouseEvent& press);
+    void ViewMoved(const MouseEvent& move);
     void ViewReleased();
-    void PalettePressed(int button, int x, int y);
-    void PaletteMoved(int x, int y);
-    bool HandleKey(int key);
+    void PalettePressed(const MouseEvent& press);
+    void PaletteMoved(const MouseEvent& move);
+    bool HandleKey(const KeyEvent& key);
     void HandleChar(int character);
     void UpdateStatus();
     void SetNote(std::string note);

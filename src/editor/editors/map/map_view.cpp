@@ -28,22 +28,14 @@ bool SetUpBar(ScrollBar* bar) {
 class MapViewPanel : public Panel {
 public:
     bool Paint() override { return true; }
-    void OnChar(int character) override {
-        if (Owner != nullptr && Owner->CharHandler) Owner->CharHandler(character);
+    void OnChar(const KeyEvent& character) override {
+        if (Owner != nullptr && Owner->CharHandler) Owner->CharHandler(character.Key);
     }
 
     MapView* Owner = nullptr;
 };
 
 }  // namespace
-
-bool ShiftWithPointer() {
-    return (GetDisplay().MouseButtons & platform::kButtonStateShift) != 0;
-}
-
-bool CtrlWithPointer() {
-    return (GetDisplay().MouseButtons & platform::kButtonStateCtrl) != 0;
-}
 
 bool MapView::Create(Control* parent, int x, int y) {
     // Pixels of its own: redrawing the cells leaves the rest of the form as it is.
@@ -66,17 +58,16 @@ bool MapView::Create(Control* parent, int x, int y) {
     };
     horizontal->ChangeHandler = redraw;
     vertical->ChangeHandler = redraw;
-    view->MouseWheelHandler = [this](Control* v, int notches) {
-        if (CtrlWithPointer()) {
+    view->MouseWheelHandler = [this](Control*, const MouseEvent& wheel) {
+        const int notches = wheel.Notches;
+        if (wheel.Ctrl) {
             // Away from the designer zooms in (larger cells), about the pointer.
             const int level = std::clamp(zoom_ - notches, 0, kZoomLevels - 1);
-            const Display& display = GetDisplay();
-            SetZoomLevel(level, display.PointerX - v->AbsoluteX(),
-                         display.PointerY - v->AbsoluteY());
+            SetZoomLevel(level, wheel.X, wheel.Y);
             return true;
         }
         // Away from the designer scrolls up (or left with Shift).
-        if (ShiftWithPointer()) {
+        if (wheel.Shift) {
             ScrollBy(-notches, 0);
         } else {
             ScrollBy(0, -notches);

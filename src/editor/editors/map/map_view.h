@@ -5,6 +5,7 @@
 
 #include "editor/editors/map/map_geometry.h"
 #include "gui/controls/control_ref.h"
+#include "gui/core/input_event.h"
 
 namespace tarn {
 
@@ -12,11 +13,6 @@ class Control;
 class HScrollBar;
 class Panel;
 class VScrollBar;
-
-// Whether Shift (Ctrl) was held at the pointer event being handled (its
-// button state, not the keyboard now).
-bool ShiftWithPointer();
-bool CtrlWithPointer();
 
 // The 450 by 450 panel that shows the cells of a map, nine by nine at the
 // largest cell size and all of them at the smallest, with its scroll bars

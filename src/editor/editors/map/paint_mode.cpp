@@ -17,7 +17,7 @@ void PaintMode::DrawPalette(Surface&, int, const MapResource&, Surface*) const {
 
 void PaintMode::DrawPreview(Surface&, const MapBrush&, const MapResource&, Surface*) const {}
 
-void PaintMode::PalettePress(MapEditor&, int, int) const {}
+void PaintMode::PalettePress(MapEditor&, const MouseEvent&, int) const {}
 
 void PaintMode::EditCell(MapEditor&, int, int) const {}
 

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "database/records/cell_bytes.h"
+#include "gui/core/input_event.h"
 
 namespace tarn {
 
@@ -50,8 +51,9 @@ public:
                              Surface* tiles) const;
     virtual void DrawPreview(Surface& preview, const MapBrush& brush, const MapResource& map,
                              Surface* tiles) const;
-    // A press on the palette square that stands for index (button 0 left, 1 right).
-    virtual void PalettePress(MapEditor& editor, int button, int index) const;
+    // A press on the palette square that stands for index (button 0 left, 1
+    // right; Shift as held at the press).
+    virtual void PalettePress(MapEditor& editor, const MouseEvent& press, int index) const;
     // A press with Shift held on cell (column, row).
     virtual void EditCell(MapEditor& editor, int column, int row) const;
     // Whether bucket fill sees two cells as one region in this layer; false

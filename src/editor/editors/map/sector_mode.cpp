@@ -41,11 +41,12 @@ void SectorMode::DrawPreview(Surface& preview, const MapBrush& brush, const MapR
         DrawSectorMarker(preview, brush.Value, 0, 0);
 }
 
-void SectorMode::PalettePress(MapEditor& editor, int button, int index) const {
+void SectorMode::PalettePress(MapEditor& editor, const MouseEvent& press, int index) const {
+    const int button = press.Button;
     const MapResource* map = editor.Map();
     if (map == nullptr || index >= map->SectorCount()) return;
     if (button == 0) {
-        if (ShiftWithPointer()) {
+        if (press.Shift) {
             editor.OpenSectorEditor(index);
         } else {
             editor.SetBrushValue(index);

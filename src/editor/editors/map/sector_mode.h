@@ -17,7 +17,7 @@ public:
     void DrawPreview(Surface& preview, const MapBrush& brush, const MapResource& map,
                      Surface* tiles) const override;
     // Left: the brush (Shift: the sector's form); right: delete the sector.
-    void PalettePress(MapEditor& editor, int button, int index) const override;
+    void PalettePress(MapEditor& editor, const MouseEvent& press, int index) const override;
     // Opens the form of the cell's sector, when the map has it.
     void EditCell(MapEditor& editor, int column, int row) const override;
     bool SameValue(const MapCell& a, const MapCell& b) const override;

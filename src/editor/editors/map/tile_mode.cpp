@@ -60,7 +60,8 @@ void TileMode::DrawPreview(Surface& preview, const MapBrush& brush, const MapRes
     DrawTile(preview, tiles, brush.Value, 0, 0, false);
 }
 
-void TileMode::PalettePress(MapEditor& editor, int button, int index) const {
+void TileMode::PalettePress(MapEditor& editor, const MouseEvent& press, int index) const {
+    const int button = press.Button;
     if (button == 0) editor.SetBrushValue(index + 1);
 }
 

@@ -78,14 +78,15 @@ bool ScriptsEditor::Open() {
     if (status == nullptr) return false;
     status->SetTransparent(true);
     status_ = status;
-    form->KeyDownHandler = [this](Control*, int key) { return HandleKey(key); };
+    form->KeyDownHandler = [this](Control*, const KeyEvent& key) { return HandleKey(key); };
     form->BringToFront();
     SetFocus(area);
     return true;
 }
 
-bool ScriptsEditor::HandleKey(int key) {
-    const bool ctrl = KeyHeld(platform::kKeyCtrl);
+bool ScriptsEditor::HandleKey(const KeyEvent& event) {
+    const int key = event.Key;
+    const bool ctrl = event.Ctrl;
     if (ctrl && key == 'F') {
         Find();
     } else if (key == kKeyF3) {

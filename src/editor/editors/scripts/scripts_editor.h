@@ -7,6 +7,7 @@
 #include "editor/framework/resource_editor.h"
 #include "editor/framework/undo/undo_stack.h"
 #include "gui/controls/control_ref.h"
+#include "gui/core/input_event.h"
 
 namespace tarn {
 
@@ -62,7 +63,7 @@ private:
     // function table replaced. Gone when the editor closed meanwhile (then
     // nothing of it may be touched).
     BuildOutcome BuildText(ScriptsResource& scratch);
-    bool HandleKey(int key);
+    bool HandleKey(const KeyEvent& key);
     // Selects the designer's line (counted from 1), kept inside the text.
     void SelectLine(int line);
     void FindNext();

@@ -19,7 +19,6 @@
 #include "gui/controls/panel.h"
 #include "gui/controls/scroll_bar.h"
 #include "gui/core/display.h"
-#include "platform/window/window_message.h"
 
 namespace tarn {
 
@@ -58,10 +57,6 @@ bool SameMemberDetails(const CastMember& a, const CastMember& b) {
 
 bool SameAction(const CastAction& a, const CastAction& b) {
     return a.ActionType == b.ActionType && a.Time == b.Time && a.Length == b.Length;
-}
-
-bool LeftButtonHeld() {
-    return (GetDisplay().MouseButtons & platform::kButtonStateLeft) != 0;
 }
 
 }  // namespace
@@ -128,11 +123,11 @@ bool ShowEditor::Open() {
     panel->FillColour = form->FillColour;
     panel->SetPaintHandler(
         [this](Control* control) { timeline_.PaintRows(*control, Show(), selectedRow_); });
-    panel->MouseDownHandler = [this](Control*, int button, int px, int py) {
-        MouseDown(button, px, py);
+    panel->MouseDownHandler = [this](Control*, const MouseEvent& press) {
+        MouseDown(press.Button, press.X, press.Y);
     };
-    panel->MouseMoveHandler = [this](Control*, int px, int py) { MouseMove(px, py); };
-    panel->MouseUpHandler = [this](Control*, int, int, int) { FinishDrag(); };
+    panel->MouseMoveHandler = [this](Control*, const MouseEvent& move) { MouseMove(move); };
+    panel->MouseUpHandler = [this](Control*, const MouseEvent&) { FinishDrag(); };
     panel->DoubleClickHandler = [this](Control*) { DoubleClick(); };
 
     ruler->SetTransparent(true);
@@ -244,8 +239,9 @@ void ShowEditor::MouseDown(int button, int x, int y) {
     Refresh();
 }
 
-void ShowEditor::MouseMove(int x, int) {
-    if (!LeftButtonHeld() || !selectedRow_ || !selectedAction_) return;
+void ShowEditor::MouseMove(const MouseEvent& move) {
+    const int x = move.X;
+    if (!move.LeftHeld || !selectedRow_ || !selectedAction_) return;
     ShowResource& show = Show();
     if (*selectedRow_ >= show.Cast.size()) return;
     CastMember& member = show.Cast[*selectedRow_];

@@ -10,6 +10,7 @@
 #include "editor/framework/resource_editor.h"
 #include "editor/framework/undo/undo_stack.h"
 #include "gui/controls/control_ref.h"
+#include "gui/core/input_event.h"
 
 namespace tarn {
 
@@ -71,7 +72,8 @@ private:
     void UpdateScrollRanges();
 
     void MouseDown(int button, int x, int y);
-    void MouseMove(int x, int y);
+    // A drag moves the pressed action while the move holds the left button.
+    void MouseMove(const MouseEvent& move);
     void DoubleClick();
     void AddActionAt(std::size_t row, std::int64_t time);
     void EditAction(std::size_t row, std::size_t action);

@@ -22,7 +22,7 @@ Form* CreateCentredForm(int width, int height, const std::string& caption) {
 
 int MenuBarBottom(const Screen& screen) {
     int bottom = 0;
-    for (const auto& child : screen.Children) {
+    for (const auto& child : screen.Children()) {
         if (child->TypeId() == kTypeMenuBar && child->Visible)
             bottom = std::max(bottom, child->Y + child->Height);
     }
