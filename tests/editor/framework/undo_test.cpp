@@ -7,11 +7,11 @@
 
 #include "database/records/npc_resource.h"
 #include "database/records/skill_resource.h"
-#include "editor/framework/undo/undo_stack.h"
 #include "editor_gui_fixture.h"
 #include "gui/controls/edit_field.h"
 #include "gui/controls/form.h"
 #include "gui/controls/list_box.h"
+#include "gui/controls/undo_history.h"
 #include "stand_in_editors.h"
 
 namespace tarn {
@@ -23,7 +23,7 @@ using test::EditorGuiTest;
 
 TEST(UndoStackTest, UndoAndRedoWalkTheStepsBackAndForth) {
     int counter = 0;
-    UndoStack stack;
+    UndoHistory stack;
     EXPECT_FALSE(stack.Undo());
     EXPECT_FALSE(stack.Redo());
     for (int amount : {1, 10, 100}) {
@@ -53,7 +53,7 @@ TEST(UndoStackTest, UndoAndRedoWalkTheStepsBackAndForth) {
 
 TEST(UndoStackTest, AStrokeMergesIntoOneStepUntilItIsClosed) {
     int counter = 0;
-    UndoStack stack;
+    UndoHistory stack;
     for (int i = 0; i < 4; ++i) {
         counter += 2;
         stack.Push(std::make_unique<AddCommand>(counter, 2));
@@ -79,7 +79,7 @@ TEST(UndoStackTest, AStrokeMergesIntoOneStepUntilItIsClosed) {
 
 TEST(UndoStackTest, UndoEndsTheOpenStepSoTheNextChangeStartsItsOwn) {
     int counter = 0;
-    UndoStack stack;
+    UndoHistory stack;
     counter += 2;
     stack.Push(std::make_unique<AddCommand>(counter, 2));
     stack.CloseStep();
