@@ -4,11 +4,24 @@
 
 namespace tarn {
 
-bool TextEdit::Absorb(const TextEdit& next) {
-    if (next.Kind != Kind || Changes.size() != 1 || next.Changes.size() != 1) return false;
-    TextChange& mine = Changes.front();
+void TextEditStep::Undo() {
+    if (apply_) apply_(edit_, true);
+}
+
+void TextEditStep::Redo() {
+    if (apply_) apply_(edit_, false);
+}
+
+bool TextEditStep::MergeWith(UndoStep& step) {
+    auto* text = dynamic_cast<TextEditStep*>(&step);
+    if (text == nullptr || text->source_ != source_) return false;
+    TextEdit& edit = edit_;
+    const TextEdit& next = text->edit_;
+    if (next.Kind != edit.Kind || edit.Changes.size() != 1 || next.Changes.size() != 1)
+        return false;
+    TextChange& mine = edit.Changes.front();
     const TextChange& theirs = next.Changes.front();
-    switch (Kind) {
+    switch (edit.Kind) {
         case TextEditKind::Typing:
             if (!theirs.Removed.empty() ||
                 theirs.Position != mine.Position + static_cast<int>(mine.Inserted.size()))
@@ -31,21 +44,8 @@ bool TextEdit::Absorb(const TextEdit& next) {
         default:
             return false;
     }
-    After = next.After;
+    edit.After = next.After;
     return true;
-}
-
-void TextEditStep::Undo() {
-    if (apply_) apply_(edit_, true);
-}
-
-void TextEditStep::Redo() {
-    if (apply_) apply_(edit_, false);
-}
-
-bool TextEditStep::MergeWith(UndoStep& next) {
-    auto* text = dynamic_cast<TextEditStep*>(&next);
-    return text != nullptr && text->source_ == source_ && edit_.Absorb(text->edit_);
 }
 
 void TextUndoHistory::Record(TextEdit edit) {

@@ -40,11 +40,6 @@ struct TextEdit {
     std::vector<TextChange> Changes;
     TextSelection Before;
     TextSelection After;
-
-    // Takes in the edit that directly follows this one when they make one
-    // step: a character typed right after the last one, a Backspace or Delete
-    // continuing a run of them. False when the two stay apart.
-    bool Absorb(const TextEdit& next);
 };
 
 // Where a text area records its edits. The area keeps its own history; an
@@ -63,9 +58,10 @@ public:
     virtual void Clear() = 0;
 };
 
-// A text edit as a step of an undo history. It joins the step before it when
-// both were recorded through the same text history and TextEdit::Absorb
-// takes it in.
+// A text edit as a step of an undo history. It takes in the edit recorded
+// right after it through the same text history when the two make one step: a
+// character typed right after the last one, a Backspace or Delete continuing
+// a run of them.
 class TextEditStep : public UndoStep {
 public:
     using ApplyFunction = std::function<void(const TextEdit& edit, bool undo)>;

@@ -1,6 +1,5 @@
 // Undo: the history of one editor, its keys in the editor's form, and the
-// history dying with its editor. (The undo sources live in a subfolder of
-// src/editor; this test linking shows they are built.)
+// history dying with its editor.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -21,7 +20,7 @@ using test::AddCommand;
 using test::CountingStandIn;
 using test::EditorGuiTest;
 
-TEST(UndoStackTest, UndoAndRedoWalkTheStepsBackAndForth) {
+TEST(EditorHistoryTest, UndoAndRedoWalkTheStepsBackAndForth) {
     int counter = 0;
     UndoHistory stack;
     EXPECT_FALSE(stack.Undo());
@@ -51,7 +50,7 @@ TEST(UndoStackTest, UndoAndRedoWalkTheStepsBackAndForth) {
     EXPECT_FALSE(stack.CanUndo());
 }
 
-TEST(UndoStackTest, AStrokeMergesIntoOneStepUntilItIsClosed) {
+TEST(EditorHistoryTest, AStrokeMergesIntoOneStepUntilItIsClosed) {
     int counter = 0;
     UndoHistory stack;
     for (int i = 0; i < 4; ++i) {
@@ -77,7 +76,7 @@ TEST(UndoStackTest, AStrokeMergesIntoOneStepUntilItIsClosed) {
     EXPECT_EQ(counter, 8);
 }
 
-TEST(UndoStackTest, UndoEndsTheOpenStepSoTheNextChangeStartsItsOwn) {
+TEST(EditorHistoryTest, UndoEndsTheOpenStepSoTheNextChangeStartsItsOwn) {
     int counter = 0;
     UndoHistory stack;
     counter += 2;
