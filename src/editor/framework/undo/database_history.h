@@ -45,12 +45,12 @@ struct DatabaseStep {
     std::size_t StoredBytes() const;
 };
 
-// The database's one history: its steps are those of an undo history, each
-// putting records back into the database. Every change made through the
-// editor's commands and record forms is recorded here as a step; editors that
-// change their resource in place keep their own finer steps and only Touch it. The
-// changed mark is derived from the content: the database differs from what
-// was last opened or saved, whichever way it got there.
+// The database's one history, an undo history whose steps put records back
+// into the database. Every change made through the editor's commands and
+// record forms is recorded here as a step; editors that change their resource
+// in place keep their own finer steps and only Touch it. The changed mark is
+// derived from the content: the database differs from what was last opened
+// or saved, whichever way it got there.
 class DatabaseHistory {
 public:
     static constexpr std::size_t kMaxSteps = 1000;
