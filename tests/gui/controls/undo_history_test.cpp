@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "gui/controls/text_edit_history.h"
+
 namespace tarn {
 namespace {
 
@@ -265,6 +267,42 @@ TEST(UndoHistoryTest, AnUndoOrRedoUnderWayRefusesAnother) {
     EXPECT_EQ(nested, (std::vector<bool>{false, false}));
     EXPECT_EQ(history.UndoCount(), 2u);
     EXPECT_EQ(history.RedoCount(), 0u);
+}
+
+TextEdit Typed(int position, const std::string& text) {
+    TextEdit edit;
+    edit.Kind = TextEditKind::Typing;
+    edit.Changes.push_back({position, "", text});
+    return edit;
+}
+
+// Two text controls recording into one owner's history: each one's typing
+// joins its own step, never the other's.
+TEST(UndoHistoryTest, TextStepsJoinOnlyTheirOwnControlsSteps) {
+    UndoHistory shared;
+    std::vector<std::string> applied;
+    auto applier = [&applied](char who) {
+        return [&applied, who](const TextEdit& edit, bool undo) {
+            applied.push_back(std::string(1, who) + (undo ? "-" : "+") +
+                              edit.Changes.front().Inserted);
+        };
+    };
+    TextUndoHistory first(shared, applier('a'));
+    TextUndoHistory second(shared, applier('b'));
+    int changed = 0;
+    first.Changed = [&changed] { ++changed; };
+    first.Record(Typed(0, "x"));
+    first.Record(Typed(1, "y"));
+    EXPECT_EQ(shared.UndoCount(), 1u);
+    second.Record(Typed(2, "z"));
+    EXPECT_EQ(shared.UndoCount(), 2u);
+    // Undone from either control, the steps come back in the order made.
+    EXPECT_TRUE(first.Undo());
+    EXPECT_TRUE(second.Undo());
+    EXPECT_FALSE(first.Undo());
+    EXPECT_TRUE(second.Redo());
+    EXPECT_EQ(applied, (std::vector<std::string>{"b-z", "a-xy", "a+xy"}));
+    EXPECT_EQ(changed, 3);  // its two records and its one undo
 }
 
 }  // namespace
