@@ -5,10 +5,10 @@
 #include "database/records/resource_name.h"
 #include "editor/framework/editor_context.h"
 #include "editor/framework/undo/database_history.h"
-#include "editor/framework/undo/undo_stack.h"
 #include "gui/controls/control_state.h"
 #include "gui/controls/form.h"
 #include "gui/controls/message_box.h"
+#include "gui/controls/undo_history.h"
 #include "gui/core/app_frame.h"
 #include "platform/window/window_message.h"
 
@@ -24,7 +24,7 @@ void InstallHistoryKeys(ResourceEditor& editor, Form& form) {
     form.KeyDownHandler = [inner, alive, &editor](Control* control, const KeyEvent& event) {
         if (inner && inner(control, event)) return true;
         if (alive.expired() || !event.Ctrl) return false;
-        UndoStack* history = editor.History();
+        UndoHistory* history = editor.History();
         if (history == nullptr) return false;
         const int key = event.Key;
         const bool shift = event.Shift;
@@ -102,7 +102,7 @@ bool OpenEditorList::Register(std::unique_ptr<ResourceEditor> editor, Resource& 
     }
     InstallHistoryKeys(*editor, *editor->EditorForm());
     // An editor's own steps change the database in place.
-    if (UndoStack* stack = editor->History(); stack != nullptr && context_ != nullptr) {
+    if (UndoHistory* stack = editor->History(); stack != nullptr && context_ != nullptr) {
         DatabaseHistory* history = &context_->History();
         stack->SetObserver([history, edited = &resource] { history->Touch(edited); });
     }

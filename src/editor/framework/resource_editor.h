@@ -22,7 +22,7 @@ class EditorContext;
 class Form;
 class GameDatabase;
 class Resource;
-class UndoStack;
+class UndoHistory;
 
 // Base of the editor windows, one per resource type. An editor only points at
 // its resource, which the database owns; it has at most one form.
@@ -45,7 +45,7 @@ public:
     EditorContext& Context() const { return context_; }
     // The editor's undo history, for Ctrl+Z, Ctrl+Y and Ctrl+Shift+Z while its
     // form holds the focus; none for editors that change nothing until "Ok".
-    virtual UndoStack* History() { return nullptr; }
+    virtual UndoHistory* History() { return nullptr; }
     // After an undo or redo through the keys: redraw what changed.
     virtual void HistoryChanged() {}
     // Typed work not yet stored into the resource, and storing it without

@@ -1,12 +1,27 @@
 #include "gui/controls/text_edit_history.h"
 
+#include <memory>
+
 namespace tarn {
 
-bool TextEdit::Absorb(const TextEdit& next) {
-    if (next.Kind != Kind || Changes.size() != 1 || next.Changes.size() != 1) return false;
-    TextChange& mine = Changes.front();
+void TextEditStep::Undo() {
+    if (apply_) apply_(edit_, true);
+}
+
+void TextEditStep::Redo() {
+    if (apply_) apply_(edit_, false);
+}
+
+bool TextEditStep::MergeWith(UndoStep& step) {
+    auto* text = dynamic_cast<TextEditStep*>(&step);
+    if (text == nullptr || text->source_ != source_) return false;
+    TextEdit& edit = edit_;
+    const TextEdit& next = text->edit_;
+    if (next.Kind != edit.Kind || edit.Changes.size() != 1 || next.Changes.size() != 1)
+        return false;
+    TextChange& mine = edit.Changes.front();
     const TextChange& theirs = next.Changes.front();
-    switch (Kind) {
+    switch (edit.Kind) {
         case TextEditKind::Typing:
             if (!theirs.Removed.empty() ||
                 theirs.Position != mine.Position + static_cast<int>(mine.Inserted.size()))
@@ -29,39 +44,25 @@ bool TextEdit::Absorb(const TextEdit& next) {
         default:
             return false;
     }
-    After = next.After;
+    edit.After = next.After;
     return true;
 }
 
 void TextUndoHistory::Record(TextEdit edit) {
-    undone_.clear();
-    if (open_ && !done_.empty() && done_.back().Absorb(edit)) return;
-    done_.push_back(std::move(edit));
-    open_ = true;
+    steps_->Push(std::make_unique<TextEditStep>(*this, apply_, std::move(edit)));
+    if (Changed) Changed();
 }
 
 bool TextUndoHistory::Undo() {
-    if (done_.empty()) return false;
-    open_ = false;
-    undone_.push_back(std::move(done_.back()));
-    done_.pop_back();
-    if (apply_) apply_(undone_.back(), true);
-    return true;
+    const bool changed = steps_->Undo();
+    if (changed && Changed) Changed();
+    return changed;
 }
 
 bool TextUndoHistory::Redo() {
-    if (undone_.empty()) return false;
-    open_ = false;
-    done_.push_back(std::move(undone_.back()));
-    undone_.pop_back();
-    if (apply_) apply_(done_.back(), false);
-    return true;
-}
-
-void TextUndoHistory::Clear() {
-    done_.clear();
-    undone_.clear();
-    open_ = false;
+    const bool changed = steps_->Redo();
+    if (changed && Changed) Changed();
+    return changed;
 }
 
 }  // namespace tarn

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "gui/controls/undo_history.h"
+
 namespace tarn {
 
 // What one edit of a text area did, so it can be taken back and made again.
@@ -38,11 +40,6 @@ struct TextEdit {
     std::vector<TextChange> Changes;
     TextSelection Before;
     TextSelection After;
-
-    // Takes in the edit that directly follows this one when they make one
-    // step: a character typed right after the last one, a Backspace or Delete
-    // continuing a run of them. False when the two stay apart.
-    bool Absorb(const TextEdit& next);
 };
 
 // Where a text area records its edits. The area keeps its own history; an
@@ -61,24 +58,51 @@ public:
     virtual void Clear() = 0;
 };
 
-// The history a text area keeps by itself: undo and redo call back into the
-// area to put an edit's text and selection back.
-class TextUndoHistory : public TextHistory {
+// A text edit as a step of an undo history. It takes in the edit recorded
+// right after it through the same text history when the two make one step: a
+// character typed right after the last one, a Backspace or Delete continuing
+// a run of them.
+class TextEditStep : public UndoStep {
 public:
     using ApplyFunction = std::function<void(const TextEdit& edit, bool undo)>;
+    TextEditStep(const TextHistory& source, ApplyFunction apply, TextEdit edit)
+        : source_(&source), apply_(std::move(apply)), edit_(std::move(edit)) {}
+    void Undo() override;
+    void Redo() override;
+    bool MergeWith(UndoStep& next) override;
+
+private:
+    const TextHistory* source_;
+    ApplyFunction apply_;
+    TextEdit edit_;
+};
+
+// A text control's history: its edits as steps of an undo history, which
+// undo and redo put back through the apply function. The steps are its own,
+// or those of an owner's history (an editor's one history for its whole
+// form), so that every way of undoing reaches the same steps.
+class TextUndoHistory : public TextHistory {
+public:
+    using ApplyFunction = TextEditStep::ApplyFunction;
     explicit TextUndoHistory(ApplyFunction apply) : apply_(std::move(apply)) {}
+    TextUndoHistory(UndoHistory& steps, ApplyFunction apply)
+        : apply_(std::move(apply)), steps_(&steps) {}
+    TextUndoHistory(const TextUndoHistory&) = delete;
+    TextUndoHistory& operator=(const TextUndoHistory&) = delete;
 
     void Record(TextEdit edit) override;
-    void CloseStep() override { open_ = false; }
+    void CloseStep() override { steps_->CloseStep(); }
     bool Undo() override;
     bool Redo() override;
-    void Clear() override;
+    void Clear() override { steps_->Clear(); }
+
+    // Called after each edit recorded, undone or redone here.
+    std::function<void()> Changed;
 
 private:
     ApplyFunction apply_;
-    std::vector<TextEdit> done_;
-    std::vector<TextEdit> undone_;
-    bool open_ = false;
+    UndoHistory own_;
+    UndoHistory* steps_ = &own_;
 };
 
 }  // namespace tarn

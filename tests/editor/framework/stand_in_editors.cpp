@@ -86,7 +86,7 @@ bool NpcPickerStandIn::Open() {
            });
 }
 
-bool AddCommand::MergeWith(EditCommand& next) {
+bool AddCommand::MergeWith(UndoStep& next) {
     auto* add = dynamic_cast<AddCommand*>(&next);
     if (!merges_ || add == nullptr) return false;
     amount_ += add->amount_;

@@ -8,7 +8,7 @@
 
 #include "editor/framework/forms/record_editor.h"
 #include "editor/framework/resource_editor.h"
-#include "editor/framework/undo/undo_stack.h"
+#include "gui/controls/undo_history.h"
 
 namespace tarn {
 class EditField;
@@ -49,7 +49,7 @@ class CountingStandIn : public ResourceEditor {
 public:
     using ResourceEditor::ResourceEditor;
     bool Open() override;
-    UndoStack* History() override { return &history_; }
+    UndoHistory* History() override { return &history_; }
     void HistoryChanged() override { ++redraws; }
 
     void Step(int amount);
@@ -60,7 +60,7 @@ public:
     std::shared_ptr<const int> Token = std::make_shared<const int>(0);
 
 private:
-    UndoStack history_;
+    UndoHistory history_;
 };
 
 // An NPC editor with a "Friend" row whose "Select" picks an NPC, and a "Pick"
@@ -81,14 +81,14 @@ private:
 };
 
 // A command that adds an amount to a counter; consecutive ones merge.
-class AddCommand : public EditCommand {
+class AddCommand : public UndoStep {
 public:
     AddCommand(int& counter, int amount, bool merges = true,
                std::shared_ptr<const int> token = nullptr)
         : counter_(counter), amount_(amount), merges_(merges), token_(std::move(token)) {}
     void Undo() override { counter_ -= amount_; }
     void Redo() override { counter_ += amount_; }
-    bool MergeWith(EditCommand& next) override;
+    bool MergeWith(UndoStep& next) override;
     int Amount() const { return amount_; }
 
 private:

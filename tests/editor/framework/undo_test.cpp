@@ -1,17 +1,16 @@
 // Undo: the history of one editor, its keys in the editor's form, and the
-// history dying with its editor. (The undo sources live in a subfolder of
-// src/editor; this test linking shows they are built.)
+// history dying with its editor.
 #include <gtest/gtest.h>
 
 #include <memory>
 
 #include "database/records/npc_resource.h"
 #include "database/records/skill_resource.h"
-#include "editor/framework/undo/undo_stack.h"
 #include "editor_gui_fixture.h"
 #include "gui/controls/edit_field.h"
 #include "gui/controls/form.h"
 #include "gui/controls/list_box.h"
+#include "gui/controls/undo_history.h"
 #include "stand_in_editors.h"
 
 namespace tarn {
@@ -21,9 +20,9 @@ using test::AddCommand;
 using test::CountingStandIn;
 using test::EditorGuiTest;
 
-TEST(UndoStackTest, UndoAndRedoWalkTheStepsBackAndForth) {
+TEST(EditorHistoryTest, UndoAndRedoWalkTheStepsBackAndForth) {
     int counter = 0;
-    UndoStack stack;
+    UndoHistory stack;
     EXPECT_FALSE(stack.Undo());
     EXPECT_FALSE(stack.Redo());
     for (int amount : {1, 10, 100}) {
@@ -51,9 +50,9 @@ TEST(UndoStackTest, UndoAndRedoWalkTheStepsBackAndForth) {
     EXPECT_FALSE(stack.CanUndo());
 }
 
-TEST(UndoStackTest, AStrokeMergesIntoOneStepUntilItIsClosed) {
+TEST(EditorHistoryTest, AStrokeMergesIntoOneStepUntilItIsClosed) {
     int counter = 0;
-    UndoStack stack;
+    UndoHistory stack;
     for (int i = 0; i < 4; ++i) {
         counter += 2;
         stack.Push(std::make_unique<AddCommand>(counter, 2));
@@ -77,9 +76,9 @@ TEST(UndoStackTest, AStrokeMergesIntoOneStepUntilItIsClosed) {
     EXPECT_EQ(counter, 8);
 }
 
-TEST(UndoStackTest, UndoEndsTheOpenStepSoTheNextChangeStartsItsOwn) {
+TEST(EditorHistoryTest, UndoEndsTheOpenStepSoTheNextChangeStartsItsOwn) {
     int counter = 0;
-    UndoStack stack;
+    UndoHistory stack;
     counter += 2;
     stack.Push(std::make_unique<AddCommand>(counter, 2));
     stack.CloseStep();

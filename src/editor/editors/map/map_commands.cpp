@@ -39,7 +39,7 @@ void CellsCommand::Redo() {
         entry.After.ApplyTo(map_.Cells[static_cast<std::size_t>(entry.Index)]);
 }
 
-bool CellsCommand::MergeWith(EditCommand& next) {
+bool CellsCommand::MergeWith(UndoStep& next) {
     auto* cells = dynamic_cast<CellsCommand*>(&next);
     if (cells == nullptr || &cells->map_ != &map_) return false;
     for (Entry& entry : cells->entries_)

@@ -11,7 +11,7 @@
 
 #include "database/records/cell_bytes.h"
 #include "database/records/map_resource.h"
-#include "editor/framework/undo/edit_command.h"
+#include "gui/controls/undo_history.h"
 
 namespace tarn {
 
@@ -35,7 +35,7 @@ struct CellContent {
 // Cells of one map changed by a stroke, a fill or an attribute edit: each
 // cell's content before and after. The cells of one stroke merge into one
 // command, each cell keeping its first "before".
-class CellsCommand : public EditCommand {
+class CellsCommand : public UndoStep {
 public:
     explicit CellsCommand(MapResource& map) : map_(map) {}
     // Records a change already made to the cell at index (column * 50 + row).
@@ -43,7 +43,7 @@ public:
     bool Empty() const { return entries_.empty(); }
     void Undo() override;
     void Redo() override;
-    bool MergeWith(EditCommand& next) override;
+    bool MergeWith(UndoStep& next) override;
 
 private:
     struct Entry {
@@ -61,7 +61,7 @@ using SectorLeftNotice = std::function<void(const MapSector* sector)>;
 
 // A sector appended with AddSector. Undo takes it out again (no cell refers to
 // it by then: later changes are undone first) and keeps it for Redo.
-class AddSectorCommand : public EditCommand {
+class AddSectorCommand : public UndoStep {
 public:
     AddSectorCommand(MapResource& map, SectorLeftNotice left) : map_(map), left_(std::move(left)) {}
     void Undo() override;
@@ -78,7 +78,7 @@ private:
 // puts the same sector back. A brush that holds a sector number (the editor
 // is in Sectors mode) follows the renumbering; a tile or attribute brush is
 // left alone.
-class RemoveSectorCommand : public EditCommand {
+class RemoveSectorCommand : public UndoStep {
 public:
     RemoveSectorCommand(MapResource& map, int n, int& brush, std::function<bool()> brushIsSector,
                         SectorLeftNotice left);
@@ -111,7 +111,7 @@ struct MapProperties {
     friend bool operator==(const MapProperties&, const MapProperties&) = default;
 };
 
-class MapPropertiesCommand : public EditCommand {
+class MapPropertiesCommand : public UndoStep {
 public:
     MapPropertiesCommand(MapResource& map, MapProperties before, MapProperties after)
         : map_(map), before_(std::move(before)), after_(std::move(after)) {}
@@ -140,7 +140,7 @@ struct SectorProperties {
 
 // The sector is held by identity: the commands that take a sector out of its
 // map keep it alive, and later changes are undone first.
-class SectorPropertiesCommand : public EditCommand {
+class SectorPropertiesCommand : public UndoStep {
 public:
     SectorPropertiesCommand(MapSector& sector, SectorProperties before, SectorProperties after)
         : sector_(sector), before_(std::move(before)), after_(std::move(after)) {}

@@ -456,7 +456,7 @@ void MapEditor::OpenProperties() {
     if (MapResource* map = Map()) Context().Shared<MapPropertiesEditor>().Open(*map);
 }
 
-void MapEditor::RecordChange(std::unique_ptr<EditCommand> command) {
+void MapEditor::RecordChange(std::unique_ptr<UndoStep> command) {
     history_.CloseStep();
     history_.Push(std::move(command));
     history_.CloseStep();

@@ -12,8 +12,8 @@
 #include "editor/editors/map/map_view.h"
 #include "editor/editors/map/paint_mode.h"
 #include "editor/framework/resource_editor.h"
-#include "editor/framework/undo/undo_stack.h"
 #include "gui/controls/control_ref.h"
+#include "gui/controls/undo_history.h"
 
 namespace tarn {
 
@@ -42,7 +42,7 @@ public:
     ~MapEditor() override;
 
     bool Open() override;
-    UndoStack* History() override { return &history_; }
+    UndoHistory* History() override { return &history_; }
     void HistoryChanged() override;
 
     MapResource* Map() const;
@@ -102,7 +102,7 @@ public:
 
     // Records a change already made to the map as one undo step, marks the
     // database changed and redraws.
-    void RecordChange(std::unique_ptr<EditCommand> command);
+    void RecordChange(std::unique_ptr<UndoStep> command);
 
 private:
     bool BuildControls(Form& form);
@@ -147,7 +147,7 @@ private:
     int mode_ = kLayerGround;
     MapBrush brush_;
     std::array<std::unique_ptr<PaintMode>, kMapLayerCount> modes_;
-    UndoStack history_;
+    UndoHistory history_;
     MapView view_;
     MapCellCache cells_;
     MapViewPicture viewPicture_;

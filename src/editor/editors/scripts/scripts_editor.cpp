@@ -16,10 +16,10 @@
 #include "editor/framework/forms/decimal_text.h"
 #include "editor/framework/forms/form_layout.h"
 #include "editor/framework/undo/database_history.h"
-#include "editor/framework/undo/text_edit_command.h"
 #include "gui/controls/control_state.h"
 #include "gui/controls/form.h"
 #include "gui/controls/label.h"
+#include "gui/controls/text_edit_history.h"
 #include "gui/core/app_frame.h"
 #include "platform/window/window_message.h"
 #include "scripting/machine/compiled_script_machine.h"
@@ -63,7 +63,12 @@ bool ScriptsEditor::Open() {
     ScriptEditArea* area = CreateScriptEditArea(form, 5, 30, 640, 465);
     if (area == nullptr) return false;
     area_ = area;
-    textHistory_ = std::make_unique<EditorTextHistory>(history_, *area);
+    // The area's edits are steps of the editor's history, so the form's keys
+    // and the area's own undo the same steps.
+    textHistory_ = std::make_unique<TextUndoHistory>(
+        history_, [ref = ControlRef<ScriptEditArea>(area)](const TextEdit& edit, bool undo) {
+            if (ScriptEditArea* edited = ref.Get()) edited->ApplyEdit(edit, undo);
+        });
     textHistory_->Changed = [this] { SetStatus(""); };
     area->SetHistory(textHistory_.get());
     area->SetText(scripts->SourceText ? scripts->SourceText->c_str() : "");

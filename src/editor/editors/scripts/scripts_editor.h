@@ -5,17 +5,17 @@
 #include <string>
 
 #include "editor/framework/resource_editor.h"
-#include "editor/framework/undo/undo_stack.h"
 #include "gui/controls/control_ref.h"
+#include "gui/controls/undo_history.h"
 #include "gui/core/input_event.h"
 
 namespace tarn {
 
-class EditorTextHistory;
 class Form;
 class Label;
 class ScriptEditArea;
 class ScriptsResource;
+class TextUndoHistory;
 
 // The editor of the scripts resource: the designer's text in a colouring
 // text area, "Ok" (keeps the text), "Cancel" (drops it) and "Compile" (a test
@@ -34,7 +34,7 @@ public:
     ~ScriptsEditor() override;
 
     bool Open() override;
-    UndoStack* History() override { return &history_; }
+    UndoHistory* History() override { return &history_; }
     void HistoryChanged() override { SetStatus(""); }
     bool HasUnstoredEdits() const override;
     void StoreEdits() override;
@@ -73,8 +73,8 @@ private:
     bool Ask(const char* prompt, std::optional<std::string>& answer);
     void SetStatus(const std::string& text);
 
-    UndoStack history_;
-    std::unique_ptr<EditorTextHistory> textHistory_;
+    UndoHistory history_;
+    std::unique_ptr<TextUndoHistory> textHistory_;
     ControlRef<ScriptEditArea> area_;
     ControlRef<Form> runForm_;
     ControlRef<Label> status_;

@@ -37,7 +37,7 @@ constexpr std::int64_t kShortestRange = 60000;
 constexpr std::int64_t kNewActionLength = 500;
 
 // One step of the history: the cast and selection before and after it.
-class CastChange : public EditCommand {
+class CastChange : public UndoStep {
 public:
     CastChange(ShowEditor& editor, ShowEditor::Snapshot before, ShowEditor::Snapshot after)
         : editor_(editor), before_(std::move(before)), after_(std::move(after)) {}

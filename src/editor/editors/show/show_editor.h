@@ -8,8 +8,8 @@
 #include "database/records/show_resource.h"
 #include "editor/editors/show/show_timeline.h"
 #include "editor/framework/resource_editor.h"
-#include "editor/framework/undo/undo_stack.h"
 #include "gui/controls/control_ref.h"
+#include "gui/controls/undo_history.h"
 #include "gui/core/input_event.h"
 
 namespace tarn {
@@ -31,7 +31,7 @@ public:
 
     using ResourceEditor::ResourceEditor;
     bool Open() override;
-    UndoStack* History() override { return &history_; }
+    UndoHistory* History() override { return &history_; }
     void HistoryChanged() override { Refresh(); }
 
     // The cast buttons.
@@ -79,7 +79,7 @@ private:
     void EditAction(std::size_t row, std::size_t action);
 
     ShowTimeline timeline_;
-    UndoStack history_;
+    UndoHistory history_;
     std::optional<std::size_t> selectedRow_;
     std::optional<std::size_t> selectedAction_;
     int pressX_ = 0;

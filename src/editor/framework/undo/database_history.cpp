@@ -1,5 +1,6 @@
 #include "editor/framework/undo/database_history.h"
 
+#include <memory>
 #include <string_view>
 
 #include "database/bytes/byte_buffer.h"
@@ -64,7 +65,8 @@ std::string EditCaption(const Resource& resource) {
 }
 
 DatabaseHistory::DatabaseHistory(GameDatabase& database, std::size_t maxStoredBytes)
-    : database_(database), maxStoredBytes_(maxStoredBytes) {
+    : database_(database) {
+    steps_.SetLimits(kMaxSteps, maxStoredBytes);
     MarkSaved();
     database_.SetSavedObserver([this] { MarkSaved(); });
 }
@@ -92,71 +94,51 @@ void DatabaseHistory::Touch(const Resource* resource) {
     touched_ = true;
 }
 
+// A step of the database as its undo history holds it.
+class DatabaseHistory::Step : public UndoStep {
+public:
+    Step(DatabaseHistory& history, DatabaseStep step) : history_(history), step_(std::move(step)) {}
+    void Undo() override { history_.Apply(step_, true); }
+    void Redo() override { history_.Apply(step_, false); }
+    std::string Caption() const override { return step_.Caption; }
+    std::size_t Size() const override { return step_.StoredBytes(); }
+
+private:
+    DatabaseHistory& history_;
+    DatabaseStep step_;
+};
+
 void DatabaseHistory::Record(DatabaseStep step) {
     if (step.Records.empty()) return;
-    undone_.clear();
-    done_.push_back(std::move(step));
-    Trim();
+    steps_.Push(std::make_unique<Step>(*this, std::move(step)));
     Touch();
     Notify(false);
 }
 
-void DatabaseHistory::Trim() {
-    // Redo steps first, then the oldest.
-    storedBytes_ = 0;
-    for (const DatabaseStep& step : done_) storedBytes_ += step.StoredBytes();
-    for (const DatabaseStep& step : undone_) storedBytes_ += step.StoredBytes();
-    while (!undone_.empty() && storedBytes_ > maxStoredBytes_) {
-        storedBytes_ -= undone_.front().StoredBytes();
-        undone_.erase(undone_.begin());
-    }
-    while (!done_.empty() && (storedBytes_ > maxStoredBytes_ || done_.size() > kMaxSteps)) {
-        storedBytes_ -= done_.front().StoredBytes();
-        done_.erase(done_.begin());
-    }
-}
-
-std::string DatabaseHistory::UndoCaption() const {
-    return done_.empty() ? std::string() : done_.back().Caption;
-}
-
-std::string DatabaseHistory::RedoCaption() const {
-    return undone_.empty() ? std::string() : undone_.back().Caption;
-}
-
 bool DatabaseHistory::Undo() {
-    if (applying_ || done_.empty()) return false;
-    DatabaseStep step = std::move(done_.back());
-    done_.pop_back();
-    const std::vector<std::string> gone = Apply(step, true);
-    undone_.push_back(std::move(step));
-    Applied(gone);
+    if (!steps_.Undo()) return false;
+    Applied();
     return true;
 }
 
 bool DatabaseHistory::Redo() {
-    if (applying_ || undone_.empty()) return false;
-    DatabaseStep step = std::move(undone_.back());
-    undone_.pop_back();
-    const std::vector<std::string> gone = Apply(step, false);
-    done_.push_back(std::move(step));
-    Applied(gone);
+    if (!steps_.Redo()) return false;
+    Applied();
     return true;
 }
 
-void DatabaseHistory::Applied(const std::vector<std::string>& gone) {
-    Trim();
+void DatabaseHistory::Applied() {
     Touch();
     Notify(true);
     // Told once the step is complete: the message box runs frames.
+    const std::vector<std::string> gone = std::move(gone_);
+    gone_.clear();
     for (const std::string& name : gone) {
         if (dialogue_ != nullptr) dialogue_->ShowMessage(GoneMessage(name));
     }
 }
 
-std::vector<std::string> DatabaseHistory::Apply(DatabaseStep& step, bool backwards) {
-    applying_ = true;
-    std::vector<std::string> gone;
+void DatabaseHistory::Apply(DatabaseStep& step, bool backwards) {
     const std::size_t count = step.Records.size();
     for (std::size_t n = 0; n < count; ++n) {
         DatabaseStep::Record& record = step.Records[backwards ? count - 1 - n : n];
@@ -193,17 +175,13 @@ std::vector<std::string> DatabaseHistory::Apply(DatabaseStep& step, bool backwar
             }
             if (reopen && editors_ != nullptr) editors_->Open(*placed);
         } else if (reopen) {
-            gone.push_back(from.Name);
+            gone_.push_back(from.Name);
         }
     }
-    applying_ = false;
-    return gone;
 }
 
 void DatabaseHistory::Reset() {
-    done_.clear();
-    undone_.clear();
-    storedBytes_ = 0;
+    steps_.Clear();
     MarkSaved();
     Notify(true);
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "database/records/resource_type.h"
+#include "gui/controls/undo_history.h"
 
 namespace tarn {
 
@@ -44,11 +45,12 @@ struct DatabaseStep {
     std::size_t StoredBytes() const;
 };
 
-// The database's one history. Every change made through the editor's
-// commands and record forms is recorded here as a step; editors that change
-// their resource in place keep their own finer steps and only Touch it. The
-// changed mark is derived from the content: the database differs from what
-// was last opened or saved, whichever way it got there.
+// The database's one history, an undo history whose steps put records back
+// into the database. Every change made through the editor's commands and
+// record forms is recorded here as a step; editors that change their resource
+// in place keep their own finer steps and only Touch it. The changed mark is
+// derived from the content: the database differs from what was last opened
+// or saved, whichever way it got there.
 class DatabaseHistory {
 public:
     static constexpr std::size_t kMaxSteps = 1000;
@@ -74,16 +76,16 @@ public:
     // Records a step already carried out; the redo steps are dropped, and the
     // oldest steps while more than the limits are held.
     void Record(DatabaseStep step);
-    bool CanUndo() const { return !done_.empty(); }
-    bool CanRedo() const { return !undone_.empty(); }
+    bool CanUndo() const { return steps_.CanUndo(); }
+    bool CanRedo() const { return steps_.CanRedo(); }
     // The captions of the next undo and redo; empty when there is none.
-    std::string UndoCaption() const;
-    std::string RedoCaption() const;
+    std::string UndoCaption() const { return steps_.UndoCaption(); }
+    std::string RedoCaption() const { return steps_.RedoCaption(); }
     bool Undo();
     bool Redo();
-    std::size_t UndoCount() const { return done_.size(); }
-    std::size_t RedoCount() const { return undone_.size(); }
-    std::size_t StoredBytes() const { return storedBytes_; }
+    std::size_t UndoCount() const { return steps_.UndoCount(); }
+    std::size_t RedoCount() const { return steps_.RedoCount(); }
+    std::size_t StoredBytes() const { return steps_.StoredSize(); }
 
     // After a database was opened or created: no steps, and what it holds now
     // is what the file holds.
@@ -99,24 +101,24 @@ public:
     GameDatabase& Database() const { return database_; }
 
 private:
+    class Step;
+
     // Puts every record of the step from one state into the other; from
-    // holds what the database has now and is refreshed from it first.
-    // Returns the names of records whose open editor closed because they went.
-    std::vector<std::string> Apply(DatabaseStep& step, bool backwards);
-    void Applied(const std::vector<std::string>& gone);
-    void Trim();
+    // holds what the database has now and is refreshed from it first. Keeps
+    // the names of records whose open editor closed because they went.
+    void Apply(DatabaseStep& step, bool backwards);
+    void Applied();
     std::uint64_t Fingerprint() const;
     void Notify(bool replaced);
 
     GameDatabase& database_;
-    std::size_t maxStoredBytes_;
     EditorWindows* editors_ = nullptr;
     DesignerDialogue* dialogue_ = nullptr;
     const MediaLoader* media_ = nullptr;
     std::function<void(bool)> changed_;
-    std::vector<DatabaseStep> done_;
-    std::vector<DatabaseStep> undone_;
-    std::size_t storedBytes_ = 0;
+    UndoHistory steps_;
+    // Records whose open editor the last undo or redo closed for good.
+    std::vector<std::string> gone_;
     std::uint64_t savedPrint_ = 0;
     mutable std::uint64_t currentPrint_ = 0;
     mutable std::uint64_t seenRevision_ = 0;
@@ -124,7 +126,6 @@ private:
     // Hashes of the records' stored bytes, kept until the record is touched,
     // so the mark after an in-place change reads only that record again.
     mutable std::unordered_map<const Resource*, std::uint64_t> recordPrints_;
-    bool applying_ = false;
 };
 
 // A change of the database under way: the records it touches are kept as
