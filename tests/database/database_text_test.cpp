@@ -511,6 +511,38 @@ TEST(JsonText, TextThatIsNotJsonOrRepeatsAKeyFails) {
     }
 }
 
+// Strings at the length limit and just past it, with escapes that a quick
+// look for the closing quote could take for its end.
+TEST(JsonText, StringsPastTheLimitAreRefusedWhateverTheirEscapes) {
+    const std::string atLimit(kMaxJsonStringLength, 'x');
+    struct Case {
+        const char* Name;
+        std::string Text;
+        bool Accepted;
+    };
+    const Case cases[] = {
+        {"at_limit", "{\"A\": \"" + atLimit + "\"}", true},
+        {"past_limit", "{\"A\": \"" + atLimit + "x\"}", false},
+        {"escaped_quote_first", "{\"A\": \"\\\"" + atLimit + "\"}", false},
+        {"escaped_backslash_before_quote", "{\"A\": \"x\\\\\", \"B\": \"" + atLimit + "x\"}",
+         false},
+        {"escaped_backslash_then_short", "{\"A\": \"x\\\\\", \"B\": \"y\"}", true},
+        {"unterminated_past_limit", "{\"A\": \"" + atLimit + "x", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Json document;
+        std::string error;
+        EXPECT_EQ(ParseJsonText(c.Text, document, error), c.Accepted) << error.substr(0, 200);
+        if (!c.Accepted) {
+            EXPECT_EQ(
+                error.rfind("not a database: a string longer than 6291458 characters at line 1", 0),
+                0u)
+                << error.substr(0, 200);
+        }
+    }
+}
+
 TEST(JsonText, FlatValuesGoOnOneLine) {
     const Json document = Json::parse(
         R"({"A": 1, "Cells": [{"B": 2, "C": "x"}, {"B": 3, "C": ""}], "U": [1, 2], "E": []})");

@@ -1,6 +1,8 @@
 #include "database/text/json_text.h"
 
 #include <algorithm>
+#include <cstring>
+#include <memory>
 #include <unordered_set>
 #include <vector>
 
@@ -9,13 +11,14 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-// One open object or array while the document is built.
+// One open object or array while the document is built. An object's key is
+// placed in it (with a null value) as soon as it is read.
 struct OpenValue {
     Json* Value = nullptr;
     std::size_t Count = 0;  // elements finished so far (arrays)
-    std::string Key;        // the key being read (objects)
     bool HasKey = false;    // a key has been read (objects)
-    std::unordered_set<std::string> Keys;
+    // The keys of an object too large to search, made when it gets there.
+    std::unique_ptr<std::unordered_set<std::string>> Keys;
 };
 
 // Builds the document from the library's events in one pass, checking as it
@@ -39,15 +42,22 @@ public:
     bool start_object(std::size_t) override { return Open(Json::object()); }
     bool key(string_t& key) override {
         OpenValue& open = open_.back();
-        open.Key = key;
+        const bool isNew = NewKey(open, key);
+        auto& object = open.Value->get_ref<Json::object_t&>();
+        const std::size_t before = object.size();
+        // The key is new or the parse stops here, so this appends without a
+        // search.
+        object.emplace_back(std::move(key), nullptr);
         open.HasKey = true;
-        if (!NewKey(open, key)) return Fail("given twice");
-        if (open.Value->size() >= kMaxObjectKeys) {
+        if (!isNew) return Fail("given twice");
+        if (before >= kMaxObjectKeys) {
             return Fail("more than " + std::to_string(kMaxObjectKeys) +
                         " fields, more than any object of a database has");
         }
+        const std::string& added = object.back().first;
         if (open_.size() == 1 && !shape_.TopKeys.empty() &&
-            std::find(shape_.TopKeys.begin(), shape_.TopKeys.end(), key) == shape_.TopKeys.end()) {
+            std::find(shape_.TopKeys.begin(), shape_.TopKeys.end(), added) ==
+                shape_.TopKeys.end()) {
             return Fail("unknown field");
         }
         return true;
@@ -71,10 +81,12 @@ private:
         for (std::size_t i = 0; i < open_.size(); ++i) {
             const OpenValue& value = open_[i];
             if (value.Value->is_array()) {
-                path += "[" + std::to_string(value.Count) + "]";
+                path += '[';
+                path += std::to_string(value.Count);
+                path += ']';
             } else if (value.HasKey) {
                 if (!path.empty()) path += '.';
-                path += value.Key;
+                path += CurrentKey(value);
             }
         }
         return path;
@@ -86,6 +98,10 @@ private:
             Error = path.empty() ? what : path + ": " + what;
         }
         return false;
+    }
+
+    static const std::string& CurrentKey(const OpenValue& open) {
+        return open.Value->get_ref<const Json::object_t&>().back().first;
     }
 
     // Small objects (a map cell, a tile entry) are searched where their keys
@@ -100,21 +116,27 @@ private:
             }
             return true;
         }
-        if (open.Keys.empty()) {
-            for (const auto& item : object) open.Keys.insert(item.first);
+        if (!open.Keys) {
+            open.Keys = std::make_unique<std::unordered_set<std::string>>();
+            for (const auto& item : object) open.Keys->insert(item.first);
         }
-        return open.Keys.insert(key).second;
+        return open.Keys->insert(key).second;
     }
 
     // True while the value being read belongs to the shape's record array.
-    bool InRecordArray() const {
-        return open_.size() >= 2 && open_[0].Value->is_object() &&
-               open_[0].Key == shape_.RecordArray && open_[1].Value->is_array();
+    bool InRecordArray() const { return recordArrayOpen_; }
+
+    // Whether the array just opened at the second level is the shape's
+    // record array: set when it opens, so the values inside need not look.
+    bool OpensRecordArray() const {
+        return open_.size() == 2 && open_[0].Value->is_object() && open_[0].HasKey &&
+               !shape_.RecordArray.empty() && CurrentKey(open_[0]) == shape_.RecordArray &&
+               open_[1].Value->is_array();
     }
 
     // Counts a value against the record it belongs to.
     bool Count() {
-        if (shape_.RecordArray.empty() || (InRecordArray() && open_.size() >= 2)) {
+        if (shape_.RecordArray.empty() || InRecordArray()) {
             if (++recordValues_ > kMaxRecordValues) {
                 return Fail("too many values for one record (more than " +
                             std::to_string(kMaxRecordValues) + ")");
@@ -134,10 +156,10 @@ private:
             open.Value->push_back(std::move(value));
             return &open.Value->back();
         }
-        // The key is new (checked above), so this appends without a search.
-        auto& object = open.Value->get_ref<Json::object_t&>();
-        object.emplace_back(open.Key, std::move(value));
-        return &object.back().second;
+        // The key was placed when it was read.
+        Json& slot = open.Value->get_ref<Json::object_t&>().back().second;
+        slot = std::move(value);
+        return &slot;
     }
 
     bool Scalar(Json&& value) {
@@ -154,13 +176,23 @@ private:
             return Fail("nested more than " + std::to_string(kMaxJsonDepth) + " deep");
         }
         if (!Count()) return false;
+        // An object is usually shaped like the one before it in the same
+        // array (map cells, tile entries): room for as many keys at once.
+        std::size_t keys = 0;
+        if (value.is_object() && !open_.empty() && open_.back().Value->is_array() &&
+            !open_.back().Value->empty() && open_.back().Value->back().is_object()) {
+            keys = open_.back().Value->back().size();
+        }
         Json* placed = Place(std::move(value));
-        open_.push_back(OpenValue{placed, 0, {}, false, {}});
+        if (keys != 0) placed->get_ref<Json::object_t&>().reserve(keys);
+        open_.push_back(OpenValue{placed, 0, false, nullptr});
+        if (OpensRecordArray()) recordArrayOpen_ = true;
         return true;
     }
 
     bool Close() {
         open_.pop_back();
+        if (open_.size() < 2) recordArrayOpen_ = false;
         return Finished();
     }
 
@@ -189,6 +221,7 @@ private:
     const JsonDocumentShape& shape_;
     std::vector<OpenValue> open_;
     std::size_t recordValues_ = 0;
+    bool recordArrayOpen_ = false;
 };
 
 // The library's message without its "[json.exception...] " tag, on one line.
@@ -220,8 +253,8 @@ std::string Position(std::string_view text, std::size_t offset) {
 }
 
 // The library takes a NUL byte for the end of its input and buffers a whole
-// string before it reports it: one cheap pass finds both before it starts.
-bool CheckRawText(std::string_view text, std::string& error) {
+// string before it reports it: one pass finds both before it starts.
+bool CheckEveryByte(std::string_view text, std::string& error) {
     bool inString = false;
     std::size_t stringStart = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -247,6 +280,43 @@ bool CheckRawText(std::string_view text, std::string& error) {
         }
     }
     return true;
+}
+
+// Whether the text may hold a NUL byte or a string over the limit: it jumps
+// from quote to quote, so that the byte-by-byte pass above is only needed when
+// one of them is there.
+bool MayNeedEveryByte(std::string_view text) {
+    if (text.empty()) return false;
+    const char* const begin = text.data();
+    const char* const end = begin + text.size();
+    if (std::memchr(begin, '\0', text.size()) != nullptr) return true;
+    const char* at = begin;
+    for (;;) {
+        const auto* open =
+            static_cast<const char*>(std::memchr(at, '"', static_cast<std::size_t>(end - at)));
+        if (open == nullptr) return false;
+        // The closing quote: the first one after an even run of backslashes.
+        const char* close = open + 1;
+        for (;;) {
+            close = static_cast<const char*>(
+                std::memchr(close, '"', static_cast<std::size_t>(end - close)));
+            if (close == nullptr) {
+                close = end;
+                break;
+            }
+            const char* run = close;
+            while (run - 1 > open && run[-1] == '\\') --run;
+            if ((close - run) % 2 == 0) break;
+            ++close;
+        }
+        if (static_cast<std::size_t>(close - open - 1) > kMaxJsonStringLength) return true;
+        if (close == end) return false;
+        at = close + 1;
+    }
+}
+
+bool CheckRawText(std::string_view text, std::string& error) {
+    return !MayNeedEveryByte(text) || CheckEveryByte(text, error);
 }
 
 bool IsFlat(const Json& value) {
