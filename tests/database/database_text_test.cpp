@@ -511,6 +511,42 @@ TEST(JsonText, TextThatIsNotJsonOrRepeatsAKeyFails) {
     }
 }
 
+// White space is skipped in runs, yet it still parts tokens, is kept inside
+// strings, and a fault is told at its line and column in the text as written.
+TEST(JsonText, WhiteSpaceRunsKeepTokensApartAndFaultsWhereTheyAre) {
+    // The library's own message for a text, without its tag.
+    auto libraryMessage = [](const std::string& text) {
+        try {
+            const Json parsed = Json::parse(text);
+            return parsed.dump();
+        } catch (const Json::parse_error& e) {
+            const std::string what = e.what();
+            return "not JSON: " + what.substr(what.find("] ") + 2);
+        }
+    };
+    const std::string notJson[] = {
+        "{\n    \"A\": 1,\n    \"B\": tru\n}",
+        "{\"A\": 1    2}",
+        "{\"A\": tr    ue}",
+        "[1,\n\n\t\t  \r\n  ,2]",
+        "{\"A\": \"a\\\"   \n\"    x}",
+    };
+    for (const std::string& text : notJson) {
+        SCOPED_TRACE(text);
+        Json document;
+        std::string error;
+        EXPECT_FALSE(ParseJsonText(text, document, error));
+        EXPECT_EQ(error, libraryMessage(text));
+    }
+    Json document;
+    std::string error;
+    ASSERT_TRUE(
+        ParseJsonText("{ \"A\" :\n\n  \"a  \\\"   b\" ,\"B\":  [ 1 ,  2 ] }", document, error))
+        << error;
+    EXPECT_EQ(document["A"], "a  \"   b");
+    EXPECT_EQ(document["B"], Json::array({1, 2}));
+}
+
 // Strings at the length limit and just past it, with escapes that a quick
 // look for the closing quote could take for its end.
 TEST(JsonText, StringsPastTheLimitAreRefusedWhateverTheirEscapes) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <unordered_set>
 #include <vector>
@@ -67,15 +68,22 @@ public:
     bool end_array() override { return Close(); }
     bool parse_error(std::size_t, const std::string&,
                      const nlohmann::detail::exception& e) override {
-        if (Error.empty()) Error = "not JSON: " + ParseMessage(e);
+        if (Error.empty()) {
+            Error = "not JSON: " + ParseMessage(e);
+            NotJson = true;
+        }
         return false;
     }
 
-    std::string Error;
-
-private:
+    // The library's message without its "[json.exception...] " tag, on one
+    // line.
     static std::string ParseMessage(const std::exception& e);
 
+    std::string Error;
+    // The text stopped being JSON (rather than a database).
+    bool NotJson = false;
+
+private:
     std::string Path() const {
         std::string path;
         for (std::size_t i = 0; i < open_.size(); ++i) {
@@ -224,7 +232,6 @@ private:
     bool recordArrayOpen_ = false;
 };
 
-// The library's message without its "[json.exception...] " tag, on one line.
 std::string DocumentBuilder::ParseMessage(const std::exception& e) {
     std::string message = e.what();
     if (!message.empty() && message.front() == '[') {
@@ -236,6 +243,82 @@ std::string DocumentBuilder::ParseMessage(const std::exception& e) {
     }
     return message;
 }
+
+// The text as the library is given it: each run of white space outside
+// strings is its first character alone, so the library looks at one byte of
+// an indentation rather than at every one (half of a dump is indentation).
+// Tokens stay apart, so the library reads the same values and stops at the
+// same fault; only the line, column and last bytes read in its message are
+// those of the shortened text.
+class CompactingIterator {
+public:
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = char;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const char*;
+    using reference = const char&;
+
+    CompactingIterator() = default;
+    CompactingIterator(const char* at, const char* end) : at_(at), end_(end) {}
+
+    reference operator*() const { return *at_; }
+    CompactingIterator& operator++() {
+        const char c = *at_++;
+        if (inString_) {
+            if (escaped_) {
+                escaped_ = false;
+            } else if (c == '\\') {
+                escaped_ = true;
+            } else if (c == '"') {
+                inString_ = false;
+            }
+        } else if (c == '"') {
+            inString_ = true;
+        } else if (IsSpace(c)) {
+            while (at_ != end_ && IsSpace(*at_)) ++at_;
+        }
+        return *this;
+    }
+    CompactingIterator operator++(int) {
+        CompactingIterator before = *this;
+        ++*this;
+        return before;
+    }
+    bool operator==(const CompactingIterator& other) const { return at_ == other.at_; }
+
+private:
+    static bool IsSpace(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
+
+    const char* at_ = nullptr;
+    const char* end_ = nullptr;
+    bool inString_ = false;
+    bool escaped_ = false;
+};
+
+// Reads the whole text only for the library's message about where it stops
+// being JSON, with the line and column of the text itself.
+class SyntaxFinder : public nlohmann::json_sax<Json> {
+public:
+    bool null() override { return true; }
+    bool boolean(bool) override { return true; }
+    bool number_integer(number_integer_t) override { return true; }
+    bool number_unsigned(number_unsigned_t) override { return true; }
+    bool number_float(number_float_t, const string_t&) override { return true; }
+    bool string(string_t&) override { return true; }
+    bool binary(binary_t&) override { return true; }
+    bool start_object(std::size_t) override { return true; }
+    bool key(string_t&) override { return true; }
+    bool end_object() override { return true; }
+    bool start_array(std::size_t) override { return true; }
+    bool end_array() override { return true; }
+    bool parse_error(std::size_t, const std::string&,
+                     const nlohmann::detail::exception& e) override {
+        Message = DocumentBuilder::ParseMessage(e);
+        return false;
+    }
+
+    std::string Message;
+};
 
 // Line and column (from 1) of a byte of the text.
 std::string Position(std::string_view text, std::size_t offset) {
@@ -371,8 +454,16 @@ bool ParseJsonText(std::string_view text, Json& document, std::string& error,
     document = Json();
     if (!CheckRawText(text, error)) return false;
     DocumentBuilder builder(document, shape);
-    if (!Json::sax_parse(text.begin(), text.end(), &builder)) {
+    const char* const end = text.data() + text.size();
+    if (!Json::sax_parse(CompactingIterator(text.data(), end), CompactingIterator(end, end),
+                         &builder)) {
         error = builder.Error.empty() ? "not JSON" : builder.Error;
+        if (builder.NotJson) {
+            // The same fault, told where it is in the text as written.
+            SyntaxFinder finder;
+            Json::sax_parse(text.begin(), text.end(), &finder);
+            if (!finder.Message.empty()) error = "not JSON: " + finder.Message;
+        }
         document = Json();
         return false;
     }
