@@ -547,6 +547,81 @@ TEST(JsonText, WhiteSpaceRunsKeepTokensApartAndFaultsWhereTheyAre) {
     EXPECT_EQ(document["B"], Json::array({1, 2}));
 }
 
+// Plain tokens are read without the library's lexer, the others with it:
+// either way the document, or the message where the text stops being JSON,
+// is the library's own for the same text.
+TEST(JsonText, EveryTokenReadsAsTheLibraryReadsIt) {
+    // Kinds of every value, so that 1 read as a signed number shows.
+    std::function<std::string(const Json&)> kinds = [&](const Json& value) {
+        std::string out = std::to_string(static_cast<int>(value.type()));
+        if (value.is_structured()) {
+            out += '(';
+            for (const Json& item : value) out += kinds(item) + ',';
+            out += ')';
+        }
+        return out;
+    };
+    const std::string texts[] = {
+        // Read without the lexer.
+        "{\"A\": [0, -0, 7, -7, 123456789012345678, -123456789012345678, true, false, null]}",
+        "[\"plain ~ text\x7F\", \"\", {}, [], {\"\": []}]",
+        "\xEF\xBB\xBF{\"A\": 1}",
+        // Read by the lexer.
+        "[1234567890123456789, 18446744073709551615, 18446744073709551616, "
+        "-9223372036854775808, -9223372036854775809]",
+        "[1.5, -0.0, 1e5, 1E-2, 2.5e+3]",
+        "[\"tab\\tquote\\\"slash\\\\\\/u\\u00e9\\ud83d\\ude00\", \"caf\xC3\xA9\"]",
+        "{\"\\u0041\": \"\\u0041\"}",
+        // Not JSON.
+        "[01]",
+        "[1.]",
+        "[.5]",
+        "[-]",
+        "[+1]",
+        "[1e]",
+        "[1e999]",
+        "[tru]",
+        "[truex]",
+        "[nul]",
+        "[1,]",
+        "[,1]",
+        "{\"A\" 1}",
+        "{\"A\": 1,}",
+        "{1: 2}",
+        "{\"A\": 1",
+        "[\"abc",
+        "[\"a\x01\"]",
+        "[\"\xFF\"]",
+        "[\"\xC3\"]",
+        "[\"\\x\"]",
+        "[\"\\u12\"]",
+        "[1] [2]",
+        "[1]x",
+        "[\xEF\xBB\xBF 1]",
+        "\xEF\xBB{}",
+        "  \xEF\xBB\xBF{}",
+        "}",
+        "",
+        "   ",
+    };
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text);
+        Json document;
+        std::string error;
+        const bool read = ParseJsonText(text, document, error);
+        try {
+            const Json expected = Json::parse(text);
+            ASSERT_TRUE(read) << error;
+            EXPECT_EQ(document, expected);
+            EXPECT_EQ(kinds(document), kinds(expected));
+        } catch (const Json::exception& e) {
+            const std::string what = e.what();
+            EXPECT_FALSE(read);
+            EXPECT_EQ(error, "not JSON: " + what.substr(what.find("] ") + 2));
+        }
+    }
+}
+
 // Strings at the length limit and just past it, with escapes that a quick
 // look for the closing quote could take for its end.
 TEST(JsonText, StringsPastTheLimitAreRefusedWhateverTheirEscapes) {

@@ -1,8 +1,9 @@
 #include "database/text/json_text.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <cstring>
-#include <iterator>
 #include <memory>
 #include <unordered_set>
 #include <vector>
@@ -26,7 +27,7 @@ struct OpenValue {
 // goes: keys given twice, objects with more keys than any database object,
 // nesting, the values of one record, and the shape's top-level keys. Records
 // of the shape's record array are handed on as soon as they are complete.
-class DocumentBuilder : public nlohmann::json_sax<Json> {
+class DocumentBuilder final : public nlohmann::json_sax<Json> {
 public:
     DocumentBuilder(Json& document, const JsonDocumentShape& shape)
         : document_(document), shape_(shape) {}
@@ -68,10 +69,7 @@ public:
     bool end_array() override { return Close(); }
     bool parse_error(std::size_t, const std::string&,
                      const nlohmann::detail::exception& e) override {
-        if (Error.empty()) {
-            Error = "not JSON: " + ParseMessage(e);
-            NotJson = true;
-        }
+        if (Error.empty()) Error = "not JSON: " + ParseMessage(e);
         return false;
     }
 
@@ -80,8 +78,6 @@ public:
     static std::string ParseMessage(const std::exception& e);
 
     std::string Error;
-    // The text stopped being JSON (rather than a database).
-    bool NotJson = false;
 
 private:
     std::string Path() const {
@@ -244,55 +240,192 @@ std::string DocumentBuilder::ParseMessage(const std::exception& e) {
     return message;
 }
 
-// The text as the library is given it: each run of white space outside
-// strings is its first character alone, so the library looks at one byte of
-// an indentation rather than at every one (half of a dump is indentation).
-// Tokens stay apart, so the library reads the same values and stops at the
-// same fault; only the line, column and last bytes read in its message are
-// those of the shortened text.
-class CompactingIterator {
+// Reads the text for the builder: white space, the structure and plain
+// tokens (strings of printable ASCII without escapes, whole numbers of up to
+// 18 digits, true, false, null) here, every other token by the library's own
+// lexer, so that the builder gets exactly the events the library's parser
+// would give. Where the text stops being JSON it says so without a message:
+// the library's parser is then run over the whole text for its own.
+class QuickReader {
 public:
-    using iterator_category = std::forward_iterator_tag;
-    using value_type = char;
-    using difference_type = std::ptrdiff_t;
-    using pointer = const char*;
-    using reference = const char&;
+    enum class Outcome { Done, Stopped, NotJson };
 
-    CompactingIterator() = default;
-    CompactingIterator(const char* at, const char* end) : at_(at), end_(end) {}
+    QuickReader(std::string_view text, DocumentBuilder& sax)
+        : at_(text.data()), end_(text.data() + text.size()), sax_(sax) {}
 
-    reference operator*() const { return *at_; }
-    CompactingIterator& operator++() {
-        const char c = *at_++;
-        if (inString_) {
-            if (escaped_) {
-                escaped_ = false;
-            } else if (c == '\\') {
-                escaped_ = true;
-            } else if (c == '"') {
-                inString_ = false;
+    Outcome Read() {
+        // A byte order mark is skipped at the start only, as the library does.
+        if (at_ != end_ && static_cast<unsigned char>(*at_) == 0xEF) {
+            if (end_ - at_ < 3 || static_cast<unsigned char>(at_[1]) != 0xBB ||
+                static_cast<unsigned char>(at_[2]) != 0xBF) {
+                return Outcome::NotJson;
             }
-        } else if (c == '"') {
-            inString_ = true;
-        } else if (IsSpace(c)) {
-            while (at_ != end_ && IsSpace(*at_)) ++at_;
+            at_ += 3;
         }
-        return *this;
+        std::vector<char> open;  // '{' or '[' for each open value
+        enum class Next { Value, Key, AfterValue } next = Next::Value;
+        for (;;) {
+            SkipSpace();
+            if (next == Next::Value) {
+                if (at_ == end_) return Outcome::NotJson;
+                if (*at_ == '{' || *at_ == '[') {
+                    const bool object = *at_ == '{';
+                    ++at_;
+                    if (!(object ? sax_.start_object(kUnknownSize)
+                                 : sax_.start_array(kUnknownSize))) {
+                        return Outcome::Stopped;
+                    }
+                    SkipSpace();
+                    if (at_ != end_ && *at_ == (object ? '}' : ']')) {
+                        ++at_;
+                        if (!(object ? sax_.end_object() : sax_.end_array()))
+                            return Outcome::Stopped;
+                        next = Next::AfterValue;
+                        continue;
+                    }
+                    open.push_back(object ? '{' : '[');
+                    next = object ? Next::Key : Next::Value;
+                    continue;
+                }
+                const Outcome scalar = Scalar();
+                if (scalar != Outcome::Done) return scalar;
+                next = Next::AfterValue;
+            } else if (next == Next::Key) {
+                if (at_ == end_ || *at_ != '"') return Outcome::NotJson;
+                if (PlainString()) {
+                    if (!sax_.key(text_)) return Outcome::Stopped;
+                } else {
+                    Lexer lexer = LexerHere();
+                    if (lexer.scan() != Token::value_string) return Outcome::NotJson;
+                    at_ += lexer.get_position().chars_read_total;
+                    if (!sax_.key(lexer.get_string())) return Outcome::Stopped;
+                }
+                SkipSpace();
+                if (at_ == end_ || *at_ != ':') return Outcome::NotJson;
+                ++at_;
+                next = Next::Value;
+            } else {
+                if (open.empty()) return at_ == end_ ? Outcome::Done : Outcome::NotJson;
+                if (at_ == end_) return Outcome::NotJson;
+                const bool object = open.back() == '{';
+                if (*at_ == ',') {
+                    ++at_;
+                    next = object ? Next::Key : Next::Value;
+                } else if (*at_ == (object ? '}' : ']')) {
+                    ++at_;
+                    open.pop_back();
+                    if (!(object ? sax_.end_object() : sax_.end_array())) return Outcome::Stopped;
+                } else {
+                    return Outcome::NotJson;
+                }
+            }
+        }
     }
-    CompactingIterator operator++(int) {
-        CompactingIterator before = *this;
-        ++*this;
-        return before;
-    }
-    bool operator==(const CompactingIterator& other) const { return at_ == other.at_; }
 
 private:
-    static bool IsSpace(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
+    using Adapter = nlohmann::detail::iterator_input_adapter<const char*>;
+    using Lexer = nlohmann::detail::lexer<Json, Adapter>;
+    using Token = Lexer::token_type;
+    static constexpr std::size_t kUnknownSize = static_cast<std::size_t>(-1);
 
-    const char* at_ = nullptr;
-    const char* end_ = nullptr;
-    bool inString_ = false;
-    bool escaped_ = false;
+    static bool IsSpace(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
+    static bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+    void SkipSpace() {
+        while (at_ != end_ && IsSpace(*at_)) ++at_;
+    }
+
+    // The library's lexer over the rest of the text, for one token. It looks
+    // for a byte order mark before its first token: none may be here.
+    Lexer LexerHere() const { return Lexer(Adapter(at_, end_), false); }
+
+    // A string without escapes or bytes outside printable ASCII into text_,
+    // past its closing quote; false (nothing read) for any other.
+    bool PlainString() {
+        const char* c = at_ + 1;
+        while (c != end_ && *c != '"' && *c != '\\' && static_cast<unsigned char>(*c) >= 0x20 &&
+               static_cast<unsigned char>(*c) < 0x80) {
+            ++c;
+        }
+        if (c == end_ || *c != '"') return false;
+        text_.assign(at_ + 1, c);
+        at_ = c + 1;
+        return true;
+    }
+
+    // A whole number of up to 18 digits (no leading zero) and nothing of a
+    // fraction after it; false (nothing read) for any other number.
+    bool PlainNumber() {
+        const char* c = at_;
+        const bool negative = *c == '-';
+        if (negative) ++c;
+        const char* const digits = c;
+        std::uint64_t value = 0;
+        while (c != end_ && IsDigit(*c) && c - digits < 19) {
+            value = value * 10 + static_cast<std::uint64_t>(*c - '0');
+            ++c;
+        }
+        const std::ptrdiff_t count = c - digits;
+        if (count == 0 || count > 18 || (*digits == '0' && count > 1)) return false;
+        if (c != end_ && (IsDigit(*c) || *c == '.' || *c == 'e' || *c == 'E')) return false;
+        at_ = c;
+        number_ = value;
+        negative_ = negative;
+        return true;
+    }
+
+    bool Literal(std::string_view word) {
+        if (static_cast<std::size_t>(end_ - at_) < word.size() ||
+            std::string_view(at_, word.size()) != word) {
+            return false;
+        }
+        at_ += word.size();
+        return true;
+    }
+
+    Outcome Event(bool taken) const { return taken ? Outcome::Done : Outcome::Stopped; }
+
+    Outcome Scalar() {
+        const char c = *at_;
+        if (c == '"' && PlainString()) return Event(sax_.string(text_));
+        if ((c == '-' || IsDigit(c)) && PlainNumber()) {
+            return Event(negative_ ? sax_.number_integer(-static_cast<std::int64_t>(number_))
+                                   : sax_.number_unsigned(number_));
+        }
+        if (c == 't' && Literal("true")) return Event(sax_.boolean(true));
+        if (c == 'f' && Literal("false")) return Event(sax_.boolean(false));
+        if (c == 'n' && Literal("null")) return Event(sax_.null());
+        if (static_cast<unsigned char>(c) == 0xEF) return Outcome::NotJson;
+        Lexer lexer = LexerHere();
+        const Token token = lexer.scan();
+        at_ += lexer.get_position().chars_read_total;
+        switch (token) {
+            case Token::value_string:
+                return Event(sax_.string(lexer.get_string()));
+            case Token::value_unsigned:
+                return Event(sax_.number_unsigned(lexer.get_number_unsigned()));
+            case Token::value_integer:
+                return Event(sax_.number_integer(lexer.get_number_integer()));
+            case Token::value_float:
+                if (!std::isfinite(lexer.get_number_float())) return Outcome::NotJson;
+                return Event(sax_.number_float(lexer.get_number_float(), lexer.get_string()));
+            case Token::literal_true:
+                return Event(sax_.boolean(true));
+            case Token::literal_false:
+                return Event(sax_.boolean(false));
+            case Token::literal_null:
+                return Event(sax_.null());
+            default:
+                return Outcome::NotJson;
+        }
+    }
+
+    const char* at_;
+    const char* end_;
+    DocumentBuilder& sax_;
+    std::string text_;
+    std::uint64_t number_ = 0;
+    bool negative_ = false;
 };
 
 // Reads the whole text only for the library's message about where it stops
@@ -454,12 +587,11 @@ bool ParseJsonText(std::string_view text, Json& document, std::string& error,
     document = Json();
     if (!CheckRawText(text, error)) return false;
     DocumentBuilder builder(document, shape);
-    const char* const end = text.data() + text.size();
-    if (!Json::sax_parse(CompactingIterator(text.data(), end), CompactingIterator(end, end),
-                         &builder)) {
+    const QuickReader::Outcome outcome = QuickReader(text, builder).Read();
+    if (outcome != QuickReader::Outcome::Done) {
         error = builder.Error.empty() ? "not JSON" : builder.Error;
-        if (builder.NotJson) {
-            // The same fault, told where it is in the text as written.
+        if (outcome == QuickReader::Outcome::NotJson) {
+            // The library's own message for the fault, with its place.
             SyntaxFinder finder;
             Json::sax_parse(text.begin(), text.end(), &finder);
             if (!finder.Message.empty()) error = "not JSON: " + finder.Message;
