@@ -23,7 +23,7 @@ struct OpenValue {
     std::unique_ptr<std::unordered_set<std::string>> Keys;
 };
 
-// Builds the document from the library's events in one pass, checking as it
+// Builds the document from a reader's events in one pass, checking as it
 // goes: keys given twice, objects with more keys than any database object,
 // nesting, the values of one record, and the shape's top-level keys. Records
 // of the shape's record array are handed on as soon as they are complete.
