@@ -511,6 +511,149 @@ TEST(JsonText, TextThatIsNotJsonOrRepeatsAKeyFails) {
     }
 }
 
+// White space is skipped in runs, yet it still parts tokens, is kept inside
+// strings, and a fault is told at its line and column in the text as written.
+TEST(JsonText, WhiteSpaceRunsKeepTokensApartAndFaultsWhereTheyAre) {
+    // The library's own message for a text, without its tag.
+    auto libraryMessage = [](const std::string& text) {
+        try {
+            const Json parsed = Json::parse(text);
+            return parsed.dump();
+        } catch (const Json::parse_error& e) {
+            const std::string what = e.what();
+            return "not JSON: " + what.substr(what.find("] ") + 2);
+        }
+    };
+    const std::string notJson[] = {
+        "{\n    \"A\": 1,\n    \"B\": tru\n}",
+        "{\"A\": 1    2}",
+        "{\"A\": tr    ue}",
+        "[1,\n\n\t\t  \r\n  ,2]",
+        "{\"A\": \"a\\\"   \n\"    x}",
+    };
+    for (const std::string& text : notJson) {
+        SCOPED_TRACE(text);
+        Json document;
+        std::string error;
+        EXPECT_FALSE(ParseJsonText(text, document, error));
+        EXPECT_EQ(error, libraryMessage(text));
+    }
+    Json document;
+    std::string error;
+    ASSERT_TRUE(
+        ParseJsonText("{ \"A\" :\n\n  \"a  \\\"   b\" ,\"B\":  [ 1 ,  2 ] }", document, error))
+        << error;
+    EXPECT_EQ(document["A"], "a  \"   b");
+    EXPECT_EQ(document["B"], Json::array({1, 2}));
+}
+
+// Plain tokens are read without the library's lexer, the others with it:
+// either way the document, or the message where the text stops being JSON,
+// is the library's own for the same text.
+TEST(JsonText, EveryTokenReadsAsTheLibraryReadsIt) {
+    // Kinds of every value, so that 1 read as a signed number shows.
+    std::function<std::string(const Json&)> kinds = [&](const Json& value) {
+        std::string out = std::to_string(static_cast<int>(value.type()));
+        if (value.is_structured()) {
+            out += '(';
+            for (const Json& item : value) out += kinds(item) + ',';
+            out += ')';
+        }
+        return out;
+    };
+    const std::string texts[] = {
+        // Read without the lexer.
+        "{\"A\": [0, -0, 7, -7, 123456789012345678, -123456789012345678, true, false, null]}",
+        "[\"plain ~ text\x7F\", \"\", {}, [], {\"\": []}]",
+        "\xEF\xBB\xBF{\"A\": 1}",
+        // Read by the lexer.
+        "[1234567890123456789, 18446744073709551615, 18446744073709551616, "
+        "-9223372036854775808, -9223372036854775809]",
+        "[1.5, -0.0, 1e5, 1E-2, 2.5e+3]",
+        "[\"tab\\tquote\\\"slash\\\\\\/u\\u00e9\\ud83d\\ude00\", \"caf\xC3\xA9\"]",
+        "{\"\\u0041\": \"\\u0041\"}",
+        // Not JSON.
+        "[01]",
+        "[1.]",
+        "[.5]",
+        "[-]",
+        "[+1]",
+        "[1e]",
+        "[1e999]",
+        "[tru]",
+        "[truex]",
+        "[nul]",
+        "[1,]",
+        "[,1]",
+        "{\"A\" 1}",
+        "{\"A\": 1,}",
+        "{1: 2}",
+        "{\"A\": 1",
+        "[\"abc",
+        "[\"a\x01\"]",
+        "[\"\xFF\"]",
+        "[\"\xC3\"]",
+        "[\"\\x\"]",
+        "[\"\\u12\"]",
+        "[1] [2]",
+        "[1]x",
+        "[\xEF\xBB\xBF 1]",
+        "\xEF\xBB{}",
+        "  \xEF\xBB\xBF{}",
+        "}",
+        "",
+        "   ",
+    };
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text);
+        Json document;
+        std::string error;
+        const bool read = ParseJsonText(text, document, error);
+        try {
+            const Json expected = Json::parse(text);
+            ASSERT_TRUE(read) << error;
+            EXPECT_EQ(document, expected);
+            EXPECT_EQ(kinds(document), kinds(expected));
+        } catch (const Json::exception& e) {
+            const std::string what = e.what();
+            EXPECT_FALSE(read);
+            EXPECT_EQ(error, "not JSON: " + what.substr(what.find("] ") + 2));
+        }
+    }
+}
+
+// Strings at the length limit and just past it, with escapes that a quick
+// look for the closing quote could take for its end.
+TEST(JsonText, StringsPastTheLimitAreRefusedWhateverTheirEscapes) {
+    const std::string atLimit(kMaxJsonStringLength, 'x');
+    struct Case {
+        const char* Name;
+        std::string Text;
+        bool Accepted;
+    };
+    const Case cases[] = {
+        {"at_limit", "{\"A\": \"" + atLimit + "\"}", true},
+        {"past_limit", "{\"A\": \"" + atLimit + "x\"}", false},
+        {"escaped_quote_first", "{\"A\": \"\\\"" + atLimit + "\"}", false},
+        {"escaped_backslash_before_quote", "{\"A\": \"x\\\\\", \"B\": \"" + atLimit + "x\"}",
+         false},
+        {"escaped_backslash_then_short", "{\"A\": \"x\\\\\", \"B\": \"y\"}", true},
+        {"unterminated_past_limit", "{\"A\": \"" + atLimit + "x", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Json document;
+        std::string error;
+        EXPECT_EQ(ParseJsonText(c.Text, document, error), c.Accepted) << error.substr(0, 200);
+        if (!c.Accepted) {
+            EXPECT_EQ(
+                error.rfind("not a database: a string longer than 6291458 characters at line 1", 0),
+                0u)
+                << error.substr(0, 200);
+        }
+    }
+}
+
 TEST(JsonText, FlatValuesGoOnOneLine) {
     const Json document = Json::parse(
         R"({"A": 1, "Cells": [{"B": 2, "C": "x"}, {"B": 3, "C": ""}], "U": [1, 2], "E": []})");

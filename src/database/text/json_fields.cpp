@@ -49,6 +49,7 @@ std::string ItemPlace(const std::string& place, std::size_t index) {
 }
 
 std::string JsonPlace::Text() const {
+    if (parent_ != nullptr) return FieldPlace(parent_->Text(), key_);
     if (isItem_) return ItemPlace(*base_, index_);
     return key_.empty() ? *base_ : FieldPlace(*base_, key_);
 }
@@ -99,18 +100,15 @@ std::optional<std::int64_t> JsonInteger(JsonReadErrors& errors, const Json& valu
         errors.Fail(place.Text(), MustBe("a whole number", value));
         return std::nullopt;
     }
-    bool inRange = false;
     std::string shown;
     if (value.is_number_unsigned()) {
         const auto number = value.get<std::uint64_t>();
-        inRange = number <= static_cast<std::uint64_t>(max);
+        if (number <= static_cast<std::uint64_t>(max)) return static_cast<std::int64_t>(number);
         shown = std::to_string(number);
-        if (inRange) return static_cast<std::int64_t>(number);
     } else {
         const auto number = value.get<std::int64_t>();
-        inRange = number >= min && number <= max;
+        if (number >= min && number <= max) return number;
         shown = std::to_string(number);
-        if (inRange) return number;
     }
     errors.Fail(place.Text(),
                 shown + " is outside " + std::to_string(min) + " to " + std::to_string(max));
@@ -153,7 +151,7 @@ const Json* JsonArray(JsonReadErrors& errors, const Json& value, const std::stri
 }
 
 JsonFields::JsonFields(JsonReadErrors& errors, const Json& value, std::string place)
-    : errors_(errors), place_(std::move(place)) {
+    : errors_(errors), place_(std::move(place)), spelt_(true), where_(place_) {
     if (value.is_object()) {
         object_ = &value;
     } else {
@@ -161,26 +159,60 @@ JsonFields::JsonFields(JsonReadErrors& errors, const Json& value, std::string pl
     }
 }
 
+JsonFields::JsonFields(JsonReadErrors& errors, const Json& value, const JsonPlace& place)
+    : errors_(errors), where_(place) {
+    if (value.is_object()) {
+        object_ = &value;
+    } else {
+        errors_.Fail(Place(), MustBe("an object", value));
+    }
+}
+
+const std::string& JsonFields::Place() const {
+    if (!spelt_) {
+        place_ = where_.Text();
+        spelt_ = true;
+    }
+    return place_;
+}
+
 const Json* JsonFields::Field(std::string_view key) {
     if (object_ == nullptr) return nullptr;
-    used_.push_back(key);
-    const auto it = object_->find(key);
-    if (it == object_->end()) {
+    const auto& items = object_->get_ref<const Json::object_t&>();
+    const auto first = items.begin();
+    std::size_t at = items.size();
+    if (next_ < items.size() && first[static_cast<std::ptrdiff_t>(next_)].first == key) {
+        at = next_;
+    } else {
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            if (first[static_cast<std::ptrdiff_t>(i)].first == key) {
+                at = i;
+                break;
+            }
+        }
+    }
+    if (at == items.size()) {
         errors_.Fail(PlaceOf(key), "missing");
         return nullptr;
     }
-    return &*it;
+    if (at < kMarkedFields) {
+        asked_.set(at);
+    } else {
+        askedPast_.push_back(key);
+    }
+    next_ = at + 1;
+    return &first[static_cast<std::ptrdiff_t>(at)].second;
 }
 
 std::string JsonFields::Text(std::string_view key, std::size_t maxLength) {
     const Json* value = Field(key);
-    return value ? JsonText(errors_, *value, JsonPlace(place_, key), maxLength) : std::string();
+    return value ? JsonText(errors_, *value, JsonPlace(where_, key), maxLength) : std::string();
 }
 
 std::optional<std::string> JsonFields::TextOrNull(std::string_view key, std::size_t maxLength) {
     const Json* value = Field(key);
     if (value == nullptr || value->is_null()) return std::nullopt;
-    return JsonText(errors_, *value, JsonPlace(place_, key), maxLength);
+    return JsonText(errors_, *value, JsonPlace(where_, key), maxLength);
 }
 
 const Json* JsonFields::Array(std::string_view key, std::size_t minSize, std::size_t maxSize) {
@@ -190,11 +222,16 @@ const Json* JsonFields::Array(std::string_view key, std::size_t minSize, std::si
 
 void JsonFields::Finish() {
     if (object_ == nullptr) return;
-    for (auto it = object_->begin(); it != object_->end(); ++it) {
-        if (std::find(used_.begin(), used_.end(), it.key()) == used_.end()) {
-            errors_.Fail(PlaceOf(it.key()), "unknown field");
+    std::size_t i = 0;
+    for (const auto& [key, value] : object_->get_ref<const Json::object_t&>()) {
+        const bool asked = i < kMarkedFields ? asked_.test(i)
+                                             : std::find(askedPast_.begin(), askedPast_.end(),
+                                                         key) != askedPast_.end();
+        if (!asked) {
+            errors_.Fail(PlaceOf(key), "unknown field");
             return;
         }
+        ++i;
     }
 }
 

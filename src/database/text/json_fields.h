@@ -1,5 +1,6 @@
 #pragma once
 
+#include <bitset>
 #include <cstdint>
 #include <limits>
 #include <nlohmann/json.hpp>
@@ -31,17 +32,21 @@ std::string FieldPlace(const std::string& place, std::string_view key);
 std::string ItemPlace(const std::string& place, std::size_t index);
 
 // A place spelt out only when a problem is reported there: a document is
-// mostly read without any. The strings it refers to must outlive it.
+// mostly read without any. The strings and places it refers to must outlive
+// it.
 class JsonPlace {
 public:
     JsonPlace(const std::string& place) : base_(&place) {}  // NOLINT: any place string
     JsonPlace(const std::string& base, std::string_view key) : base_(&base), key_(key) {}
     JsonPlace(const std::string& base, std::size_t index)
         : base_(&base), index_(index), isItem_(true) {}
+    // A key of the value at parent ("Cells[12]" and "GroundTile").
+    JsonPlace(const JsonPlace& parent, std::string_view key) : parent_(&parent), key_(key) {}
     std::string Text() const;
 
 private:
-    const std::string* base_;
+    const JsonPlace* parent_ = nullptr;
+    const std::string* base_ = nullptr;
     std::string_view key_;
     std::size_t index_ = 0;
     bool isItem_ = false;
@@ -74,16 +79,21 @@ const nlohmann::ordered_json* JsonArray(JsonReadErrors& errors, const nlohmann::
 class JsonFields {
 public:
     JsonFields(JsonReadErrors& errors, const nlohmann::ordered_json& value, std::string place);
+    // The object at a place spelt out only if a problem is found in it (one
+    // of many items of an array).
+    JsonFields(JsonReadErrors& errors, const nlohmann::ordered_json& value, const JsonPlace& place);
+    JsonFields(const JsonFields&) = delete;
+    JsonFields& operator=(const JsonFields&) = delete;
 
     // The field's value; null (after failing) when it is missing. Keys are
     // the readers' own literals.
     const nlohmann::ordered_json* Field(std::string_view key);
-    std::string PlaceOf(std::string_view key) const { return FieldPlace(place_, key); }
+    std::string PlaceOf(std::string_view key) const { return FieldPlace(Place(), key); }
 
     template <typename T>
     T Number(std::string_view key) {
         const nlohmann::ordered_json* value = Field(key);
-        return value ? JsonNumber<T>(errors_, *value, JsonPlace(place_, key)) : T{};
+        return value ? JsonNumber<T>(errors_, *value, JsonPlace(where_, key)) : T{};
     }
     std::string Text(std::string_view key, std::size_t maxLength = 255);
     // A text that may be null (absent), as media file names and script text.
@@ -97,10 +107,22 @@ public:
     bool IsObject() const { return object_ != nullptr; }
 
 private:
+    // Fields past this many are remembered by key, the others by position.
+    static constexpr std::size_t kMarkedFields = 256;
+
+    const std::string& Place() const;
+
     JsonReadErrors& errors_;
     const nlohmann::ordered_json* object_ = nullptr;
-    std::string place_;
-    std::vector<std::string_view> used_;
+    // The place as given, or spelt out from where_ when first needed.
+    mutable std::string place_;
+    mutable bool spelt_ = false;
+    JsonPlace where_;
+    // Readers ask for the fields in the order they are written, so the next
+    // field is looked at first.
+    std::size_t next_ = 0;
+    std::bitset<kMarkedFields> asked_;
+    std::vector<std::string_view> askedPast_;
 };
 
 }  // namespace tarn

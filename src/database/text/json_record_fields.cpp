@@ -40,14 +40,15 @@ std::string HexText(const CellBytes& bytes) {
 CellBytes ReadHexBytes(JsonFields& f, std::string_view key) {
     const nlohmann::ordered_json* value = f.Field(key);
     if (value == nullptr) return {};
-    const std::string place = f.PlaceOf(key);
     if (!value->is_string()) {
-        f.Errors().Fail(place, "must be a string of hex digits");
+        f.Errors().Fail(f.PlaceOf(key), "must be a string of hex digits");
         return {};
     }
     const std::string& hex = value->get_ref<const std::string&>();
+    // Most cells hold no data.
+    if (hex.empty()) return {};
     if (hex.size() % 2 != 0) {
-        f.Errors().Fail(place, "has an odd number of hex digits");
+        f.Errors().Fail(f.PlaceOf(key), "has an odd number of hex digits");
         return {};
     }
     std::vector<std::uint8_t> bytes;
@@ -56,13 +57,13 @@ CellBytes ReadHexBytes(JsonFields& f, std::string_view key) {
         const int high = HexDigit(hex[i]);
         const int low = HexDigit(hex[i + 1]);
         if (high < 0 || low < 0) {
-            f.Errors().Fail(place, "holds a character that is not a hex digit");
+            f.Errors().Fail(f.PlaceOf(key), "holds a character that is not a hex digit");
             return {};
         }
         bytes.push_back(static_cast<std::uint8_t>(high * 16 + low));
     }
     if (bytes.size() > CellBytes::kMaxSize) {
-        f.Errors().Fail(place, "longer than 255 bytes");
+        f.Errors().Fail(f.PlaceOf(key), "longer than 255 bytes");
         return {};
     }
     return CellBytes(bytes);

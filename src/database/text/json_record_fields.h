@@ -170,7 +170,7 @@ public:
         const std::string place = f_.PlaceOf(key);
         for (int i = 0; i < count && !f_.Errors().Failed(); ++i) {
             ReadItem((*array)[static_cast<std::size_t>(i)],
-                     ItemPlace(place, static_cast<std::size_t>(i)), cellAt(i));
+                     JsonPlace(place, static_cast<std::size_t>(i)), cellAt(i));
         }
     }
 
@@ -190,7 +190,7 @@ private:
         }
     }
     template <class Item>
-    void ReadItem(const Json& value, const std::string& place, Item& item) {
+    void ReadItem(const Json& value, const JsonPlace& place, Item& item) {
         JsonFields fields(f_.Errors(), value, place);
         JsonFieldReader reader(fields);
         Item::Fields(item, reader);

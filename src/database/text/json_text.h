@@ -36,10 +36,11 @@ constexpr std::size_t kMaxJsonDepth = 32;
 constexpr std::size_t kMaxJsonStringLength = 6 * 1048576 + 2;
 
 // Reads a JSON document whose keys keep their order, in one pass linear in
-// the text. False with error set to one line: where the text stops being JSON
-// (anything after the document but white space included), the path of a key
-// given twice in one object (a repeated key would silently drop one of the
-// values), or of a value past the limits above.
+// the text, to the values and messages of the JSON library's own parser.
+// False with error set to one line: where the text stops being JSON (anything
+// after the document but white space included), the path of a key given twice
+// in one object (a repeated key would silently drop one of the values), or of
+// a value past the limits above.
 bool ParseJsonText(std::string_view text, nlohmann::ordered_json& document, std::string& error,
                    const JsonDocumentShape& shape = {});
 
