@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "gui/core/display.h"
 #include "gui/core/pixel_loops.h"
@@ -200,6 +201,100 @@ int DrawGlyph(Surface& surface, const TextTarget& target, int c, int x, int y) {
     return x + advance;
 }
 
+// Whether every glyph of the string can go through the line loop: each lies
+// in the font's strip as the font builds it, the strip holds pixels of the
+// root's depth, and the text is not drawn onto the strip itself.
+bool LeanRun(const Font& font, const TextTarget& target, const char* text, int length) {
+    const Surface* strip = font.Strip;
+    Surface* root = target.Root;
+    if (root->Pixels() == nullptr || strip == nullptr || strip == root ||
+        strip->ParentSurface != nullptr || strip->Pixels() == nullptr ||
+        strip->BitDepth() != root->BitDepth())
+        return false;
+    for (int i = 0; i < length && text[i] != '\0'; ++i) {
+        const Surface* glyph = font.Glyph(static_cast<unsigned char>(text[i]));
+        if (glyph != nullptr && (glyph->ParentSurface != strip || glyph->X < 0 || glyph->Y < 0))
+            return false;
+    }
+    return true;
+}
+
+// The spans of one string, kept between strings so that drawing allocates
+// nothing once they have grown (the toolkit draws on one thread).
+std::vector<pixel_loops::TextSpan>& SpanBuffer() {
+    static std::vector<pixel_loops::TextSpan> spans;
+    return spans;
+}
+
+// The first `length` characters of a string from x: one set-up for the
+// string, then its rows drawn across every glyph at once (the pixels of a
+// text row lie side by side in memory; a glyph's rows do not). Returns the x
+// after the last character.
+int DrawRun(Surface& surface, const TextTarget& target, const char* text, int length, int x, int y,
+            bool drawable) {
+    const Font* font = surface.Font;
+    if (!drawable) {
+        for (int i = 0; i < length && text[i] != '\0'; ++i) {
+            const Surface* glyph = font->Glyph(static_cast<unsigned char>(text[i]));
+            if (glyph != nullptr) x += glyph->Width + font->CharSpacing;
+        }
+        return x;
+    }
+    if (!LeanRun(*font, target, text, length)) {
+        for (int i = 0; i < length && text[i] != '\0'; ++i) {
+            const int c = static_cast<unsigned char>(text[i]);
+            if (font->Glyph(c) != nullptr) x = DrawGlyph(surface, target, c, x, y);
+        }
+        return x;
+    }
+    Surface* root = target.Root;
+    const Surface* strip = font->Strip;
+    const int bytes = BytesPerPixel(root->BitDepth());
+    const bool ink = font->FontStyle == 0 || font->FontStyle == 1;
+    const bool boxed = surface.TransparentText == 0;
+    std::vector<pixel_loops::TextSpan>& spans = SpanBuffer();
+    spans.clear();
+    // Rows in root coordinates; spans count theirs from the first one.
+    const int64_t lineTop = std::max<int64_t>(target.Top, y) + target.OffsetY;
+    int64_t lineBottom = lineTop;
+    auto add = [&](int64_t gx, int64_t w, int64_t h, const uint8_t* source) {
+        int64_t sx = 0, sy = 0;
+        if (!ClipToTarget(target, gx, y, w, h, sx, sy)) return;
+        pixel_loops::TextSpan span;
+        const int64_t top = target.OffsetY + y + sy;
+        span.Dest = RootPixel(root, target.OffsetX + gx + sx, top);
+        span.Source = source == nullptr ? nullptr : source + sy * strip->Pitch() + sx * bytes;
+        span.Width = static_cast<int>(w);
+        span.Top = static_cast<int>(top - lineTop);
+        span.Bottom = static_cast<int>(top + h - lineTop);
+        lineBottom = std::max(lineBottom, top + h);
+        spans.push_back(span);
+    };
+    for (int i = 0; i < length && text[i] != '\0'; ++i) {
+        const Surface* glyph = font->Glyph(static_cast<unsigned char>(text[i]));
+        if (glyph == nullptr) continue;
+        if (boxed) add(x, glyph->Width, glyph->Height, nullptr);
+        if (ink) {
+            // The glyph's cell inside its strip.
+            const int64_t w =
+                std::min<int64_t>(glyph->Width, static_cast<int64_t>(strip->Width) - glyph->X);
+            const int64_t h =
+                std::min<int64_t>(glyph->Height, static_cast<int64_t>(strip->Height) - glyph->Y);
+            if (w > 0 && h > 0)
+                add(x, w, h,
+                    strip->Pixels() + static_cast<int64_t>(glyph->Y) * strip->Pitch() +
+                        static_cast<int64_t>(glyph->X) * bytes);
+        }
+        x += glyph->Width + font->CharSpacing;
+    }
+    if (!spans.empty())
+        pixel_loops::TextRows(root->BitDepth(), root->Pitch(), strip->Pitch(), spans.data(),
+                              spans.size(), static_cast<int>(lineBottom - lineTop),
+                              font->FontStyle == 1, strip->ColourKey, surface.TextColour,
+                              surface.TextBackColour);
+    return x;
+}
+
 }  // namespace
 
 int Surface::DrawChar(int c, int x, int y) {
@@ -213,13 +308,7 @@ bool Surface::DrawChars(const char* text, int length, int x, int y) {
     if (Font == nullptr) return false;
     if (text == nullptr) return true;
     const bool drawable = RecoverLostSurfaces();
-    const TextTarget target = MakeTextTarget(*this);
-    for (int i = 0; i < length && text[i] != '\0'; ++i) {
-        const int c = static_cast<unsigned char>(text[i]);
-        if (Font->Glyph(c) == nullptr) continue;
-        x = drawable ? DrawGlyph(*this, target, c, x, y)
-                     : x + Font->Glyph(c)->Width + Font->CharSpacing;
-    }
+    DrawRun(*this, MakeTextTarget(*this), text, length, x, y, drawable);
     return true;
 }
 
@@ -250,13 +339,7 @@ bool Surface::DrawText(const char* text, int length, int x, int y, int width, in
     int start = static_cast<int>(std::clamp<int64_t>(left64, INT32_MIN / 2, INT32_MAX / 2));
     const int textY = static_cast<int>(std::clamp<int64_t>(top64, INT32_MIN / 2, INT32_MAX / 2));
     const bool drawable = RecoverLostSurfaces();
-    const TextTarget target = MakeTextTarget(*this);
-    for (int i = 0; i < length && text[i] != '\0'; ++i) {
-        const int c = static_cast<unsigned char>(text[i]);
-        if (Font->Glyph(c) == nullptr) continue;
-        start = drawable ? DrawGlyph(*this, target, c, start, textY)
-                         : start + Font->Glyph(c)->Width + Font->CharSpacing;
-    }
+    DrawRun(*this, MakeTextTarget(*this), text, length, start, textY, drawable);
     ClipX = saved[0];
     ClipY = saved[1];
     ClipWidth = saved[2];

@@ -521,6 +521,48 @@ void Stencil(int depth, uint8_t* dst, int dstPitch, const uint8_t* src, int srcP
     });
 }
 
+void TextRows(int depth, int destPitch, int sourcePitch, const TextSpan* spans, size_t count,
+              int rows, bool stencil, uint32_t key, uint32_t pixel, uint32_t back) {
+    ForDepth(depth, [&](auto px, auto) {
+        using P = decltype(px);
+        const uint32_t k = P::Significant(key);
+#if defined(__SSE2__)
+        using Vectors = std::conditional_t<P::Bytes == 3, Keyed24Vectors,
+                                           KeyedVectors<P::Bytes == 3 ? 4 : P::Bytes>>;
+        const Vectors vectors(k, stencil, pixel);
+#endif
+        for (int r = 0; r < rows; ++r) {
+            for (size_t i = 0; i < count; ++i) {
+                const TextSpan& span = spans[i];
+                if (r < span.Top || r >= span.Bottom) continue;
+                const std::ptrdiff_t row = r - span.Top;
+                uint8_t* d = span.Dest + row * destPitch;
+                const int width = span.Width;
+                if (span.Source == nullptr) {
+                    if constexpr (P::Bytes == 1)
+                        std::memset(d, static_cast<int>(back & 0xFF), static_cast<size_t>(width));
+                    else
+                        for (int x = 0; x < width; ++x) P::Put(d + x * P::Bytes, back);
+                    continue;
+                }
+                const uint8_t* s = span.Source + row * sourcePitch;
+                int x = 0;
+#if defined(__SSE2__)
+                if constexpr (P::Bytes == 3)
+                    x = KeyedRow24Sse2(d, s, width, vectors);
+                else
+                    x = KeyedRowSse2<P::Bytes>(d, s, width, vectors);
+#endif
+                for (; x < width; ++x) {
+                    const uint32_t v = P::Significant(P::Get(s + x * P::Bytes));
+                    if (stencil ? v != 0 : v != k)
+                        P::Put(d + x * P::Bytes, stencil ? pixel : P::Get(s + x * P::Bytes));
+                }
+            }
+        }
+    });
+}
+
 void Shade(int depth, uint8_t* dst, int dstPitch, int width, int height, const uint8_t* shadeRow,
            int level, bool rgbLinear) {
     if (rgbLinear && (depth == 24 || depth == 32)) {
