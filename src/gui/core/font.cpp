@@ -219,17 +219,17 @@ bool LeanRun(const Font& font, const TextTarget& target, const char* text, int l
     return true;
 }
 
-// The spans of one string, kept between strings so that drawing allocates
+// The cells of one string, kept between strings so that drawing allocates
 // nothing once they have grown (the toolkit draws on one thread).
 std::vector<pixel_loops::TextSpan>& SpanBuffer() {
     static std::vector<pixel_loops::TextSpan> spans;
     return spans;
 }
 
-// The first `length` characters of a string from x: one set-up for the
-// string, then its rows drawn across every glyph at once (the pixels of a
-// text row lie side by side in memory; a glyph's rows do not). Returns the x
-// after the last character.
+// The first `length` characters of a string from x, with one set-up for the
+// whole string: every glyph's cell and box is clipped and placed here, then
+// the pixel loop draws them all in order. Returns the x after the last
+// character.
 int DrawRun(Surface& surface, const TextTarget& target, const char* text, int length, int x, int y,
             bool drawable) {
     const Font* font = surface.Font;
@@ -249,25 +249,29 @@ int DrawRun(Surface& surface, const TextTarget& target, const char* text, int le
     }
     Surface* root = target.Root;
     const Surface* strip = font->Strip;
-    const int bytes = BytesPerPixel(root->BitDepth());
+    const int64_t bytes = BytesPerPixel(root->BitDepth());
+    const int64_t rootPitch = root->Pitch(), stripPitch = strip->Pitch();
+    uint8_t* const rootPixels = root->Pixels();
+    const uint8_t* const stripPixels = strip->Pixels();
     const bool ink = font->FontStyle == 0 || font->FontStyle == 1;
     const bool boxed = surface.TransparentText == 0;
+    // Every cell of the string starts on the same row and is cut at the same
+    // clip rows: only its height and columns differ.
+    const int64_t top = std::max<int64_t>(target.Top, y);
+    const int64_t cutTop = top - y;
+    const int64_t rowOffset = (target.OffsetY + top) * rootPitch;
     std::vector<pixel_loops::TextSpan>& spans = SpanBuffer();
     spans.clear();
-    // Rows in root coordinates; spans count theirs from the first one.
-    const int64_t lineTop = std::max<int64_t>(target.Top, y) + target.OffsetY;
-    int64_t lineBottom = lineTop;
     auto add = [&](int64_t gx, int64_t w, int64_t h, const uint8_t* source) {
-        int64_t sx = 0, sy = 0;
-        if (!ClipToTarget(target, gx, y, w, h, sx, sy)) return;
+        const int64_t left = std::max<int64_t>(target.Left, gx);
+        const int64_t right = std::min<int64_t>(target.Right, gx + w);
+        const int64_t bottom = std::min<int64_t>(target.Bottom, y + h);
+        if (right <= left || bottom <= top) return;
         pixel_loops::TextSpan span;
-        const int64_t top = target.OffsetY + y + sy;
-        span.Dest = RootPixel(root, target.OffsetX + gx + sx, top);
-        span.Source = source == nullptr ? nullptr : source + sy * strip->Pitch() + sx * bytes;
-        span.Width = static_cast<int>(w);
-        span.Top = static_cast<int>(top - lineTop);
-        span.Bottom = static_cast<int>(top + h - lineTop);
-        lineBottom = std::max(lineBottom, top + h);
+        span.Dest = rootPixels + rowOffset + (target.OffsetX + left) * bytes;
+        if (source != nullptr) span.Source = source + cutTop * stripPitch + (left - gx) * bytes;
+        span.Width = static_cast<int>(right - left);
+        span.Rows = static_cast<int>(bottom - top);
         spans.push_back(span);
     };
     for (int i = 0; i < length && text[i] != '\0'; ++i) {
@@ -282,16 +286,15 @@ int DrawRun(Surface& surface, const TextTarget& target, const char* text, int le
                 std::min<int64_t>(glyph->Height, static_cast<int64_t>(strip->Height) - glyph->Y);
             if (w > 0 && h > 0)
                 add(x, w, h,
-                    strip->Pixels() + static_cast<int64_t>(glyph->Y) * strip->Pitch() +
+                    stripPixels + static_cast<int64_t>(glyph->Y) * stripPitch +
                         static_cast<int64_t>(glyph->X) * bytes);
         }
         x += glyph->Width + font->CharSpacing;
     }
     if (!spans.empty())
         pixel_loops::TextRows(root->BitDepth(), root->Pitch(), strip->Pitch(), spans.data(),
-                              spans.size(), static_cast<int>(lineBottom - lineTop),
-                              font->FontStyle == 1, strip->ColourKey, surface.TextColour,
-                              surface.TextBackColour);
+                              spans.size(), font->FontStyle == 1, strip->ColourKey,
+                              surface.TextColour, surface.TextBackColour);
     return x;
 }
 

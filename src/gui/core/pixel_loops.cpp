@@ -521,44 +521,106 @@ void Stencil(int depth, uint8_t* dst, int dstPitch, const uint8_t* src, int srcP
     });
 }
 
+#if defined(__SSE2__)
+namespace {
+
+// The rows of one glyph cell, with the choice of block size made once for
+// the cell rather than per row: glyph rows are short, so a row's set-up
+// would cost more than its pixels.
+template <int Bytes>
+void InkRows(uint8_t* d, int destPitch, const uint8_t* s, int sourcePitch, int width, int rows,
+             const KeyedVectors<Bytes>& v) {
+    const size_t n = static_cast<size_t>(width) * Bytes;
+    if (n >= 16) {
+        for (int r = 0; r < rows; ++r, d += destPitch, s += sourcePitch)
+            KeyedRowSse2<Bytes>(d, s, width, v);
+    } else if (n == 8) {
+        for (int r = 0; r < rows; ++r, d += destPitch, s += sourcePitch)
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(d), v.Apply(Load8(s), Load8(d)));
+    } else if (n > 8) {
+        // Two blocks that overlap, both worked out from the pixels as they
+        // were (the operation is idempotent).
+        const size_t tail = n - 8;
+        for (int r = 0; r < rows; ++r, d += destPitch, s += sourcePitch) {
+            const __m128i first = v.Apply(Load8(s), Load8(d));
+            const __m128i last = v.Apply(Load8(s + tail), Load8(d + tail));
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(d), first);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(d + tail), last);
+        }
+    } else if (n >= 4) {
+        const size_t tail = n - 4;
+        for (int r = 0; r < rows; ++r, d += destPitch, s += sourcePitch) {
+            const __m128i first = v.Apply(Load4(s), Load4(d));
+            const __m128i last = v.Apply(Load4(s + tail), Load4(d + tail));
+            Store32(d, static_cast<uint32_t>(_mm_cvtsi128_si32(first)));
+            Store32(d + tail, static_cast<uint32_t>(_mm_cvtsi128_si32(last)));
+        }
+    } else {
+        using P = Pixel<Bytes == 1 ? 8 : 16>;
+        const uint32_t key =
+            static_cast<uint32_t>(_mm_cvtsi128_si32(v.Key)) & (Bytes == 1 ? 0xFF : 0xFFFF);
+        const uint32_t fill = static_cast<uint32_t>(_mm_cvtsi128_si32(v.Fill));
+        for (int r = 0; r < rows; ++r, d += destPitch, s += sourcePitch)
+            for (int x = 0; x < width; ++x) {
+                const uint32_t p = P::Get(s + x * Bytes);
+                if (p != key) P::Put(d + x * Bytes, v.Stencil ? fill : p);
+            }
+    }
+}
+
+void InkRows24(uint8_t* d, int destPitch, const uint8_t* s, int sourcePitch, int width, int rows,
+               const Keyed24Vectors& v, uint32_t key, uint32_t pixel) {
+    if (width >= 6) {
+        for (int r = 0; r < rows; ++r, d += destPitch, s += sourcePitch)
+            KeyedRow24Sse2(d, s, width, v);
+        return;
+    }
+    for (int r = 0; r < rows; ++r, d += destPitch, s += sourcePitch)
+        for (int x = 0; x < width; ++x) {
+            const uint32_t p = Load24(s + x * 3);
+            if (p != key) Store24(d + x * 3, v.Stencil ? pixel : p);
+        }
+}
+
+}  // namespace
+#endif
+
 void TextRows(int depth, int destPitch, int sourcePitch, const TextSpan* spans, size_t count,
-              int rows, bool stencil, uint32_t key, uint32_t pixel, uint32_t back) {
+              bool stencil, uint32_t key, uint32_t pixel, uint32_t back) {
     ForDepth(depth, [&](auto px, auto) {
         using P = decltype(px);
-        const uint32_t k = P::Significant(key);
+        const uint32_t k = stencil ? 0 : P::Significant(key);
 #if defined(__SSE2__)
         using Vectors = std::conditional_t<P::Bytes == 3, Keyed24Vectors,
                                            KeyedVectors<P::Bytes == 3 ? 4 : P::Bytes>>;
         const Vectors vectors(k, stencil, pixel);
 #endif
-        for (int r = 0; r < rows; ++r) {
-            for (size_t i = 0; i < count; ++i) {
-                const TextSpan& span = spans[i];
-                if (r < span.Top || r >= span.Bottom) continue;
-                const std::ptrdiff_t row = r - span.Top;
-                uint8_t* d = span.Dest + row * destPitch;
-                const int width = span.Width;
-                if (span.Source == nullptr) {
+        for (size_t i = 0; i < count; ++i) {
+            const TextSpan& span = spans[i];
+            uint8_t* d = span.Dest;
+            const int width = span.Width, rows = span.Rows;
+            if (span.Source == nullptr) {
+                for (int r = 0; r < rows; ++r, d += destPitch) {
                     if constexpr (P::Bytes == 1)
                         std::memset(d, static_cast<int>(back & 0xFF), static_cast<size_t>(width));
                     else
                         for (int x = 0; x < width; ++x) P::Put(d + x * P::Bytes, back);
-                    continue;
                 }
-                const uint8_t* s = span.Source + row * sourcePitch;
-                int x = 0;
-#if defined(__SSE2__)
-                if constexpr (P::Bytes == 3)
-                    x = KeyedRow24Sse2(d, s, width, vectors);
-                else
-                    x = KeyedRowSse2<P::Bytes>(d, s, width, vectors);
-#endif
-                for (; x < width; ++x) {
-                    const uint32_t v = P::Significant(P::Get(s + x * P::Bytes));
-                    if (stencil ? v != 0 : v != k)
-                        P::Put(d + x * P::Bytes, stencil ? pixel : P::Get(s + x * P::Bytes));
-                }
+                continue;
             }
+#if defined(__SSE2__)
+            if constexpr (P::Bytes == 3)
+                InkRows24(d, destPitch, span.Source, sourcePitch, width, rows, vectors, k, pixel);
+            else
+                InkRows<P::Bytes>(d, destPitch, span.Source, sourcePitch, width, rows, vectors);
+#else
+            const uint8_t* s = span.Source;
+            for (int r = 0; r < rows; ++r, d += destPitch, s += sourcePitch)
+                for (int x = 0; x < width; ++x) {
+                    const uint32_t v = P::Get(s + x * P::Bytes);
+                    if (P::Significant(v) != k) P::Put(d + x * P::Bytes, stencil ? pixel : v);
+                }
+#endif
         }
     });
 }

@@ -17,22 +17,20 @@ void CopyKeyed(int depth, uint8_t* dst, int dstPitch, const uint8_t* src, int sr
                int height, uint32_t key);
 void Stencil(int depth, uint8_t* dst, int dstPitch, const uint8_t* src, int srcPitch, int width,
              int height, uint32_t pixel);
-// One glyph's share of a line of text: its cell (Source set: drawn keyed or as
-// a stencil) or the box behind it (Source null: filled). Dest and Source
-// address the pixel of row Top; rows count from the line's first row.
+// One glyph's cell of a string (Source set: drawn keyed or as a stencil) or
+// the box behind it (Source null: filled); Dest and Source address the first
+// pixel of its first row.
 struct TextSpan {
     uint8_t* Dest = nullptr;
     const uint8_t* Source = nullptr;
     int Width = 0;
-    int Top = 0, Bottom = 0;
+    int Rows = 0;
 };
-// Draws the spans of a line row by row, each row left to right in span order,
-// so every pixel meets the spans in the order a glyph at a time would give it
-// them. stencil: source pixels that are not zero become `pixel`; otherwise
-// source pixels other than `key` are copied. Boxes are filled with `back`.
-// The sources must not lie in the destination rows.
+// Draws the spans in order. stencil: source pixels that are not zero become
+// `pixel`; otherwise source pixels other than `key` are copied. Boxes are
+// filled with `back`. The sources must not lie in the destination rows.
 void TextRows(int depth, int destPitch, int sourcePitch, const TextSpan* spans, size_t count,
-              int rows, bool stencil, uint32_t key, uint32_t pixel, uint32_t back);
+              bool stencil, uint32_t key, uint32_t pixel, uint32_t back);
 // shadeRow: the 256 entries of one ShadeTable row. rgbLinear: the table is
 // min(255, i*v/127) (every depth but 8), which allows the arithmetic path.
 void Shade(int depth, uint8_t* dst, int dstPitch, int width, int height, const uint8_t* shadeRow,
