@@ -292,9 +292,10 @@ int DrawRun(Surface& surface, const TextTarget& target, const char* text, int le
         x += glyph->Width + font->CharSpacing;
     }
     if (!spans.empty())
-        pixel_loops::TextRows(root->BitDepth(), root->Pitch(), strip->Pitch(), spans.data(),
-                              spans.size(), font->FontStyle == 1, strip->ColourKey,
-                              surface.TextColour, surface.TextBackColour);
+        pixel_loops::TextRows(
+            root->BitDepth(), root->Pitch(), strip->Pitch(), spans.data(), spans.size(),
+            font->FontStyle == 1, strip->ColourKey, surface.TextColour, surface.TextBackColour,
+            rootPixels + rootPitch * root->Height, stripPixels + stripPitch * strip->Height);
     return x;
 }
 

@@ -315,7 +315,7 @@ struct KeyedVectors {
         if (stencil) Key = _mm_setzero_si128();
     }
 
-    __m128i Apply(__m128i src, __m128i dst) const {
+    __m128i Apply(__m128i src, __m128i dst, __m128i keep = _mm_setzero_si128()) const {
         __m128i masked = _mm_and_si128(src, Significant);
         __m128i skip;
         if constexpr (Bytes == 1)
@@ -324,8 +324,13 @@ struct KeyedVectors {
             skip = _mm_cmpeq_epi16(masked, Key);
         else
             skip = _mm_cmpeq_epi32(masked, Key);
+        skip = _mm_or_si128(skip, keep);
         __m128i take = Stencil ? Fill : src;
         return _mm_or_si128(_mm_and_si128(skip, dst), _mm_andnot_si128(skip, take));
+    }
+    // The same with the unused phase argument of the 24-bit blocks.
+    __m128i Apply(__m128i src, __m128i dst, int, __m128i keep = _mm_setzero_si128()) const {
+        return Apply(src, dst, keep);
     }
 };
 
@@ -416,14 +421,14 @@ struct Keyed24Vectors {
         }
     }
 
-    __m128i Apply(__m128i src, __m128i dst, int phase) const {
+    __m128i Apply(__m128i src, __m128i dst, int phase, __m128i keep = _mm_setzero_si128()) const {
         __m128i eq = _mm_cmpeq_epi8(src, Key[phase]);
         __m128i all =
             _mm_and_si128(eq, _mm_and_si128(_mm_srli_si128(eq, 1), _mm_srli_si128(eq, 2)));
         all = _mm_and_si128(all, Starts[phase]);
         __m128i skip =
             _mm_or_si128(all, _mm_or_si128(_mm_slli_si128(all, 1), _mm_slli_si128(all, 2)));
-        skip = _mm_or_si128(skip, Outside[phase]);
+        skip = _mm_or_si128(skip, _mm_or_si128(Outside[phase], keep));
         __m128i take = Stencil ? Fill[phase] : src;
         return _mm_or_si128(_mm_and_si128(skip, dst), _mm_andnot_si128(skip, take));
     }
@@ -568,6 +573,36 @@ void InkRows(uint8_t* d, int destPitch, const uint8_t* s, int sourcePitch, int w
     }
 }
 
+// Bytes from `length` on (up to 16) are outside a block: the block keeps them.
+inline __m128i OutsideFrom(size_t length) {
+    alignas(16) static constexpr uint8_t kSteps[32] = {
+        0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,
+        0,    0,    0,    0,    0,    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+        0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(kSteps + 16 - length));
+}
+
+// A glyph cell whose rows may be read and written in whole 16-byte blocks
+// past their end (the bytes past it are written back as they were read): no
+// choice of block size per width, so cells of every width take the same
+// path. blockBytes: 16, or 15 for 24-bit pixels (five to a block).
+template <typename Vectors>
+void InkRowsInBlocks(uint8_t* d, int destPitch, const uint8_t* s, int sourcePitch, size_t n,
+                     int rows, const Vectors& v, size_t blockBytes) {
+    const size_t lastOffset = (n - 1) / blockBytes * blockBytes;
+    const __m128i outside = OutsideFrom(n - lastOffset);
+    auto load = [](const uint8_t* p) {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    };
+    for (int r = 0; r < rows; ++r, d += destPitch, s += sourcePitch) {
+        for (size_t i = 0; i < lastOffset; i += blockBytes)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i),
+                             v.Apply(load(s + i), load(d + i), 0));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + lastOffset),
+                         v.Apply(load(s + lastOffset), load(d + lastOffset), 0, outside));
+    }
+}
+
 void InkRows24(uint8_t* d, int destPitch, const uint8_t* s, int sourcePitch, int width, int rows,
                const Keyed24Vectors& v, uint32_t key, uint32_t pixel) {
     if (width >= 6) {
@@ -586,7 +621,8 @@ void InkRows24(uint8_t* d, int destPitch, const uint8_t* s, int sourcePitch, int
 #endif
 
 void TextRows(int depth, int destPitch, int sourcePitch, const TextSpan* spans, size_t count,
-              bool stencil, uint32_t key, uint32_t pixel, uint32_t back) {
+              bool stencil, uint32_t key, uint32_t pixel, uint32_t back, const uint8_t* destEnd,
+              const uint8_t* sourceEnd) {
     ForDepth(depth, [&](auto px, auto) {
         using P = decltype(px);
         const uint32_t k = stencil ? 0 : P::Significant(key);
@@ -609,6 +645,19 @@ void TextRows(int depth, int destPitch, int sourcePitch, const TextSpan* spans, 
                 continue;
             }
 #if defined(__SSE2__)
+            // Whole blocks reach at most 16 bytes past a row's last block.
+            const size_t n = static_cast<size_t>(width) * P::Bytes;
+            const size_t blockBytes = P::Bytes == 3 ? 15 : 16;
+            const size_t reach = (n - 1) / blockBytes * blockBytes + 16;
+            const std::ptrdiff_t last = static_cast<std::ptrdiff_t>(rows - 1);
+            if (n > 0 && rows > 0 &&
+                destEnd - (d + last * destPitch) >= static_cast<std::ptrdiff_t>(reach) &&
+                sourceEnd - (span.Source + last * sourcePitch) >=
+                    static_cast<std::ptrdiff_t>(reach)) {
+                InkRowsInBlocks(d, destPitch, span.Source, sourcePitch, n, rows, vectors,
+                                blockBytes);
+                continue;
+            }
             if constexpr (P::Bytes == 3)
                 InkRows24(d, destPitch, span.Source, sourcePitch, width, rows, vectors, k, pixel);
             else

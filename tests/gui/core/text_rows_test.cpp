@@ -61,10 +61,18 @@ TEST_P(TextRows, MatchGlyphByGlyphBlits) {
                     std::string text;
                     for (int n = below(30); n > 0; --n)
                         text += static_cast<char>(below(8) == 0 ? below(256) : 32 + below(96));
-                    const int x = below(140) - 30, y = below(50) - 20;
+                    int x = below(140) - 30, y = below(50) - 20;
                     child->Move(below(40) - 10, below(30) - 10);
                     parent->SetClip(below(20), below(10), 60 + below(100), 30 + below(40));
                     child->SetClip(below(30) - 5, below(15) - 5, 40 + below(100), 10 + below(40));
+                    if (trial % 3 == 0) {
+                        // Up to the last row and column of the pixel buffer.
+                        child->Move(parent->Width - child->Width, parent->Height - child->Height);
+                        parent->SetClip(0, 0, parent->Width, parent->Height);
+                        child->SetClip(0, 0, child->Width, child->Height);
+                        x = child->Width - 10 * static_cast<int>(text.size()) + below(20);
+                        y = child->Height - font->Height + below(4);
+                    }
                     child->Font = font;
                     child->TransparentText = boxed == 0 ? 1 : 0;
                     child->SetTextColour(static_cast<uint32_t>(random()));
