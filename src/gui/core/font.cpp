@@ -201,22 +201,15 @@ int DrawGlyph(Surface& surface, const TextTarget& target, int c, int x, int y) {
     return x + advance;
 }
 
-// Whether every glyph of the string can go through the line loop: each lies
-// in the font's strip as the font builds it, the strip holds pixels of the
-// root's depth, and the text is not drawn onto the strip itself.
-bool LeanRun(const Font& font, const TextTarget& target, const char* text, int length) {
+// Whether the glyphs of the font can go straight from its strip: the strip
+// holds pixels of the root's depth, and the text is not drawn onto the strip
+// itself. Each glyph must lie in the strip as the font builds it.
+bool StripUsable(const Font& font, const TextTarget& target) {
     const Surface* strip = font.Strip;
-    Surface* root = target.Root;
-    if (root->Pixels() == nullptr || strip == nullptr || strip == root ||
-        strip->ParentSurface != nullptr || strip->Pixels() == nullptr ||
-        strip->BitDepth() != root->BitDepth())
-        return false;
-    for (int i = 0; i < length && text[i] != '\0'; ++i) {
-        const Surface* glyph = font.Glyph(static_cast<unsigned char>(text[i]));
-        if (glyph != nullptr && (glyph->ParentSurface != strip || glyph->X < 0 || glyph->Y < 0))
-            return false;
-    }
-    return true;
+    const Surface* root = target.Root;
+    return root->Pixels() != nullptr && strip != nullptr && strip != root &&
+           strip->ParentSurface == nullptr && strip->Pixels() != nullptr &&
+           strip->BitDepth() == root->BitDepth();
 }
 
 // The cells of one string, kept between strings so that drawing allocates
@@ -240,13 +233,15 @@ int DrawRun(Surface& surface, const TextTarget& target, const char* text, int le
         }
         return x;
     }
-    if (!LeanRun(*font, target, text, length)) {
+    auto glyphByGlyph = [&](int from) {
         for (int i = 0; i < length && text[i] != '\0'; ++i) {
             const int c = static_cast<unsigned char>(text[i]);
-            if (font->Glyph(c) != nullptr) x = DrawGlyph(surface, target, c, x, y);
+            if (font->Glyph(c) != nullptr) from = DrawGlyph(surface, target, c, from, y);
         }
-        return x;
-    }
+        return from;
+    };
+    if (!StripUsable(*font, target)) return glyphByGlyph(x);
+    const int start = x;
     Surface* root = target.Root;
     const Surface* strip = font->Strip;
     const int64_t bytes = BytesPerPixel(root->BitDepth());
@@ -277,6 +272,8 @@ int DrawRun(Surface& surface, const TextTarget& target, const char* text, int le
     for (int i = 0; i < length && text[i] != '\0'; ++i) {
         const Surface* glyph = font->Glyph(static_cast<unsigned char>(text[i]));
         if (glyph == nullptr) continue;
+        if (glyph->ParentSurface != strip || glyph->X < 0 || glyph->Y < 0)
+            return glyphByGlyph(start);  // nothing was drawn yet
         if (boxed) add(x, glyph->Width, glyph->Height, nullptr);
         if (ink) {
             // The glyph's cell inside its strip.
@@ -292,10 +289,9 @@ int DrawRun(Surface& surface, const TextTarget& target, const char* text, int le
         x += glyph->Width + font->CharSpacing;
     }
     if (!spans.empty())
-        pixel_loops::TextRows(
-            root->BitDepth(), root->Pitch(), strip->Pitch(), spans.data(), spans.size(),
-            font->FontStyle == 1, strip->ColourKey, surface.TextColour, surface.TextBackColour,
-            rootPixels + rootPitch * root->Height, stripPixels + stripPitch * strip->Height);
+        pixel_loops::TextRows(root->BitDepth(), root->Pitch(), strip->Pitch(), spans.data(),
+                              spans.size(), font->FontStyle == 1, strip->ColourKey,
+                              surface.TextColour, surface.TextBackColour);
     return x;
 }
 

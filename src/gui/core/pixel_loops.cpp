@@ -315,7 +315,7 @@ struct KeyedVectors {
         if (stencil) Key = _mm_setzero_si128();
     }
 
-    __m128i Apply(__m128i src, __m128i dst, __m128i keep = _mm_setzero_si128()) const {
+    __m128i Apply(__m128i src, __m128i dst) const {
         __m128i masked = _mm_and_si128(src, Significant);
         __m128i skip;
         if constexpr (Bytes == 1)
@@ -324,13 +324,8 @@ struct KeyedVectors {
             skip = _mm_cmpeq_epi16(masked, Key);
         else
             skip = _mm_cmpeq_epi32(masked, Key);
-        skip = _mm_or_si128(skip, keep);
         __m128i take = Stencil ? Fill : src;
         return _mm_or_si128(_mm_and_si128(skip, dst), _mm_andnot_si128(skip, take));
-    }
-    // The same with the unused phase argument of the 24-bit blocks.
-    __m128i Apply(__m128i src, __m128i dst, int, __m128i keep = _mm_setzero_si128()) const {
-        return Apply(src, dst, keep);
     }
 };
 
@@ -421,14 +416,14 @@ struct Keyed24Vectors {
         }
     }
 
-    __m128i Apply(__m128i src, __m128i dst, int phase, __m128i keep = _mm_setzero_si128()) const {
+    __m128i Apply(__m128i src, __m128i dst, int phase) const {
         __m128i eq = _mm_cmpeq_epi8(src, Key[phase]);
         __m128i all =
             _mm_and_si128(eq, _mm_and_si128(_mm_srli_si128(eq, 1), _mm_srli_si128(eq, 2)));
         all = _mm_and_si128(all, Starts[phase]);
         __m128i skip =
             _mm_or_si128(all, _mm_or_si128(_mm_slli_si128(all, 1), _mm_slli_si128(all, 2)));
-        skip = _mm_or_si128(skip, _mm_or_si128(Outside[phase], keep));
+        skip = _mm_or_si128(skip, Outside[phase]);
         __m128i take = Stencil ? Fill[phase] : src;
         return _mm_or_si128(_mm_and_si128(skip, dst), _mm_andnot_si128(skip, take));
     }
@@ -529,34 +524,59 @@ void Stencil(int depth, uint8_t* dst, int dstPitch, const uint8_t* src, int srcP
 #if defined(__SSE2__)
 namespace {
 
+// One block of a glyph row, keyed or stencil fixed at compile time.
+template <int Bytes, bool IsStencil>
+__attribute__((always_inline)) inline __m128i Ink(__m128i src, __m128i dst,
+                                                  const KeyedVectors<Bytes>& v) {
+    const __m128i masked = Bytes == 4 ? _mm_and_si128(src, v.Significant) : src;
+    __m128i skip;
+    if constexpr (Bytes == 1)
+        skip = _mm_cmpeq_epi8(masked, v.Key);
+    else if constexpr (Bytes == 2)
+        skip = _mm_cmpeq_epi16(masked, v.Key);
+    else
+        skip = _mm_cmpeq_epi32(masked, v.Key);
+    const __m128i take = IsStencil ? v.Fill : src;
+    return _mm_or_si128(_mm_and_si128(skip, dst), _mm_andnot_si128(skip, take));
+}
+
 // The rows of one glyph cell, with the choice of block size made once for
 // the cell rather than per row: glyph rows are short, so a row's set-up
-// would cost more than its pixels.
-template <int Bytes>
+// would cost more than its pixels. Every store covers only the cell's own
+// bytes: the next cell's loads then never wait on a store that overlaps
+// them in part.
+template <int Bytes, bool IsStencil>
 void InkRows(uint8_t* d, int destPitch, const uint8_t* s, int sourcePitch, int width, int rows,
              const KeyedVectors<Bytes>& v) {
     const size_t n = static_cast<size_t>(width) * Bytes;
-    if (n >= 16) {
+    auto load = [](const uint8_t* p) {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    };
+    auto ink = [&](__m128i src, __m128i dst) { return Ink<Bytes, IsStencil>(src, dst, v); };
+    if (n > 16) {
         for (int r = 0; r < rows; ++r, d += destPitch, s += sourcePitch)
             KeyedRowSse2<Bytes>(d, s, width, v);
+    } else if (n == 16) {
+        for (int r = 0; r < rows; ++r, d += destPitch, s += sourcePitch)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d), ink(load(s), load(d)));
     } else if (n == 8) {
         for (int r = 0; r < rows; ++r, d += destPitch, s += sourcePitch)
-            _mm_storel_epi64(reinterpret_cast<__m128i*>(d), v.Apply(Load8(s), Load8(d)));
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(d), ink(Load8(s), Load8(d)));
     } else if (n > 8) {
         // Two blocks that overlap, both worked out from the pixels as they
         // were (the operation is idempotent).
         const size_t tail = n - 8;
         for (int r = 0; r < rows; ++r, d += destPitch, s += sourcePitch) {
-            const __m128i first = v.Apply(Load8(s), Load8(d));
-            const __m128i last = v.Apply(Load8(s + tail), Load8(d + tail));
+            const __m128i first = ink(Load8(s), Load8(d));
+            const __m128i last = ink(Load8(s + tail), Load8(d + tail));
             _mm_storel_epi64(reinterpret_cast<__m128i*>(d), first);
             _mm_storel_epi64(reinterpret_cast<__m128i*>(d + tail), last);
         }
     } else if (n >= 4) {
         const size_t tail = n - 4;
         for (int r = 0; r < rows; ++r, d += destPitch, s += sourcePitch) {
-            const __m128i first = v.Apply(Load4(s), Load4(d));
-            const __m128i last = v.Apply(Load4(s + tail), Load4(d + tail));
+            const __m128i first = ink(Load4(s), Load4(d));
+            const __m128i last = ink(Load4(s + tail), Load4(d + tail));
             Store32(d, static_cast<uint32_t>(_mm_cvtsi128_si32(first)));
             Store32(d + tail, static_cast<uint32_t>(_mm_cvtsi128_si32(last)));
         }
@@ -568,38 +588,8 @@ void InkRows(uint8_t* d, int destPitch, const uint8_t* s, int sourcePitch, int w
         for (int r = 0; r < rows; ++r, d += destPitch, s += sourcePitch)
             for (int x = 0; x < width; ++x) {
                 const uint32_t p = P::Get(s + x * Bytes);
-                if (p != key) P::Put(d + x * Bytes, v.Stencil ? fill : p);
+                if (p != key) P::Put(d + x * Bytes, IsStencil ? fill : p);
             }
-    }
-}
-
-// Bytes from `length` on (up to 16) are outside a block: the block keeps them.
-inline __m128i OutsideFrom(size_t length) {
-    alignas(16) static constexpr uint8_t kSteps[32] = {
-        0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,
-        0,    0,    0,    0,    0,    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
-        0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
-    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(kSteps + 16 - length));
-}
-
-// A glyph cell whose rows may be read and written in whole 16-byte blocks
-// past their end (the bytes past it are written back as they were read): no
-// choice of block size per width, so cells of every width take the same
-// path. blockBytes: 16, or 15 for 24-bit pixels (five to a block).
-template <typename Vectors>
-void InkRowsInBlocks(uint8_t* d, int destPitch, const uint8_t* s, int sourcePitch, size_t n,
-                     int rows, const Vectors& v, size_t blockBytes) {
-    const size_t lastOffset = (n - 1) / blockBytes * blockBytes;
-    const __m128i outside = OutsideFrom(n - lastOffset);
-    auto load = [](const uint8_t* p) {
-        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    };
-    for (int r = 0; r < rows; ++r, d += destPitch, s += sourcePitch) {
-        for (size_t i = 0; i < lastOffset; i += blockBytes)
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i),
-                             v.Apply(load(s + i), load(d + i), 0));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + lastOffset),
-                         v.Apply(load(s + lastOffset), load(d + lastOffset), 0, outside));
     }
 }
 
@@ -621,8 +611,7 @@ void InkRows24(uint8_t* d, int destPitch, const uint8_t* s, int sourcePitch, int
 #endif
 
 void TextRows(int depth, int destPitch, int sourcePitch, const TextSpan* spans, size_t count,
-              bool stencil, uint32_t key, uint32_t pixel, uint32_t back, const uint8_t* destEnd,
-              const uint8_t* sourceEnd) {
+              bool stencil, uint32_t key, uint32_t pixel, uint32_t back) {
     ForDepth(depth, [&](auto px, auto) {
         using P = decltype(px);
         const uint32_t k = stencil ? 0 : P::Significant(key);
@@ -645,23 +634,14 @@ void TextRows(int depth, int destPitch, int sourcePitch, const TextSpan* spans, 
                 continue;
             }
 #if defined(__SSE2__)
-            // Whole blocks reach at most 16 bytes past a row's last block.
-            const size_t n = static_cast<size_t>(width) * P::Bytes;
-            const size_t blockBytes = P::Bytes == 3 ? 15 : 16;
-            const size_t reach = (n - 1) / blockBytes * blockBytes + 16;
-            const std::ptrdiff_t last = static_cast<std::ptrdiff_t>(rows - 1);
-            if (n > 0 && rows > 0 &&
-                destEnd - (d + last * destPitch) >= static_cast<std::ptrdiff_t>(reach) &&
-                sourceEnd - (span.Source + last * sourcePitch) >=
-                    static_cast<std::ptrdiff_t>(reach)) {
-                InkRowsInBlocks(d, destPitch, span.Source, sourcePitch, n, rows, vectors,
-                                blockBytes);
-                continue;
-            }
             if constexpr (P::Bytes == 3)
                 InkRows24(d, destPitch, span.Source, sourcePitch, width, rows, vectors, k, pixel);
+            else if (stencil)
+                InkRows<P::Bytes, true>(d, destPitch, span.Source, sourcePitch, width, rows,
+                                        vectors);
             else
-                InkRows<P::Bytes>(d, destPitch, span.Source, sourcePitch, width, rows, vectors);
+                InkRows<P::Bytes, false>(d, destPitch, span.Source, sourcePitch, width, rows,
+                                         vectors);
 #else
             const uint8_t* s = span.Source;
             for (int r = 0; r < rows; ++r, d += destPitch, s += sourcePitch)

@@ -29,11 +29,8 @@ struct TextSpan {
 // Draws the spans in order. stencil: source pixels that are not zero become
 // `pixel`; otherwise source pixels other than `key` are copied. Boxes are
 // filled with `back`. The sources must not lie in the destination rows.
-// destEnd, sourceEnd: the ends of the two buffers, which bytes past a cell's
-// rows may be read and written back up to.
 void TextRows(int depth, int destPitch, int sourcePitch, const TextSpan* spans, size_t count,
-              bool stencil, uint32_t key, uint32_t pixel, uint32_t back, const uint8_t* destEnd,
-              const uint8_t* sourceEnd);
+              bool stencil, uint32_t key, uint32_t pixel, uint32_t back);
 // shadeRow: the 256 entries of one ShadeTable row. rgbLinear: the table is
 // min(255, i*v/127) (every depth but 8), which allows the arithmetic path.
 void Shade(int depth, uint8_t* dst, int dstPitch, int width, int height, const uint8_t* shadeRow,
