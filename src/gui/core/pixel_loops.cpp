@@ -458,6 +458,20 @@ __attribute__((always_inline)) inline int KeyedRow24Sse2(uint8_t* d, const uint8
     return width;
 }
 
+// A 24-bit row of rectangles apart: eight pixels a step where AVX2 is there,
+// then five a block; the blocks may go over pixels already done (keying and
+// stencils give the same when done twice), so the rest of a row needs no
+// pixel-by-pixel tail. Returns the pixels done.
+__attribute__((always_inline)) inline int KeyedRow24(uint8_t* d, const uint8_t* s, int width,
+                                                     const Keyed24Vectors& v, uint32_t key,
+                                                     bool stencil, uint32_t pixel, bool wide) {
+    const int done = wide ? avx2::Keyed24Row(d, s, width, key, stencil, pixel) : 0;
+    if (done == width) return width;
+    const int start = done == 0 ? 0 : std::min(done, width - 6);
+    const int more = KeyedRow24Sse2(d + start * 3, s + start * 3, width - start, v);
+    return more == 0 ? done : width;
+}
+
 }  // namespace
 #endif
 
@@ -471,6 +485,7 @@ void CopyKeyed(int depth, uint8_t* dst, int dstPitch, const uint8_t* src, int sr
                                            KeyedVectors<P::Bytes == 3 ? 4 : P::Bytes>>;
         const Vectors vectors(k, false, 0);
         const bool apart = RectanglesApart(dst, dstPitch, src, srcPitch, width * P::Bytes, height);
+        [[maybe_unused]] const bool wide = avx2::Available();
 #endif
         for (int y = 0; y < height; ++y) {
             uint8_t* d = dst + static_cast<std::ptrdiff_t>(y) * dstPitch;
@@ -480,7 +495,7 @@ void CopyKeyed(int depth, uint8_t* dst, int dstPitch, const uint8_t* src, int sr
             // Rows of one buffer that overlap go pixel by pixel.
             if (apart || d + width * P::Bytes <= s || s + width * P::Bytes <= d) {
                 if constexpr (P::Bytes == 3)
-                    x = KeyedRow24Sse2(d, s, width, vectors);
+                    x = KeyedRow24(d, s, width, vectors, k, false, 0, wide);
                 else
                     x = KeyedRowSse2<P::Bytes>(d, s, width, vectors);
             }
@@ -502,6 +517,7 @@ void Stencil(int depth, uint8_t* dst, int dstPitch, const uint8_t* src, int srcP
                                            KeyedVectors<P::Bytes == 3 ? 4 : P::Bytes>>;
         const Vectors vectors(0, true, pixel);
         const bool apart = RectanglesApart(dst, dstPitch, src, srcPitch, width * P::Bytes, height);
+        [[maybe_unused]] const bool wide = avx2::Available();
 #endif
         for (int y = 0; y < height; ++y) {
             uint8_t* d = dst + static_cast<std::ptrdiff_t>(y) * dstPitch;
@@ -510,7 +526,7 @@ void Stencil(int depth, uint8_t* dst, int dstPitch, const uint8_t* src, int srcP
 #if defined(__SSE2__)
             if (apart || d + width * P::Bytes <= s || s + width * P::Bytes <= d) {
                 if constexpr (P::Bytes == 3)
-                    x = KeyedRow24Sse2(d, s, width, vectors);
+                    x = KeyedRow24(d, s, width, vectors, 0, true, pixel, wide);
                 else
                     x = KeyedRowSse2<P::Bytes>(d, s, width, vectors);
             }
