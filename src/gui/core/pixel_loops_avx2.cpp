@@ -245,20 +245,6 @@ __attribute__((target("avx2"))) inline __m256i ShadeTen(__m256i v, const uint8_t
     return _mm256_or_si256(_mm256_and_si256(keep, v), _mm256_andnot_si256(keep, out));
 }
 
-__attribute__((target("avx2"))) inline __m256i BlendTen(__m256i d, const uint8_t* src,
-                                                        const uint8_t* alpha) {
-    const __m256i zero = _mm256_setzero_si256();
-    const __m256i keep = OutsideTen();
-    const __m256i s = LoadTenPixels(src);
-    const __m256i w = SpreadTen(alpha);
-    __m256i lo = Blend16(_mm256_unpacklo_epi8(s, zero), _mm256_unpacklo_epi8(d, zero),
-                         _mm256_unpacklo_epi8(w, zero));
-    __m256i hi = Blend16(_mm256_unpackhi_epi8(s, zero), _mm256_unpackhi_epi8(d, zero),
-                         _mm256_unpackhi_epi8(w, zero));
-    __m256i out = _mm256_packus_epi16(lo, hi);
-    return _mm256_or_si256(_mm256_and_si256(keep, d), _mm256_andnot_si256(keep, out));
-}
-
 }  // namespace
 
 namespace {
@@ -335,20 +321,39 @@ __attribute__((target("avx2"))) int ShadeMap24Row(uint8_t* row, const uint8_t* m
     return x + 10;
 }
 
+// Eight pixels (24 bytes) a step, read and written as 32 bytes whose last
+// eight are kept, as Keyed24Row does: blending is the same sum for every
+// byte, so only the weights need spreading over each pixel's three bytes.
 __attribute__((target("avx2"))) int Alpha24Row(uint8_t* dst, const uint8_t* src,
                                                const uint8_t* alpha, int width) {
     const size_t n = static_cast<size_t>(width) * 3;
-    if (n < 31) return 0;
-    __m256i d = LoadTenPixels(dst);
+    if (n < 32) return 0;
+    const __m256i zero = _mm256_setzero_si256();
+    // Byte j of the step belongs to pixel j / 3; both halves see all eight weights.
+    const __m256i spread = _mm256_setr_epi8(0, 0, 0, 1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4, 5, 5, 5, 6,
+                                            6, 6, 7, 7, 7, 0, 0, 0, 0, 0, 0, 0, 0);
+    const __m256i keep = _mm256_setr_epi32(0, 0, 0, 0, 0, 0, -1, -1);
+    __m256i d = LoadBytes(dst);
     size_t i = 0;
     int x = 0;
-    for (; i + 61 <= n; i += 30, x += 10) {
-        const __m256i next = LoadTenPixels(dst + i + 30);
-        StoreTenPixels(dst + i, BlendTen(d, src + i, alpha + x));
+    for (;; i += 24, x += 8) {
+        const bool more = i + 24 + 32 <= n;
+        const __m256i next = more ? LoadBytes(dst + i + 24) : d;
+        const __m256i s = LoadBytes(src + i);
+        uint64_t eight;
+        std::memcpy(&eight, alpha + x, 8);
+        const __m256i w =
+            _mm256_shuffle_epi8(_mm256_set1_epi64x(static_cast<long long>(eight)), spread);
+        const __m256i lo = Blend16(_mm256_unpacklo_epi8(s, zero), _mm256_unpacklo_epi8(d, zero),
+                                   _mm256_unpacklo_epi8(w, zero));
+        const __m256i hi = Blend16(_mm256_unpackhi_epi8(s, zero), _mm256_unpackhi_epi8(d, zero),
+                                   _mm256_unpackhi_epi8(w, zero));
+        const __m256i out = _mm256_blendv_epi8(_mm256_packus_epi16(lo, hi), d, keep);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), out);
         d = next;
+        if (!more) break;
     }
-    StoreTenPixels(dst + i, BlendTen(d, src + i, alpha + x));
-    return x + 10;
+    return x + 8;
 }
 
 #else

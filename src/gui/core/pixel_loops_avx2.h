@@ -28,7 +28,7 @@ int Alpha32Row(uint8_t* dst, const uint8_t* src, const uint8_t* alpha, int width
 // a time. The rows must not overlap.
 int Keyed24Row(uint8_t* dst, const uint8_t* src, int width, uint32_t key, bool stencil,
                uint32_t pixel);
-// The same for 24-bit pixels, ten at a time (five in each 128-bit half).
+// The same for 24-bit pixels, ten (shade map) or eight (alpha) at a time.
 int ShadeMap24Row(uint8_t* row, const uint8_t* map, int width);
 int Alpha24Row(uint8_t* dst, const uint8_t* src, const uint8_t* alpha, int width);
 
