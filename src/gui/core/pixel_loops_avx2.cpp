@@ -106,11 +106,13 @@ __attribute__((target("avx2"))) inline __m256i SpreadEight(const uint8_t* map) {
     return _mm256_shuffle_epi8(bytes, spread);
 }
 
-// floor((d * (256 - a) + s * a) / 256) on 16-bit lanes: d + floor((s - d) * a / 256).
+// d + floor((s - d) * a / 256) on 16-bit lanes.
+// One multiply: the high half of ((s - d) * 128) * (2 * a) is
+// floor((s - d) * a / 256), both factors fitting signed 16-bit lanes.
 __attribute__((target("avx2"))) inline __m256i Blend16(__m256i s16, __m256i d16, __m256i w16) {
-    const __m256i rest = _mm256_sub_epi16(_mm256_set1_epi16(256), w16);
-    return _mm256_srli_epi16(
-        _mm256_add_epi16(_mm256_mullo_epi16(d16, rest), _mm256_mullo_epi16(s16, w16)), 8);
+    const __m256i step = _mm256_mulhi_epi16(_mm256_slli_epi16(_mm256_sub_epi16(s16, d16), 7),
+                                            _mm256_add_epi16(w16, w16));
+    return _mm256_add_epi16(d16, step);
 }
 
 }  // namespace
