@@ -757,6 +757,62 @@ int ShadeMapRow32Sse2(uint8_t* p, const uint8_t* m, int width) {
 }  // namespace
 #endif
 
+#if defined(__SSE2__)
+namespace {
+
+// The two 64-bit halves of a vector.
+inline void Halves(__m128i v, uint64_t& low, uint64_t& high) {
+    low = static_cast<uint64_t>(_mm_cvtsi128_si64(v));
+    high = static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(v, v)));
+}
+
+// 8-bit pixels through the 64 KiB ShadeTable, each with its own level,
+// sixteen at a time: the indices level * 256 + pixel are interleaved in
+// vectors and the sixteen look-ups do not wait on each other. Returns the
+// pixels done.
+int ShadeMapRow8Sse2(uint8_t* p, const uint8_t* m, int width, const uint8_t* table) {
+    int x = 0;
+    for (; x + 16 <= width; x += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + x));
+        const __m128i level = _mm_loadu_si128(reinterpret_cast<const __m128i*>(m + x));
+        uint64_t q[4];
+        Halves(_mm_unpacklo_epi8(v, level), q[0], q[1]);
+        Halves(_mm_unpackhi_epi8(v, level), q[2], q[3]);
+        for (int j = 0; j < 4; ++j)
+            for (int k = 0; k < 4; ++k) p[x + 4 * j + k] = table[(q[j] >> (16 * k)) & 0xFFFF];
+    }
+    return x;
+}
+
+// 8-bit blending through the 1 MiB AlphaTable, index (a >> 4) << 16 |
+// source << 8 | destination, sixteen pixels at a time in the same way. The
+// rows must not overlap.
+int AlphaRow8Sse2(uint8_t* d, const uint8_t* s, const uint8_t* a, int width, const uint8_t* table) {
+    const __m128i zero = _mm_setzero_si128();
+    int x = 0;
+    for (; x + 16 <= width; x += 16) {
+        const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + x));
+        const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x));
+        const __m128i av = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + x));
+        const __m128i pairs[2] = {_mm_unpacklo_epi8(dv, sv), _mm_unpackhi_epi8(dv, sv)};
+        const __m128i weights[2] = {_mm_srli_epi16(_mm_unpacklo_epi8(av, zero), 4),
+                                    _mm_srli_epi16(_mm_unpackhi_epi8(av, zero), 4)};
+        uint64_t q[8];
+        for (int h = 0; h < 2; ++h) {
+            Halves(_mm_unpacklo_epi16(pairs[h], weights[h]), q[4 * h], q[4 * h + 1]);
+            Halves(_mm_unpackhi_epi16(pairs[h], weights[h]), q[4 * h + 2], q[4 * h + 3]);
+        }
+        for (int j = 0; j < 8; ++j) {
+            d[x + 2 * j] = table[q[j] & 0xFFFFFFFFu];
+            d[x + 2 * j + 1] = table[q[j] >> 32];
+        }
+    }
+    return x;
+}
+
+}  // namespace
+#endif
+
 void ShadeMapped(int depth, uint8_t* dst, int dstPitch, const uint8_t* map, int mapPitch, int width,
                  int height, const uint8_t* shadeTable, bool rgbLinear) {
     const ChannelShades& channels = LinearChannels();
@@ -769,7 +825,9 @@ void ShadeMapped(int depth, uint8_t* dst, int dstPitch, const uint8_t* map, int 
             const uint8_t* m = map + static_cast<std::ptrdiff_t>(y) * mapPitch;
             int start = 0;
 #if defined(__SSE2__)
-            if constexpr (D == 15 || D == 16) {
+            if constexpr (D == 8) {
+                start = ShadeMapRow8Sse2(p, m, width, shadeTable);
+            } else if constexpr (D == 15 || D == 16) {
                 if (rgbLinear) {
                     start = wide ? avx2::ShadeMap16Row(p, m, width, D == 16) : 0;
                     start += ShadeMapRow16Sse2(p + start * 2, m + start, width - start, D == 16);
@@ -911,7 +969,9 @@ void Alpha(int depth, uint8_t* dst, int dstPitch, const uint8_t* src, int srcPit
             int x = 0;
 #if defined(__SSE2__)
             const bool apart = d + width * P::Bytes <= s || s + width * P::Bytes <= d;
-            if constexpr (D == 32) {
+            if constexpr (D == 8) {
+                if (apart) x = AlphaRow8Sse2(d, s, a, width, alphaTable);
+            } else if constexpr (D == 32) {
                 if (apart) {
                     x = wide ? avx2::Alpha32Row(d, s, a, width) : 0;
                     x += AlphaRow32Sse2(d + x * 4, s + x * 4, a + x, width - x);
