@@ -214,9 +214,9 @@ bool StripUsable(const Font& font, const TextTarget& target) {
 
 // The cells of one string, kept between strings so that drawing allocates
 // nothing once they have grown (the toolkit draws on one thread).
-std::vector<pixel_loops::TextSpan>& SpanBuffer() {
-    static std::vector<pixel_loops::TextSpan> spans;
-    return spans;
+std::vector<pixel_loops::TextCell>& CellBuffer() {
+    static std::vector<pixel_loops::TextCell> cells;
+    return cells;
 }
 
 // The first `length` characters of a string from x, with one set-up for the
@@ -255,19 +255,19 @@ int DrawRun(Surface& surface, const TextTarget& target, const char* text, int le
     const int64_t top = std::max<int64_t>(target.Top, y);
     const int64_t cutTop = top - y;
     const int64_t rowOffset = (target.OffsetY + top) * rootPitch;
-    std::vector<pixel_loops::TextSpan>& spans = SpanBuffer();
-    spans.clear();
+    std::vector<pixel_loops::TextCell>& cells = CellBuffer();
+    cells.clear();
     auto add = [&](int64_t gx, int64_t w, int64_t h, const uint8_t* source) {
         const int64_t left = std::max<int64_t>(target.Left, gx);
         const int64_t right = std::min<int64_t>(target.Right, gx + w);
         const int64_t bottom = std::min<int64_t>(target.Bottom, y + h);
         if (right <= left || bottom <= top) return;
-        pixel_loops::TextSpan span;
-        span.Dest = rootPixels + rowOffset + (target.OffsetX + left) * bytes;
-        if (source != nullptr) span.Source = source + cutTop * stripPitch + (left - gx) * bytes;
-        span.Width = static_cast<int>(right - left);
-        span.Rows = static_cast<int>(bottom - top);
-        spans.push_back(span);
+        pixel_loops::TextCell cell;
+        cell.Dest = rootPixels + rowOffset + (target.OffsetX + left) * bytes;
+        if (source != nullptr) cell.Source = source + cutTop * stripPitch + (left - gx) * bytes;
+        cell.Width = static_cast<int>(right - left);
+        cell.Rows = static_cast<int>(bottom - top);
+        cells.push_back(cell);
     };
     for (int i = 0; i < length && text[i] != '\0'; ++i) {
         const Surface* glyph = font->Glyph(static_cast<unsigned char>(text[i]));
@@ -288,10 +288,10 @@ int DrawRun(Surface& surface, const TextTarget& target, const char* text, int le
         }
         x += glyph->Width + font->CharSpacing;
     }
-    if (!spans.empty())
-        pixel_loops::TextRows(root->BitDepth(), root->Pitch(), strip->Pitch(), spans.data(),
-                              spans.size(), font->FontStyle == 1, strip->ColourKey,
-                              surface.TextColour, surface.TextBackColour);
+    if (!cells.empty())
+        pixel_loops::DrawTextCells(root->BitDepth(), root->Pitch(), strip->Pitch(), cells.data(),
+                                   cells.size(), font->FontStyle == 1, strip->ColourKey,
+                                   surface.TextColour, surface.TextBackColour);
     return x;
 }
 

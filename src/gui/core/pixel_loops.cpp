@@ -626,8 +626,8 @@ void InkRows24(uint8_t* d, int destPitch, const uint8_t* s, int sourcePitch, int
 }  // namespace
 #endif
 
-void TextRows(int depth, int destPitch, int sourcePitch, const TextSpan* spans, size_t count,
-              bool stencil, uint32_t key, uint32_t pixel, uint32_t back) {
+void DrawTextCells(int depth, int destPitch, int sourcePitch, const TextCell* cells, size_t count,
+                   bool stencil, uint32_t key, uint32_t pixel, uint32_t back) {
     ForDepth(depth, [&](auto px, auto) {
         using P = decltype(px);
         const uint32_t k = stencil ? 0 : P::Significant(key);
@@ -637,10 +637,10 @@ void TextRows(int depth, int destPitch, int sourcePitch, const TextSpan* spans, 
         const Vectors vectors(k, stencil, pixel);
 #endif
         for (size_t i = 0; i < count; ++i) {
-            const TextSpan& span = spans[i];
-            uint8_t* d = span.Dest;
-            const int width = span.Width, rows = span.Rows;
-            if (span.Source == nullptr) {
+            const TextCell& cell = cells[i];
+            uint8_t* d = cell.Dest;
+            const int width = cell.Width, rows = cell.Rows;
+            if (cell.Source == nullptr) {
                 for (int r = 0; r < rows; ++r, d += destPitch) {
                     if constexpr (P::Bytes == 1)
                         std::memset(d, static_cast<int>(back & 0xFF), static_cast<size_t>(width));
@@ -651,15 +651,15 @@ void TextRows(int depth, int destPitch, int sourcePitch, const TextSpan* spans, 
             }
 #if defined(__SSE2__)
             if constexpr (P::Bytes == 3)
-                InkRows24(d, destPitch, span.Source, sourcePitch, width, rows, vectors, k, pixel);
+                InkRows24(d, destPitch, cell.Source, sourcePitch, width, rows, vectors, k, pixel);
             else if (stencil)
-                InkRows<P::Bytes, true>(d, destPitch, span.Source, sourcePitch, width, rows,
+                InkRows<P::Bytes, true>(d, destPitch, cell.Source, sourcePitch, width, rows,
                                         vectors);
             else
-                InkRows<P::Bytes, false>(d, destPitch, span.Source, sourcePitch, width, rows,
+                InkRows<P::Bytes, false>(d, destPitch, cell.Source, sourcePitch, width, rows,
                                          vectors);
 #else
-            const uint8_t* s = span.Source;
+            const uint8_t* s = cell.Source;
             for (int r = 0; r < rows; ++r, d += destPitch, s += sourcePitch)
                 for (int x = 0; x < width; ++x) {
                     const uint32_t v = P::Get(s + x * P::Bytes);

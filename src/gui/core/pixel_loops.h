@@ -20,17 +20,17 @@ void Stencil(int depth, uint8_t* dst, int dstPitch, const uint8_t* src, int srcP
 // One glyph's cell of a string (Source set: drawn keyed or as a stencil) or
 // the box behind it (Source null: filled); Dest and Source address the first
 // pixel of its first row.
-struct TextSpan {
+struct TextCell {
     uint8_t* Dest = nullptr;
     const uint8_t* Source = nullptr;
     int Width = 0;
     int Rows = 0;
 };
-// Draws the spans in order. stencil: source pixels that are not zero become
+// Draws the cells in order. stencil: source pixels that are not zero become
 // `pixel`; otherwise source pixels other than `key` are copied. Boxes are
 // filled with `back`. The sources must not lie in the destination rows.
-void TextRows(int depth, int destPitch, int sourcePitch, const TextSpan* spans, size_t count,
-              bool stencil, uint32_t key, uint32_t pixel, uint32_t back);
+void DrawTextCells(int depth, int destPitch, int sourcePitch, const TextCell* cells, size_t count,
+                   bool stencil, uint32_t key, uint32_t pixel, uint32_t back);
 // shadeRow: the 256 entries of one ShadeTable row. rgbLinear: the table is
 // min(255, i*v/127) (every depth but 8), which allows the arithmetic path.
 void Shade(int depth, uint8_t* dst, int dstPitch, int width, int height, const uint8_t* shadeRow,

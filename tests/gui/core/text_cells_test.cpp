@@ -1,8 +1,10 @@
-// Text drawn a row of the whole string at a time against the same text drawn
-// one glyph at a time with the general blits (a box fill, then a keyed or
-// stencil blit per glyph): random strings on a nested sub-surface at random
-// places and clips, with glyphs that overlap (negative spacing), touch or
-// leave gaps, with and without boxes, in every depth and both font styles.
+// Text drawn a string at a time (its glyph cells clipped and placed once)
+// against the same text drawn one glyph at a time with the general blits (a
+// box fill, then a keyed or stencil blit per glyph): random strings on a
+// nested sub-surface at random places and clips, up to the last row and
+// column of the pixel buffer, with glyphs that overlap (negative spacing),
+// touch or leave gaps, with and without boxes, in every depth and both font
+// styles.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -18,7 +20,7 @@
 namespace tarn {
 namespace {
 
-using TextRows = testing::DepthTest;
+using TextCells = testing::DepthTest;
 
 // What the text is by definition: every glyph in turn through the blits.
 void DrawGlyphByGlyph(Surface& s, const std::string& text, int x, int y) {
@@ -40,7 +42,7 @@ std::vector<uint8_t> PixelsOf(Surface& s) {
     return {s.Pixels(), s.Pixels() + static_cast<size_t>(s.Pitch()) * s.Height};
 }
 
-TEST_P(TextRows, MatchGlyphByGlyphBlits) {
+TEST_P(TextCells, MatchGlyphByGlyphBlits) {
     std::mt19937 random(static_cast<unsigned>(Depth()));
     Surface* parent = CreateSurface(150, 60);
     ASSERT_NE(parent, nullptr);
@@ -100,7 +102,7 @@ TEST_P(TextRows, MatchGlyphByGlyphBlits) {
     EXPECT_GT(compared, 100);  // most cases drew something
 }
 
-INSTANTIATE_TEST_SUITE_P(AllDepths, TextRows, ::testing::ValuesIn(testing::kAllDepths),
+INSTANTIATE_TEST_SUITE_P(AllDepths, TextCells, ::testing::ValuesIn(testing::kAllDepths),
                          testing::DepthName);
 
 }  // namespace
