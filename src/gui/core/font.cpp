@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "gui/core/display.h"
 #include "gui/core/pixel_loops.h"
@@ -200,6 +201,100 @@ int DrawGlyph(Surface& surface, const TextTarget& target, int c, int x, int y) {
     return x + advance;
 }
 
+// Whether the glyphs of the font can go straight from its strip: the strip
+// holds pixels of the root's depth, and the text is not drawn onto the strip
+// itself. Each glyph must lie in the strip as the font builds it.
+bool StripUsable(const Font& font, const TextTarget& target) {
+    const Surface* strip = font.Strip;
+    const Surface* root = target.Root;
+    return root->Pixels() != nullptr && strip != nullptr && strip != root &&
+           strip->ParentSurface == nullptr && strip->Pixels() != nullptr &&
+           strip->BitDepth() == root->BitDepth();
+}
+
+// The cells of one string, kept between strings so that drawing allocates
+// nothing once they have grown (the toolkit draws on one thread).
+std::vector<pixel_loops::TextCell>& CellBuffer() {
+    static std::vector<pixel_loops::TextCell> cells;
+    return cells;
+}
+
+// The first `length` characters of a string from x, with one set-up for the
+// whole string: every glyph's cell and box is clipped and placed here, then
+// the pixel loop draws them all in order. Returns the x after the last
+// character.
+int DrawRun(Surface& surface, const TextTarget& target, const char* text, int length, int x, int y,
+            bool drawable) {
+    const Font* font = surface.Font;
+    if (!drawable) {
+        for (int i = 0; i < length && text[i] != '\0'; ++i) {
+            const Surface* glyph = font->Glyph(static_cast<unsigned char>(text[i]));
+            if (glyph != nullptr) x += glyph->Width + font->CharSpacing;
+        }
+        return x;
+    }
+    auto glyphByGlyph = [&](int from) {
+        for (int i = 0; i < length && text[i] != '\0'; ++i) {
+            const int c = static_cast<unsigned char>(text[i]);
+            if (font->Glyph(c) != nullptr) from = DrawGlyph(surface, target, c, from, y);
+        }
+        return from;
+    };
+    if (!StripUsable(*font, target)) return glyphByGlyph(x);
+    const int start = x;
+    Surface* root = target.Root;
+    const Surface* strip = font->Strip;
+    const int64_t bytes = BytesPerPixel(root->BitDepth());
+    const int64_t rootPitch = root->Pitch(), stripPitch = strip->Pitch();
+    uint8_t* const rootPixels = root->Pixels();
+    const uint8_t* const stripPixels = strip->Pixels();
+    const bool ink = font->FontStyle == 0 || font->FontStyle == 1;
+    const bool boxed = surface.TransparentText == 0;
+    // Every cell of the string starts on the same row and is cut at the same
+    // clip rows: only its height and columns differ.
+    const int64_t top = std::max<int64_t>(target.Top, y);
+    const int64_t cutTop = top - y;
+    const int64_t rowOffset = (target.OffsetY + top) * rootPitch;
+    std::vector<pixel_loops::TextCell>& cells = CellBuffer();
+    cells.clear();
+    auto add = [&](int64_t gx, int64_t w, int64_t h, const uint8_t* source) {
+        const int64_t left = std::max<int64_t>(target.Left, gx);
+        const int64_t right = std::min<int64_t>(target.Right, gx + w);
+        const int64_t bottom = std::min<int64_t>(target.Bottom, y + h);
+        if (right <= left || bottom <= top) return;
+        pixel_loops::TextCell cell;
+        cell.Dest = rootPixels + rowOffset + (target.OffsetX + left) * bytes;
+        if (source != nullptr) cell.Source = source + cutTop * stripPitch + (left - gx) * bytes;
+        cell.Width = static_cast<int>(right - left);
+        cell.Rows = static_cast<int>(bottom - top);
+        cells.push_back(cell);
+    };
+    for (int i = 0; i < length && text[i] != '\0'; ++i) {
+        const Surface* glyph = font->Glyph(static_cast<unsigned char>(text[i]));
+        if (glyph == nullptr) continue;
+        if (glyph->ParentSurface != strip || glyph->X < 0 || glyph->Y < 0)
+            return glyphByGlyph(start);  // nothing was drawn yet
+        if (boxed) add(x, glyph->Width, glyph->Height, nullptr);
+        if (ink) {
+            // The glyph's cell inside its strip.
+            const int64_t w =
+                std::min<int64_t>(glyph->Width, static_cast<int64_t>(strip->Width) - glyph->X);
+            const int64_t h =
+                std::min<int64_t>(glyph->Height, static_cast<int64_t>(strip->Height) - glyph->Y);
+            if (w > 0 && h > 0)
+                add(x, w, h,
+                    stripPixels + static_cast<int64_t>(glyph->Y) * stripPitch +
+                        static_cast<int64_t>(glyph->X) * bytes);
+        }
+        x += glyph->Width + font->CharSpacing;
+    }
+    if (!cells.empty())
+        pixel_loops::DrawTextCells(root->BitDepth(), root->Pitch(), strip->Pitch(), cells.data(),
+                                   cells.size(), font->FontStyle == 1, strip->ColourKey,
+                                   surface.TextColour, surface.TextBackColour);
+    return x;
+}
+
 }  // namespace
 
 int Surface::DrawChar(int c, int x, int y) {
@@ -213,13 +308,7 @@ bool Surface::DrawChars(const char* text, int length, int x, int y) {
     if (Font == nullptr) return false;
     if (text == nullptr) return true;
     const bool drawable = RecoverLostSurfaces();
-    const TextTarget target = MakeTextTarget(*this);
-    for (int i = 0; i < length && text[i] != '\0'; ++i) {
-        const int c = static_cast<unsigned char>(text[i]);
-        if (Font->Glyph(c) == nullptr) continue;
-        x = drawable ? DrawGlyph(*this, target, c, x, y)
-                     : x + Font->Glyph(c)->Width + Font->CharSpacing;
-    }
+    DrawRun(*this, MakeTextTarget(*this), text, length, x, y, drawable);
     return true;
 }
 
@@ -250,13 +339,7 @@ bool Surface::DrawText(const char* text, int length, int x, int y, int width, in
     int start = static_cast<int>(std::clamp<int64_t>(left64, INT32_MIN / 2, INT32_MAX / 2));
     const int textY = static_cast<int>(std::clamp<int64_t>(top64, INT32_MIN / 2, INT32_MAX / 2));
     const bool drawable = RecoverLostSurfaces();
-    const TextTarget target = MakeTextTarget(*this);
-    for (int i = 0; i < length && text[i] != '\0'; ++i) {
-        const int c = static_cast<unsigned char>(text[i]);
-        if (Font->Glyph(c) == nullptr) continue;
-        start = drawable ? DrawGlyph(*this, target, c, start, textY)
-                         : start + Font->Glyph(c)->Width + Font->CharSpacing;
-    }
+    DrawRun(*this, MakeTextTarget(*this), text, length, start, textY, drawable);
     ClipX = saved[0];
     ClipY = saved[1];
     ClipWidth = saved[2];

@@ -458,6 +458,20 @@ __attribute__((always_inline)) inline int KeyedRow24Sse2(uint8_t* d, const uint8
     return width;
 }
 
+// A 24-bit row of rectangles apart: eight pixels a step where AVX2 is there,
+// then five a block; the blocks may go over pixels already done (keying and
+// stencils give the same when done twice), so the rest of a row needs no
+// pixel-by-pixel tail. Returns the pixels done.
+__attribute__((always_inline)) inline int KeyedRow24(uint8_t* d, const uint8_t* s, int width,
+                                                     const Keyed24Vectors& v, uint32_t key,
+                                                     bool stencil, uint32_t pixel, bool wide) {
+    const int done = wide ? avx2::Keyed24Row(d, s, width, key, stencil, pixel) : 0;
+    if (done == width) return width;
+    const int start = done == 0 ? 0 : std::min(done, width - 6);
+    const int more = KeyedRow24Sse2(d + start * 3, s + start * 3, width - start, v);
+    return more == 0 ? done : width;
+}
+
 }  // namespace
 #endif
 
@@ -471,6 +485,7 @@ void CopyKeyed(int depth, uint8_t* dst, int dstPitch, const uint8_t* src, int sr
                                            KeyedVectors<P::Bytes == 3 ? 4 : P::Bytes>>;
         const Vectors vectors(k, false, 0);
         const bool apart = RectanglesApart(dst, dstPitch, src, srcPitch, width * P::Bytes, height);
+        [[maybe_unused]] const bool wide = avx2::Available();
 #endif
         for (int y = 0; y < height; ++y) {
             uint8_t* d = dst + static_cast<std::ptrdiff_t>(y) * dstPitch;
@@ -480,7 +495,7 @@ void CopyKeyed(int depth, uint8_t* dst, int dstPitch, const uint8_t* src, int sr
             // Rows of one buffer that overlap go pixel by pixel.
             if (apart || d + width * P::Bytes <= s || s + width * P::Bytes <= d) {
                 if constexpr (P::Bytes == 3)
-                    x = KeyedRow24Sse2(d, s, width, vectors);
+                    x = KeyedRow24(d, s, width, vectors, k, false, 0, wide);
                 else
                     x = KeyedRowSse2<P::Bytes>(d, s, width, vectors);
             }
@@ -502,6 +517,7 @@ void Stencil(int depth, uint8_t* dst, int dstPitch, const uint8_t* src, int srcP
                                            KeyedVectors<P::Bytes == 3 ? 4 : P::Bytes>>;
         const Vectors vectors(0, true, pixel);
         const bool apart = RectanglesApart(dst, dstPitch, src, srcPitch, width * P::Bytes, height);
+        [[maybe_unused]] const bool wide = avx2::Available();
 #endif
         for (int y = 0; y < height; ++y) {
             uint8_t* d = dst + static_cast<std::ptrdiff_t>(y) * dstPitch;
@@ -510,13 +526,146 @@ void Stencil(int depth, uint8_t* dst, int dstPitch, const uint8_t* src, int srcP
 #if defined(__SSE2__)
             if (apart || d + width * P::Bytes <= s || s + width * P::Bytes <= d) {
                 if constexpr (P::Bytes == 3)
-                    x = KeyedRow24Sse2(d, s, width, vectors);
+                    x = KeyedRow24(d, s, width, vectors, 0, true, pixel, wide);
                 else
                     x = KeyedRowSse2<P::Bytes>(d, s, width, vectors);
             }
 #endif
             for (; x < width; ++x)
                 if (P::Significant(P::Get(s + x * P::Bytes)) != 0) P::Put(d + x * P::Bytes, pixel);
+        }
+    });
+}
+
+#if defined(__SSE2__)
+namespace {
+
+// One block of a glyph row, keyed or stencil fixed at compile time.
+template <int Bytes, bool IsStencil>
+__attribute__((always_inline)) inline __m128i Ink(__m128i src, __m128i dst,
+                                                  const KeyedVectors<Bytes>& v) {
+    const __m128i masked = Bytes == 4 ? _mm_and_si128(src, v.Significant) : src;
+    __m128i skip;
+    if constexpr (Bytes == 1)
+        skip = _mm_cmpeq_epi8(masked, v.Key);
+    else if constexpr (Bytes == 2)
+        skip = _mm_cmpeq_epi16(masked, v.Key);
+    else
+        skip = _mm_cmpeq_epi32(masked, v.Key);
+    const __m128i take = IsStencil ? v.Fill : src;
+    return _mm_or_si128(_mm_and_si128(skip, dst), _mm_andnot_si128(skip, take));
+}
+
+// The rows of one glyph cell, with the choice of block size made once for
+// the cell rather than per row: glyph rows are short, so a row's set-up
+// would cost more than its pixels. Every store covers only the cell's own
+// bytes: the next cell's loads then never wait on a store that overlaps
+// them in part.
+template <int Bytes, bool IsStencil>
+void InkRows(uint8_t* d, int destPitch, const uint8_t* s, int sourcePitch, int width, int rows,
+             const KeyedVectors<Bytes>& v) {
+    const size_t n = static_cast<size_t>(width) * Bytes;
+    auto load = [](const uint8_t* p) {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    };
+    auto ink = [&](__m128i src, __m128i dst) { return Ink<Bytes, IsStencil>(src, dst, v); };
+    if (n > 16) {
+        for (int r = 0; r < rows; ++r, d += destPitch, s += sourcePitch)
+            KeyedRowSse2<Bytes>(d, s, width, v);
+    } else if (n == 16) {
+        for (int r = 0; r < rows; ++r, d += destPitch, s += sourcePitch)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d), ink(load(s), load(d)));
+    } else if (n == 8) {
+        for (int r = 0; r < rows; ++r, d += destPitch, s += sourcePitch)
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(d), ink(Load8(s), Load8(d)));
+    } else if (n > 8) {
+        // Two blocks that overlap, both worked out from the pixels as they
+        // were (the operation is idempotent).
+        const size_t tail = n - 8;
+        for (int r = 0; r < rows; ++r, d += destPitch, s += sourcePitch) {
+            const __m128i first = ink(Load8(s), Load8(d));
+            const __m128i last = ink(Load8(s + tail), Load8(d + tail));
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(d), first);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(d + tail), last);
+        }
+    } else if (n >= 4) {
+        const size_t tail = n - 4;
+        for (int r = 0; r < rows; ++r, d += destPitch, s += sourcePitch) {
+            const __m128i first = ink(Load4(s), Load4(d));
+            const __m128i last = ink(Load4(s + tail), Load4(d + tail));
+            Store32(d, static_cast<uint32_t>(_mm_cvtsi128_si32(first)));
+            Store32(d + tail, static_cast<uint32_t>(_mm_cvtsi128_si32(last)));
+        }
+    } else {
+        using P = Pixel<Bytes == 1 ? 8 : 16>;
+        const uint32_t key =
+            static_cast<uint32_t>(_mm_cvtsi128_si32(v.Key)) & (Bytes == 1 ? 0xFF : 0xFFFF);
+        const uint32_t fill = static_cast<uint32_t>(_mm_cvtsi128_si32(v.Fill));
+        for (int r = 0; r < rows; ++r, d += destPitch, s += sourcePitch)
+            for (int x = 0; x < width; ++x) {
+                const uint32_t p = P::Get(s + x * Bytes);
+                if (p != key) P::Put(d + x * Bytes, IsStencil ? fill : p);
+            }
+    }
+}
+
+void InkRows24(uint8_t* d, int destPitch, const uint8_t* s, int sourcePitch, int width, int rows,
+               const Keyed24Vectors& v, uint32_t key, uint32_t pixel) {
+    if (width >= 6) {
+        for (int r = 0; r < rows; ++r, d += destPitch, s += sourcePitch)
+            KeyedRow24Sse2(d, s, width, v);
+        return;
+    }
+    for (int r = 0; r < rows; ++r, d += destPitch, s += sourcePitch)
+        for (int x = 0; x < width; ++x) {
+            const uint32_t p = Load24(s + x * 3);
+            if (p != key) Store24(d + x * 3, v.Stencil ? pixel : p);
+        }
+}
+
+}  // namespace
+#endif
+
+void DrawTextCells(int depth, int destPitch, int sourcePitch, const TextCell* cells, size_t count,
+                   bool stencil, uint32_t key, uint32_t pixel, uint32_t back) {
+    ForDepth(depth, [&](auto px, auto) {
+        using P = decltype(px);
+        const uint32_t k = stencil ? 0 : P::Significant(key);
+#if defined(__SSE2__)
+        using Vectors = std::conditional_t<P::Bytes == 3, Keyed24Vectors,
+                                           KeyedVectors<P::Bytes == 3 ? 4 : P::Bytes>>;
+        const Vectors vectors(k, stencil, pixel);
+#endif
+        for (size_t i = 0; i < count; ++i) {
+            const TextCell& cell = cells[i];
+            uint8_t* d = cell.Dest;
+            const int width = cell.Width, rows = cell.Rows;
+            if (cell.Source == nullptr) {
+                for (int r = 0; r < rows; ++r, d += destPitch) {
+                    if constexpr (P::Bytes == 1)
+                        std::memset(d, static_cast<int>(back & 0xFF), static_cast<size_t>(width));
+                    else
+                        for (int x = 0; x < width; ++x) P::Put(d + x * P::Bytes, back);
+                }
+                continue;
+            }
+#if defined(__SSE2__)
+            if constexpr (P::Bytes == 3)
+                InkRows24(d, destPitch, cell.Source, sourcePitch, width, rows, vectors, k, pixel);
+            else if (stencil)
+                InkRows<P::Bytes, true>(d, destPitch, cell.Source, sourcePitch, width, rows,
+                                        vectors);
+            else
+                InkRows<P::Bytes, false>(d, destPitch, cell.Source, sourcePitch, width, rows,
+                                         vectors);
+#else
+            const uint8_t* s = cell.Source;
+            for (int r = 0; r < rows; ++r, d += destPitch, s += sourcePitch)
+                for (int x = 0; x < width; ++x) {
+                    const uint32_t v = P::Get(s + x * P::Bytes);
+                    if (P::Significant(v) != k) P::Put(d + x * P::Bytes, stencil ? pixel : v);
+                }
+#endif
         }
     });
 }
@@ -608,6 +757,62 @@ int ShadeMapRow32Sse2(uint8_t* p, const uint8_t* m, int width) {
 }  // namespace
 #endif
 
+#if defined(__SSE2__)
+namespace {
+
+// The two 64-bit halves of a vector.
+inline void Halves(__m128i v, uint64_t& low, uint64_t& high) {
+    low = static_cast<uint64_t>(_mm_cvtsi128_si64(v));
+    high = static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(v, v)));
+}
+
+// 8-bit pixels through the 64 KiB ShadeTable, each with its own level,
+// sixteen at a time: the indices level * 256 + pixel are interleaved in
+// vectors and the sixteen look-ups do not wait on each other. Returns the
+// pixels done.
+int ShadeMapRow8Sse2(uint8_t* p, const uint8_t* m, int width, const uint8_t* table) {
+    int x = 0;
+    for (; x + 16 <= width; x += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + x));
+        const __m128i level = _mm_loadu_si128(reinterpret_cast<const __m128i*>(m + x));
+        uint64_t q[4];
+        Halves(_mm_unpacklo_epi8(v, level), q[0], q[1]);
+        Halves(_mm_unpackhi_epi8(v, level), q[2], q[3]);
+        for (int j = 0; j < 4; ++j)
+            for (int k = 0; k < 4; ++k) p[x + 4 * j + k] = table[(q[j] >> (16 * k)) & 0xFFFF];
+    }
+    return x;
+}
+
+// 8-bit blending through the 1 MiB AlphaTable, index (a >> 4) << 16 |
+// source << 8 | destination, sixteen pixels at a time in the same way. The
+// rows must not overlap.
+int AlphaRow8Sse2(uint8_t* d, const uint8_t* s, const uint8_t* a, int width, const uint8_t* table) {
+    const __m128i zero = _mm_setzero_si128();
+    int x = 0;
+    for (; x + 16 <= width; x += 16) {
+        const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + x));
+        const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x));
+        const __m128i av = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + x));
+        const __m128i pairs[2] = {_mm_unpacklo_epi8(dv, sv), _mm_unpackhi_epi8(dv, sv)};
+        const __m128i weights[2] = {_mm_srli_epi16(_mm_unpacklo_epi8(av, zero), 4),
+                                    _mm_srli_epi16(_mm_unpackhi_epi8(av, zero), 4)};
+        uint64_t q[8];
+        for (int h = 0; h < 2; ++h) {
+            Halves(_mm_unpacklo_epi16(pairs[h], weights[h]), q[4 * h], q[4 * h + 1]);
+            Halves(_mm_unpackhi_epi16(pairs[h], weights[h]), q[4 * h + 2], q[4 * h + 3]);
+        }
+        for (int j = 0; j < 8; ++j) {
+            d[x + 2 * j] = table[q[j] & 0xFFFFFFFFu];
+            d[x + 2 * j + 1] = table[q[j] >> 32];
+        }
+    }
+    return x;
+}
+
+}  // namespace
+#endif
+
 void ShadeMapped(int depth, uint8_t* dst, int dstPitch, const uint8_t* map, int mapPitch, int width,
                  int height, const uint8_t* shadeTable, bool rgbLinear) {
     const ChannelShades& channels = LinearChannels();
@@ -620,7 +825,9 @@ void ShadeMapped(int depth, uint8_t* dst, int dstPitch, const uint8_t* map, int 
             const uint8_t* m = map + static_cast<std::ptrdiff_t>(y) * mapPitch;
             int start = 0;
 #if defined(__SSE2__)
-            if constexpr (D == 15 || D == 16) {
+            if constexpr (D == 8) {
+                start = ShadeMapRow8Sse2(p, m, width, shadeTable);
+            } else if constexpr (D == 15 || D == 16) {
                 if (rgbLinear) {
                     start = wide ? avx2::ShadeMap16Row(p, m, width, D == 16) : 0;
                     start += ShadeMapRow16Sse2(p + start * 2, m + start, width - start, D == 16);
@@ -762,7 +969,9 @@ void Alpha(int depth, uint8_t* dst, int dstPitch, const uint8_t* src, int srcPit
             int x = 0;
 #if defined(__SSE2__)
             const bool apart = d + width * P::Bytes <= s || s + width * P::Bytes <= d;
-            if constexpr (D == 32) {
+            if constexpr (D == 8) {
+                if (apart) x = AlphaRow8Sse2(d, s, a, width, alphaTable);
+            } else if constexpr (D == 32) {
                 if (apart) {
                     x = wide ? avx2::Alpha32Row(d, s, a, width) : 0;
                     x += AlphaRow32Sse2(d + x * 4, s + x * 4, a + x, width - x);

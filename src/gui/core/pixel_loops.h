@@ -2,6 +2,7 @@
 // test. Pointers address the first pixel of an already clipped rectangle.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "gui/core/palette.h"
@@ -16,6 +17,20 @@ void CopyKeyed(int depth, uint8_t* dst, int dstPitch, const uint8_t* src, int sr
                int height, uint32_t key);
 void Stencil(int depth, uint8_t* dst, int dstPitch, const uint8_t* src, int srcPitch, int width,
              int height, uint32_t pixel);
+// One glyph's cell of a string (Source set: drawn keyed or as a stencil) or
+// the box behind it (Source null: filled); Dest and Source address the first
+// pixel of its first row.
+struct TextCell {
+    uint8_t* Dest = nullptr;
+    const uint8_t* Source = nullptr;
+    int Width = 0;
+    int Rows = 0;
+};
+// Draws the cells in order. stencil: source pixels that are not zero become
+// `pixel`; otherwise source pixels other than `key` are copied. Boxes are
+// filled with `back`. The sources must not lie in the destination rows.
+void DrawTextCells(int depth, int destPitch, int sourcePitch, const TextCell* cells, size_t count,
+                   bool stencil, uint32_t key, uint32_t pixel, uint32_t back);
 // shadeRow: the 256 entries of one ShadeTable row. rgbLinear: the table is
 // min(255, i*v/127) (every depth but 8), which allows the arithmetic path.
 void Shade(int depth, uint8_t* dst, int dstPitch, int width, int height, const uint8_t* shadeRow,

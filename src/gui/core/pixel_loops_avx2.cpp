@@ -106,11 +106,13 @@ __attribute__((target("avx2"))) inline __m256i SpreadEight(const uint8_t* map) {
     return _mm256_shuffle_epi8(bytes, spread);
 }
 
-// floor((d * (256 - a) + s * a) / 256) on 16-bit lanes: d + floor((s - d) * a / 256).
+// d + floor((s - d) * a / 256) on 16-bit lanes.
+// One multiply: the high half of ((s - d) * 128) * (2 * a) is
+// floor((s - d) * a / 256), both factors fitting signed 16-bit lanes.
 __attribute__((target("avx2"))) inline __m256i Blend16(__m256i s16, __m256i d16, __m256i w16) {
-    const __m256i rest = _mm256_sub_epi16(_mm256_set1_epi16(256), w16);
-    return _mm256_srli_epi16(
-        _mm256_add_epi16(_mm256_mullo_epi16(d16, rest), _mm256_mullo_epi16(s16, w16)), 8);
+    const __m256i step = _mm256_mulhi_epi16(_mm256_slli_epi16(_mm256_sub_epi16(s16, d16), 7),
+                                            _mm256_add_epi16(w16, w16));
+    return _mm256_add_epi16(d16, step);
 }
 
 }  // namespace
@@ -245,21 +247,64 @@ __attribute__((target("avx2"))) inline __m256i ShadeTen(__m256i v, const uint8_t
     return _mm256_or_si256(_mm256_and_si256(keep, v), _mm256_andnot_si256(keep, out));
 }
 
-__attribute__((target("avx2"))) inline __m256i BlendTen(__m256i d, const uint8_t* src,
-                                                        const uint8_t* alpha) {
-    const __m256i zero = _mm256_setzero_si256();
-    const __m256i keep = OutsideTen();
-    const __m256i s = LoadTenPixels(src);
-    const __m256i w = SpreadTen(alpha);
-    __m256i lo = Blend16(_mm256_unpacklo_epi8(s, zero), _mm256_unpacklo_epi8(d, zero),
-                         _mm256_unpacklo_epi8(w, zero));
-    __m256i hi = Blend16(_mm256_unpackhi_epi8(s, zero), _mm256_unpackhi_epi8(d, zero),
-                         _mm256_unpackhi_epi8(w, zero));
-    __m256i out = _mm256_packus_epi16(lo, hi);
-    return _mm256_or_si256(_mm256_and_si256(keep, d), _mm256_andnot_si256(keep, out));
+}  // namespace
+
+namespace {
+
+__attribute__((target("avx2"))) inline __m256i LoadBytes(const uint8_t* p) {
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+}
+
+// One step of Keyed24Row: take is the value of the pixels not skipped.
+__attribute__((target("avx2"))) inline __m256i KeyedEight(__m256i s, __m256i d, __m256i toHalves,
+                                                          __m256i toLanes, __m256i toBytes,
+                                                          __m256i fromHalves, __m256i keyLanes,
+                                                          __m256i ones, __m256i take) {
+    const __m256i lanes = _mm256_shuffle_epi8(_mm256_permutevar8x32_epi32(s, toHalves), toLanes);
+    const __m256i differs = _mm256_xor_si256(_mm256_cmpeq_epi32(lanes, keyLanes), ones);
+    const __m256i spread =
+        _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(differs, toBytes), fromHalves);
+    return _mm256_blendv_epi8(d, take, spread);
 }
 
 }  // namespace
+
+// Eight pixels (24 bytes) a step, read and written as 32 bytes: the pixels
+// are spread to one 32-bit lane each (four per 128-bit half) and compared
+// whole, then the verdict is spread back over their three bytes. The last
+// eight bytes of each step are kept, so a step's store rewrites the start of
+// the next step with the value it had; the next step is loaded first.
+__attribute__((target("avx2"))) int Keyed24Row(uint8_t* dst, const uint8_t* src, int width,
+                                               uint32_t key, bool stencil, uint32_t pixel) {
+    const size_t n = static_cast<size_t>(width) * 3;
+    if (n < 32) return 0;
+    const __m256i toHalves = _mm256_setr_epi32(0, 1, 2, 0, 3, 4, 5, 0);
+    const __m256i toLanes = _mm256_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1,
+                                             0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+    const __m256i toBytes = _mm256_setr_epi8(0, 0, 0, 4, 4, 4, 8, 8, 8, 12, 12, 12, -1, -1, -1, -1,
+                                             0, 0, 0, 4, 4, 4, 8, 8, 8, 12, 12, 12, -1, -1, -1, -1);
+    // Dwords 3 and 7 of the spread verdict are zero: bytes 24 to 31 are kept.
+    const __m256i fromHalves = _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 3, 3);
+    const __m256i keyLanes = _mm256_set1_epi32(static_cast<int>(stencil ? 0 : key & 0xFFFFFF));
+    const __m256i ones = _mm256_set1_epi8(-1);
+    uint8_t pattern[32];
+    for (int i = 0; i < 32; ++i) pattern[i] = static_cast<uint8_t>(pixel >> (8 * (i % 3)));
+    const __m256i fill = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pattern));
+    __m256i s = LoadBytes(src), d = LoadBytes(dst);
+    size_t i = 0;
+    for (; i + 24 + 32 <= n; i += 24) {
+        const __m256i nextS = LoadBytes(src + i + 24), nextD = LoadBytes(dst + i + 24);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i),
+                            KeyedEight(s, d, toHalves, toLanes, toBytes, fromHalves, keyLanes, ones,
+                                       stencil ? fill : s));
+        s = nextS;
+        d = nextD;
+    }
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i),
+                        KeyedEight(s, d, toHalves, toLanes, toBytes, fromHalves, keyLanes, ones,
+                                   stencil ? fill : s));
+    return static_cast<int>((i + 24) / 3);
+}
 
 // Both 24-bit rows go 30 bytes a step; a step's stores rewrite the first byte
 // of the next step with the value it had, so the next step is loaded first.
@@ -278,20 +323,39 @@ __attribute__((target("avx2"))) int ShadeMap24Row(uint8_t* row, const uint8_t* m
     return x + 10;
 }
 
+// Eight pixels (24 bytes) a step, read and written as 32 bytes whose last
+// eight are kept, as Keyed24Row does: blending is the same sum for every
+// byte, so only the weights need spreading over each pixel's three bytes.
 __attribute__((target("avx2"))) int Alpha24Row(uint8_t* dst, const uint8_t* src,
                                                const uint8_t* alpha, int width) {
     const size_t n = static_cast<size_t>(width) * 3;
-    if (n < 31) return 0;
-    __m256i d = LoadTenPixels(dst);
+    if (n < 32) return 0;
+    const __m256i zero = _mm256_setzero_si256();
+    // Byte j of the step belongs to pixel j / 3; both halves see all eight weights.
+    const __m256i spread = _mm256_setr_epi8(0, 0, 0, 1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4, 5, 5, 5, 6,
+                                            6, 6, 7, 7, 7, 0, 0, 0, 0, 0, 0, 0, 0);
+    const __m256i keep = _mm256_setr_epi32(0, 0, 0, 0, 0, 0, -1, -1);
+    __m256i d = LoadBytes(dst);
     size_t i = 0;
     int x = 0;
-    for (; i + 61 <= n; i += 30, x += 10) {
-        const __m256i next = LoadTenPixels(dst + i + 30);
-        StoreTenPixels(dst + i, BlendTen(d, src + i, alpha + x));
+    for (;; i += 24, x += 8) {
+        const bool more = i + 24 + 32 <= n;
+        const __m256i next = more ? LoadBytes(dst + i + 24) : d;
+        const __m256i s = LoadBytes(src + i);
+        uint64_t eight;
+        std::memcpy(&eight, alpha + x, 8);
+        const __m256i w =
+            _mm256_shuffle_epi8(_mm256_set1_epi64x(static_cast<long long>(eight)), spread);
+        const __m256i lo = Blend16(_mm256_unpacklo_epi8(s, zero), _mm256_unpacklo_epi8(d, zero),
+                                   _mm256_unpacklo_epi8(w, zero));
+        const __m256i hi = Blend16(_mm256_unpackhi_epi8(s, zero), _mm256_unpackhi_epi8(d, zero),
+                                   _mm256_unpackhi_epi8(w, zero));
+        const __m256i out = _mm256_blendv_epi8(_mm256_packus_epi16(lo, hi), d, keep);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), out);
         d = next;
+        if (!more) break;
     }
-    StoreTenPixels(dst + i, BlendTen(d, src + i, alpha + x));
-    return x + 10;
+    return x + 8;
 }
 
 #else
@@ -321,6 +385,9 @@ int Alpha32Row(uint8_t*, const uint8_t*, const uint8_t*, int) {
     return 0;
 }
 int ShadeMap24Row(uint8_t*, const uint8_t*, int) {
+    return 0;
+}
+int Keyed24Row(uint8_t*, const uint8_t*, int, uint32_t, bool, uint32_t) {
     return 0;
 }
 int Alpha24Row(uint8_t*, const uint8_t*, const uint8_t*, int) {

@@ -23,7 +23,12 @@ int ShadeMap32Row(uint8_t* row, const uint8_t* map, int width);
 // (32-bit: the fourth byte of the destination kept). The rows must not overlap.
 int Alpha16Row(uint8_t* dst, const uint8_t* src, const uint8_t* alpha, int width, bool is565);
 int Alpha32Row(uint8_t* dst, const uint8_t* src, const uint8_t* alpha, int width);
-// The same for 24-bit pixels, ten at a time (five in each 128-bit half).
+// Pixels of a 24-bit row keyed (source pixels equal to key are skipped) or,
+// with stencil, filled with pixel wherever the source is not zero; eight at
+// a time. The rows must not overlap.
+int Keyed24Row(uint8_t* dst, const uint8_t* src, int width, uint32_t key, bool stencil,
+               uint32_t pixel);
+// The same for 24-bit pixels, ten (shade map) or eight (alpha) at a time.
 int ShadeMap24Row(uint8_t* row, const uint8_t* map, int width);
 int Alpha24Row(uint8_t* dst, const uint8_t* src, const uint8_t* alpha, int width);
 
