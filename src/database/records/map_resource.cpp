@@ -21,13 +21,6 @@ void ForEachStoredCell(Cells& cells, Visit visit) {
 
 const CellBytes kNoBytes;
 
-void AppendCellData(ByteBuffer& buffer, const CellBytes& data) {
-    // The length is one byte; longer data cannot be stored and is cut.
-    const std::size_t length = data.size() > 255 ? 255 : data.size();
-    buffer.AppendU8(static_cast<std::uint8_t>(length));
-    buffer.Append(data.data(), length);
-}
-
 void ReadCellData(ByteReader& reader, CellBytes& data) {
     std::uint8_t length = 0;
     reader.ReadU8(length);
@@ -270,7 +263,8 @@ bool MapResource::Check(const GameDatabase& database, const ProgressCallback& pr
     LookScriptIndex = script(LookScript, 1, true);
     resolved_.clear();
     ForEachStoredCell(Cells, [&](const MapCell& cell, int at) {
-        AppendResolved(at, ResolveCell(cell, database, counted));
+        // Most cells have no attribute and so nothing to resolve.
+        if (cell.Attribute != 0) AppendResolved(at, ResolveCell(cell, database, counted));
     });
     for (auto& sector : Sectors) {
         sector->MidiIndex = database.ResolveReference(sector->Midi, ResourceType::Midi, counted);
@@ -362,8 +356,14 @@ void MapResource::SerializeServer(ByteBuffer& buffer) const {
     auto resolved = resolved_.begin();
     ForEachStoredCell(Cells, [&](const MapCell& cell, int at) {
         const bool has = resolved != resolved_.end() && resolved->At == at;
-        buffer.AppendU8(cell.Sector).AppendU8(cell.Walls).AppendU8(cell.Attribute);
-        AppendCellData(buffer, has ? (resolved++)->Data : kNoBytes);
+        const CellBytes& data = has ? (resolved++)->Data : kNoBytes;
+        std::uint8_t* p = buffer.Extend(4 + data.size());
+        if (p == nullptr) return;
+        p[0] = cell.Sector;
+        p[1] = cell.Walls;
+        p[2] = cell.Attribute;
+        p[3] = static_cast<std::uint8_t>(data.size());
+        if (!data.empty()) std::memcpy(p + 4, data.data(), data.size());
     });
     buffer.AppendU8(SectorCount());
     for (const auto& sector : Sectors) {
