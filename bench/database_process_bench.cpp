@@ -9,6 +9,7 @@
 // ratio_to_info and export's peak_to_file.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <malloc.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -110,6 +111,10 @@ const Sample& SampleFor(int n, bool exportable = false) {
         if (!database.Save(sample.File.string())) std::abort();
         sample.Resources = database.Count();
     }
+    // A child started with posix_spawn shares this process's memory until
+    // it execs and inherits its peak resident size: the freed database goes
+    // back to the system so the children's peaks are their own.
+    malloc_trim(0);
     return sample;
 }
 
@@ -219,7 +224,7 @@ void BM_ExportAgainstInfo(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_ExportAgainstInfo)
+BENCHMARK(BM_InfoAgainstCat)
     ->Arg(1000)
     ->Arg(20000)
     ->Arg(100000)
@@ -227,10 +232,11 @@ BENCHMARK(BM_ExportAgainstInfo)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
 
-BENCHMARK(BM_InfoAgainstCat)
+// At most 65,535 resources get an index, so 50,000 is the largest export.
+BENCHMARK(BM_ExportAgainstInfo)
     ->Arg(1000)
     ->Arg(20000)
-    ->Arg(100000)
+    ->Arg(50000)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
