@@ -9,7 +9,6 @@
 // ratio_to_info and export's peak_to_file.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
-#include <malloc.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -81,40 +80,54 @@ void WriteImage(const fs::path& path, int side) {
     std::ofstream(path, std::ios::binary).write(file.data(), static_cast<long>(file.size()));
 }
 
-// The database of n resources; an exportable one (a game id and a tile
-// image beside it) lives in a folder of its own, where export writes.
+// Builds and saves the database of n resources; an exportable one (a game
+// id and a tile image beside it) lives in a folder of its own, where export
+// writes.
+void WriteSample(const fs::path& file, int n, bool exportable) {
+    tarn::GameDatabase database;
+    tarn::bench::BuildMapEveryFourthDatabase(database, n);
+    if (exportable) {
+        const fs::path folder = file.parent_path();
+        auto& options = dynamic_cast<tarn::OptionsResource&>(*database.Find("GAME_OPTIONS"));
+        options.GameId = "quest";
+        options.TileImage = "TILES";
+        auto image = std::make_unique<tarn::ImageResource>();
+        image->SetResourceName("TILES");
+        image->FileName = "tiles.bmp";
+        WriteImage(folder / "quest" / "tiles.bmp", 150);
+        // The other images share one small file: export reads them all.
+        WriteImage(folder / "quest" / "dot.bmp", 2);
+        for (const auto& resource : database.Resources()) {
+            auto* other = dynamic_cast<tarn::ImageResource*>(resource.get());
+            if (other != nullptr) other->FileName = "dot.bmp";
+        }
+        database.Add(std::move(image));
+    }
+    if (!database.Save(file.string())) std::abort();
+}
+
 const Sample& SampleFor(int n, bool exportable = false) {
     static std::map<std::pair<int, bool>, Sample> samples;
     Sample& sample = samples[{n, exportable}];
     if (sample.File.empty()) {
-        tarn::GameDatabase database;
-        tarn::bench::BuildMapEveryFourthDatabase(database, n);
-        sample.File = Directory() / ("game-" + std::to_string(n) + ".dat");
-        if (exportable) {
-            const fs::path folder = Directory() / ("export-" + std::to_string(n));
-            auto& options = dynamic_cast<tarn::OptionsResource&>(*database.Find("GAME_OPTIONS"));
-            options.GameId = "quest";
-            options.TileImage = "TILES";
-            auto image = std::make_unique<tarn::ImageResource>();
-            image->SetResourceName("TILES");
-            image->FileName = "tiles.bmp";
-            WriteImage(folder / "quest" / "tiles.bmp", 150);
-            // The other images share one small file: export reads them all.
-            WriteImage(folder / "quest" / "dot.bmp", 2);
-            for (const auto& resource : database.Resources()) {
-                auto* other = dynamic_cast<tarn::ImageResource*>(resource.get());
-                if (other != nullptr) other->FileName = "dot.bmp";
-            }
-            database.Add(std::move(image));
-            sample.File = folder / "game.dat";
+        sample.File = exportable ? Directory() / ("export-" + std::to_string(n)) / "game.dat"
+                                 : Directory() / ("game-" + std::to_string(n) + ".dat");
+        fs::create_directories(sample.File.parent_path());
+        // Built in a child: a child started with posix_spawn shares this
+        // process's memory until it execs and inherits its peak resident
+        // size, so this process must never hold a large database.
+        const pid_t builder = fork();
+        if (builder == 0) {
+            WriteSample(sample.File, n, exportable);
+            _exit(0);
         }
-        if (!database.Save(sample.File.string())) std::abort();
-        sample.Resources = database.Count();
+        int status = 0;
+        if (builder < 0 || waitpid(builder, &status, 0) != builder || !WIFEXITED(status) ||
+            WEXITSTATUS(status) != 0) {
+            std::abort();
+        }
+        sample.Resources = static_cast<std::size_t>(n) + (exportable ? 1 : 0);
     }
-    // A child started with posix_spawn shares this process's memory until
-    // it execs and inherits its peak resident size: the freed database goes
-    // back to the system so the children's peaks are their own.
-    malloc_trim(0);
     return sample;
 }
 
@@ -232,11 +245,11 @@ BENCHMARK(BM_InfoAgainstCat)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
 
-// At most 65,535 resources get an index, so 50,000 is the largest export.
+// The update list holds at most 100 KiB of media entries, about 5,000 of
+// these images: 20,000 resources is the largest sample that exports.
 BENCHMARK(BM_ExportAgainstInfo)
     ->Arg(1000)
     ->Arg(20000)
-    ->Arg(50000)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
