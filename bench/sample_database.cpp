@@ -1,5 +1,6 @@
 #include "sample_database.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -105,11 +106,14 @@ void BuildMapEveryFourthDatabase(GameDatabase& database, int n) {
         switch (i % 4) {
             case 0: {
                 auto& map = Add<MapResource>(database, Name("MAP", i / 4));
-                map.UpExit = Name("MAP", i / 4 + 1);
+                // Exits and warps name maps that exist, so the database
+                // checks clean and exports.
+                const int maps = std::max(n / 4, 1);
+                map.UpExit = Name("MAP", (i / 4 + 1) % maps);
                 for (int c = 0; c < 50; c += 5) {
                     MapCell& warp = map.Cell(c, 0);
                     warp.Attribute = 1;
-                    const std::string target = Name("MAP", (i / 4 + c) % (n / 4 + 1));
+                    const std::string target = Name("MAP", (i / 4 + c) % maps);
                     warp.AttributeData = {1, 2};
                     warp.AttributeData.append(target.begin(), target.end());
                     warp.AttributeData.push_back(0);

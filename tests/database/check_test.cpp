@@ -292,7 +292,7 @@ TEST_F(Checking, MapExitsScriptsCellsAndSectorsInOrder) {
     map.Cell(5, 1).Attribute = 8;
     map.Cell(5, 1).AttributeData = {'N', 'O', 0};
     map.Cell(6, 1).Attribute = 2;  // door
-    map.Cell(6, 1).ResolvedData = {1, 2};
+    map.SetResolvedData(6, 1, {1, 2});
     map.Cell(7, 1).Attribute = 3;  // object data without its name's NUL
     map.Cell(7, 1).AttributeData = {1, 2, 3, 4, 5, 6, 'X'};
     map.Cell(8, 1).Attribute = 6;  // light with too little data
@@ -317,17 +317,17 @@ TEST_F(Checking, MapExitsScriptsCellsAndSectorsInOrder) {
     EXPECT_EQ(map.SayScriptIndex, 0);
     EXPECT_EQ(map.LookScriptIndex, 1);
     using B = test::Bytes;
-    EXPECT_EQ(map.Cell(1, 0).ResolvedData, (B{1, 2, 0xFF, 0xFF}));
-    EXPECT_EQ(map.Cell(2, 0).ResolvedData, (B{5, 6, 0xFF, 0xFF}));
-    EXPECT_EQ(map.Cell(0, 1).ResolvedData, (B{0x10, 0, 0, 0, 0x20, 0, 30, 0}));
-    EXPECT_EQ(map.Cell(1, 1).ResolvedData, (B{7, 0, 31, 0}));
-    EXPECT_EQ(map.Cell(2, 1).ResolvedData, (B{9, 8, 7}));
-    EXPECT_EQ(map.Cell(3, 1).ResolvedData, (B{4, 32, 0}));
-    EXPECT_EQ(map.Cell(4, 1).ResolvedData, (B{1, 0}));
-    EXPECT_EQ(map.Cell(5, 1).ResolvedData, (B{0xFF, 0xFF}));
-    EXPECT_TRUE(map.Cell(6, 1).ResolvedData.empty());
-    EXPECT_TRUE(map.Cell(7, 1).ResolvedData.empty());
-    EXPECT_TRUE(map.Cell(9, 1).ResolvedData.empty());
+    EXPECT_EQ(map.ResolvedData(1, 0), (B{1, 2, 0xFF, 0xFF}));
+    EXPECT_EQ(map.ResolvedData(2, 0), (B{5, 6, 0xFF, 0xFF}));
+    EXPECT_EQ(map.ResolvedData(0, 1), (B{0x10, 0, 0, 0, 0x20, 0, 30, 0}));
+    EXPECT_EQ(map.ResolvedData(1, 1), (B{7, 0, 31, 0}));
+    EXPECT_EQ(map.ResolvedData(2, 1), (B{9, 8, 7}));
+    EXPECT_EQ(map.ResolvedData(3, 1), (B{4, 32, 0}));
+    EXPECT_EQ(map.ResolvedData(4, 1), (B{1, 0}));
+    EXPECT_EQ(map.ResolvedData(5, 1), (B{0xFF, 0xFF}));
+    EXPECT_TRUE(map.ResolvedData(6, 1).empty());
+    EXPECT_TRUE(map.ResolvedData(7, 1).empty());
+    EXPECT_TRUE(map.ResolvedData(9, 1).empty());
     EXPECT_EQ(map.Sectors[0]->MidiIndex, 33);
     EXPECT_EQ(map.Sectors[1]->MidiIndex, 0xFFFF);
     EXPECT_EQ(map.Sectors[1]->JoinScriptIndex, 0);
@@ -336,7 +336,7 @@ TEST_F(Checking, MapExitsScriptsCellsAndSectorsInOrder) {
     map.Cell(2, 0).Attribute = 2;
     errors_.clear();
     Check(map);
-    EXPECT_TRUE(map.Cell(2, 0).ResolvedData.empty());
+    EXPECT_TRUE(map.ResolvedData(2, 0).empty());
 }
 
 }  // namespace

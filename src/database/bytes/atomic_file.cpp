@@ -84,6 +84,14 @@ bool AtomicFile::WriteOut(const std::uint8_t* data, std::size_t size) {
         }
         data += written;
         size -= static_cast<std::size_t>(written);
+        written_ += static_cast<std::size_t>(written);
+    }
+    // The disk starts on what is written while the rest is made, so the sync
+    // in Commit waits for the last stretch only instead of the whole file.
+    if (written_ - queued_ >= kWritebackStretch) {
+        ::sync_file_range(fd_, static_cast<off_t>(queued_), static_cast<off_t>(written_ - queued_),
+                          SYNC_FILE_RANGE_WRITE);
+        queued_ = written_;
     }
     return true;
 }

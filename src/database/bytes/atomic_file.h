@@ -33,6 +33,8 @@ private:
     // The file system's cost is per write call far more than per byte, so
     // small records are gathered and written in large blocks.
     static constexpr std::size_t kBlockSize = 1 << 20;
+    // Written bytes handed to the disk at a time, ahead of the final sync.
+    static constexpr std::size_t kWritebackStretch = 8 << 20;
 
     void Fail(const std::string& what);
     bool WriteOut(const std::uint8_t* data, std::size_t size);
@@ -42,6 +44,8 @@ private:
     std::string target_;
     std::string temporary_;
     std::vector<std::uint8_t> pending_;
+    std::size_t written_ = 0;  // bytes written to the temporary file
+    std::size_t queued_ = 0;   // of those, bytes whose writeback was started
     bool failed_ = false;
     std::string error_;
 };

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
@@ -39,6 +40,33 @@ template <class T>
 T& NewListItem(std::vector<std::unique_ptr<T>>& list) {
     return *list.emplace_back(std::make_unique<T>());
 }
+
+// Writes the fields of an item to room known to hold all of them, as
+// UncheckedFieldReader reads them.
+class UncheckedFieldWriter {
+public:
+    explicit UncheckedFieldWriter(std::uint8_t* room) : start_(room), p_(room) {}
+
+    std::size_t Written() const { return static_cast<std::size_t>(p_ - start_); }
+
+    template <class T>
+    void Number(const char*, const T& value) {
+        static_assert(std::is_integral_v<T> && sizeof(T) != 8);
+        const auto bits = static_cast<std::make_unsigned_t<T>>(value);
+        for (std::size_t i = 0; i < sizeof(T); ++i)
+            *p_++ = static_cast<std::uint8_t>(bits >> (8 * i));
+    }
+    void Bytes(const char*, const CellBytes& bytes) {
+        const std::size_t length = bytes.size();
+        *p_++ = static_cast<std::uint8_t>(length);
+        if (length != 0) std::memcpy(p_, bytes.data(), length);
+        p_ += length;
+    }
+
+private:
+    std::uint8_t* start_;
+    std::uint8_t* p_;
+};
 
 // Appends a record's database form, field by field in the order its field
 // list names them.
@@ -99,17 +127,60 @@ public:
             std::remove_cvref_t<decltype(item)>::Fields(item, *this);
         }
     }
-    // cellAt(i) is the i-th cell in stored order.
+    // cellAt(i) is the i-th cell in stored order. While there is room for a
+    // cell's largest stored size, it is written without checks and the
+    // buffer cut back to what it took.
     template <class CellAt>
     void Grid(const char*, int count, CellAt cellAt) {
-        for (int i = 0; i < count; ++i) {
-            const auto& cell = cellAt(i);
-            std::remove_cvref_t<decltype(cell)>::Fields(cell, *this);
+        using Cell = std::remove_cvref_t<decltype(cellAt(0))>;
+        int i = 0;
+        for (; i < count && buffer_.Capacity() - buffer_.Length() >= Cell::kMaxStoredBytes; ++i) {
+            const std::size_t start = buffer_.Length();
+            UncheckedFieldWriter cell(buffer_.Extend(Cell::kMaxStoredBytes));
+            Cell::Fields(cellAt(i), cell);
+            buffer_.Truncate(start + cell.Written());
         }
+        for (; i < count; ++i) Cell::Fields(cellAt(i), *this);
     }
 
 private:
     ByteBuffer& buffer_;
+};
+
+// Reads the fields of an item from bytes known to hold all of them: no
+// bounds checks, so the grid's loop is a run of loads and stores. Only the
+// field kinds a map cell has are here.
+class UncheckedFieldReader {
+public:
+    explicit UncheckedFieldReader(const std::uint8_t* bytes) : p_(bytes) {}
+
+    const std::uint8_t* Position() const { return p_; }
+
+    template <class T>
+    void Number(const char*, T& value) {
+        static_assert(std::is_integral_v<T> && sizeof(T) != 8);
+        if constexpr (sizeof(T) == 1) {
+            value = static_cast<T>(*p_);
+        } else if constexpr (sizeof(T) == 2) {
+            value = static_cast<T>(p_[0] | p_[1] << 8);
+        } else {
+            value = static_cast<T>(static_cast<std::uint32_t>(p_[0]) | p_[1] << 8 | p_[2] << 16 |
+                                   static_cast<std::uint32_t>(p_[3]) << 24);
+        }
+        p_ += sizeof(T);
+    }
+    void Bytes(const char*, CellBytes& bytes) {
+        const std::size_t length = *p_++;
+        if (length == 0) {
+            if (!bytes.empty()) bytes.clear();
+        } else {
+            bytes.assign(p_, length);
+            p_ += length;
+        }
+    }
+
+private:
+    const std::uint8_t* p_;
 };
 
 // Reads a record's database form into its fields. The first text over its
@@ -207,12 +278,23 @@ public:
             std::remove_cvref_t<decltype(item)>::Fields(item, *this);
         }
     }
+    // A cell with at least its largest stored size left is read without
+    // checks; the last few, near the end of a cut payload, field by field.
     template <class CellAt>
     void Grid(const char*, int count, CellAt cellAt) {
-        for (int i = 0; i < count && ok_; ++i) {
-            auto& cell = cellAt(i);
-            std::remove_cvref_t<decltype(cell)>::Fields(cell, *this);
+        if (!ok_) return;
+        using Cell = std::remove_cvref_t<decltype(cellAt(0))>;
+        const std::uint8_t* const start = reader_.Data() + reader_.Position();
+        const std::uint8_t* const end = reader_.Data() + reader_.Size();
+        const std::uint8_t* p = start;
+        int i = 0;
+        for (; i < count && static_cast<std::size_t>(end - p) >= Cell::kMaxStoredBytes; ++i) {
+            UncheckedFieldReader cell(p);
+            Cell::Fields(cellAt(i), cell);
+            p = cell.Position();
         }
+        reader_.Take(static_cast<std::size_t>(p - start));
+        for (; i < count && ok_; ++i) Cell::Fields(cellAt(i), *this);
     }
 
 private:

@@ -1,25 +1,33 @@
 #pragma once
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
 #include <iterator>
-#include <memory>
+#include <new>
 #include <ostream>
+#include <utility>
 #include <vector>
 
 namespace tarn {
 
 // The attribute data of a map cell: 0 to 255 bytes, owned. A map holds 2500
-// cells with two of these each, so it is one pointer wide (the length lives
-// in the first byte of the allocation) to keep the grid compact; the grid's
-// size is what loading, saving and checking a map mostly cost. Longer input
-// is cut at 255 bytes, the most the stored forms can carry.
+// cells, so this is eight bytes with no alignment of its own, which keeps a
+// cell near its stored size (the grid's size is what loading, saving and
+// checking a map mostly cost):
+//   - all zero: empty, the common case, with nothing allocated;
+//   - first byte odd: up to 7 bytes held in place, the length in the first
+//     byte's upper bits;
+//   - otherwise: a pointer to a block whose first byte is the length (a
+//     block from operator new is aligned, so its lowest bit is 0).
+// Longer input is cut at 255 bytes, the most the stored forms can carry.
 class CellBytes {
 public:
     static constexpr std::size_t kMaxSize = 255;
+    static constexpr std::size_t kInlineSize = 7;
 
     CellBytes() = default;
     CellBytes(std::initializer_list<std::uint8_t> bytes) { assign(bytes.begin(), bytes.end()); }
@@ -30,30 +38,65 @@ public:
         assign(bytes.begin(), bytes.end());
         return *this;
     }
-    CellBytes(const CellBytes& other) { assign(other.begin(), other.end()); }
+    CellBytes(const CellBytes& other) {
+        if (other.Heap()) {
+            SetBytes(other.data(), other.size());
+        } else {
+            std::memcpy(raw_, other.raw_, sizeof raw_);
+        }
+    }
     CellBytes& operator=(const CellBytes& other) {
-        if (this != &other) assign(other.begin(), other.end());
+        if (this != &other) {
+            if (other.Heap()) {
+                SetBytes(other.data(), other.size());
+            } else {
+                Release();
+                std::memcpy(raw_, other.raw_, sizeof raw_);
+            }
+        }
         return *this;
     }
-    CellBytes(CellBytes&&) noexcept = default;
-    CellBytes& operator=(CellBytes&&) noexcept = default;
+    CellBytes(CellBytes&& other) noexcept {
+        std::memcpy(raw_, other.raw_, sizeof raw_);
+        std::memset(other.raw_, 0, sizeof raw_);
+    }
+    CellBytes& operator=(CellBytes&& other) noexcept {
+        if (this != &other) {
+            Release();
+            std::memcpy(raw_, other.raw_, sizeof raw_);
+            std::memset(other.raw_, 0, sizeof raw_);
+        }
+        return *this;
+    }
     CellBytes& operator=(std::initializer_list<std::uint8_t> bytes) {
         assign(bytes.begin(), bytes.end());
         return *this;
     }
+    ~CellBytes() { Release(); }
 
-    std::size_t size() const { return block_ ? block_[0] : 0; }
-    bool empty() const { return !block_; }
-    const std::uint8_t* data() const { return block_ ? block_.get() + 1 : nullptr; }
-    std::uint8_t* data() { return block_ ? block_.get() + 1 : nullptr; }
+    std::size_t size() const {
+        if (Inline()) return raw_[0] >> 1;
+        const std::uint8_t* block = Block();
+        return block ? block[0] : 0;
+    }
+    bool empty() const { return size() == 0; }
+    const std::uint8_t* data() const {
+        if (Inline()) return raw_ + 1;
+        const std::uint8_t* block = Block();
+        return block ? block + 1 : nullptr;
+    }
+    std::uint8_t* data() { return const_cast<std::uint8_t*>(std::as_const(*this).data()); }
     const std::uint8_t* begin() const { return data(); }
     const std::uint8_t* end() const { return data() + size(); }
     std::uint8_t* begin() { return data(); }
     std::uint8_t* end() { return data() + size(); }
-    std::uint8_t operator[](std::size_t i) const { return block_[i + 1]; }
-    std::uint8_t& operator[](std::size_t i) { return block_[i + 1]; }
+    std::uint8_t operator[](std::size_t i) const { return data()[i]; }
+    std::uint8_t& operator[](std::size_t i) { return data()[i]; }
 
-    void clear() { block_.reset(); }
+    void clear() {
+        Release();
+        std::memset(raw_, 0, sizeof raw_);
+    }
     // Replaces the content by [first, last), cut at 255 bytes.
     template <typename It>
     void assign(It first, It last) {
@@ -90,18 +133,41 @@ public:
     }
 
 private:
+    static_assert(sizeof(std::uint8_t*) == 8 && std::endian::native == std::endian::little,
+                  "the pointer's lowest byte must come first");
+
+    bool Inline() const { return (raw_[0] & 1) != 0; }
+    bool Heap() const { return !Inline() && Block() != nullptr; }
+    std::uint8_t* Block() const {
+        std::uint8_t* block;
+        std::memcpy(&block, raw_, sizeof block);
+        return block;
+    }
+    void Release() {
+        if (Heap()) ::operator delete(Block());
+    }
     void SetBytes(const std::uint8_t* bytes, std::size_t n) {
-        if (n == 0) {
-            block_.reset();
+        if (n <= kInlineSize) {
+            // bytes may point into this object's own inline bytes.
+            std::uint8_t staged[sizeof raw_] = {};
+            if (n != 0) {
+                staged[0] = static_cast<std::uint8_t>(n << 1 | 1);
+                std::memcpy(staged + 1, bytes, n);
+            }
+            Release();
+            std::memcpy(raw_, staged, sizeof raw_);
             return;
         }
-        std::unique_ptr<std::uint8_t[]> block(new std::uint8_t[n + 1]);
+        auto* block = static_cast<std::uint8_t*>(::operator new(n + 1));
         block[0] = static_cast<std::uint8_t>(n);
-        std::memcpy(block.get() + 1, bytes, n);
-        block_ = std::move(block);
+        std::memcpy(block + 1, bytes, n);
+        Release();
+        std::memcpy(raw_, &block, sizeof block);
     }
 
-    std::unique_ptr<std::uint8_t[]> block_;
+    std::uint8_t raw_[8] = {};
 };
+
+static_assert(sizeof(CellBytes) == 8 && alignof(CellBytes) == 1);
 
 }  // namespace tarn

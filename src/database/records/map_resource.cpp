@@ -1,7 +1,9 @@
 #include "database/records/map_resource.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
+#include <utility>
 
 #include "database/game_database.h"
 #include "database/records/attribute_name.h"
@@ -11,18 +13,13 @@
 namespace tarn {
 namespace {
 
-// Every cell in stored order (MapResource::StoredCell).
+// Every cell in stored order (MapResource::StoredCell), with its place in it.
 template <typename Cells, typename Visit>
 void ForEachStoredCell(Cells& cells, Visit visit) {
-    for (int i = 0; i < MapResource::kCellCount; ++i) visit(MapResource::StoredCell(cells, i));
+    for (int i = 0; i < MapResource::kCellCount; ++i) visit(MapResource::StoredCell(cells, i), i);
 }
 
-void AppendCellData(ByteBuffer& buffer, const CellBytes& data) {
-    // The length is one byte; longer data cannot be stored and is cut.
-    const std::size_t length = data.size() > 255 ? 255 : data.size();
-    buffer.AppendU8(static_cast<std::uint8_t>(length));
-    buffer.Append(data.data(), length);
-}
+const CellBytes kNoBytes;
 
 void ReadCellData(ByteReader& reader, CellBytes& data) {
     std::uint8_t length = 0;
@@ -124,7 +121,7 @@ bool MapResource::RemoveSector(int n) {
 
 bool MapResource::Deserialize(ByteReader& reader) {
     if (!ReadFields(*this, reader)) return false;
-    for (MapCell& cell : Cells) cell.ResolvedData.clear();
+    resolved_.clear();
     return true;
 }
 
@@ -132,8 +129,41 @@ void MapResource::Serialize(ByteBuffer& buffer) const {
     WriteFields(*this, buffer);
 }
 
-void MapResource::ResolveCell(MapCell& cell, const GameDatabase& database,
-                              const ErrorCallback& error) const {
+std::vector<MapResource::ResolvedCell>::const_iterator MapResource::FindResolved(
+    int storedAt) const {
+    return std::lower_bound(
+        resolved_.begin(), resolved_.end(), storedAt,
+        [](const ResolvedCell& cell, int at) { return static_cast<int>(cell.At) < at; });
+}
+
+const CellBytes& MapResource::ResolvedData(int column, int row) const {
+    const int at = row * kColumns + column;
+    const auto found = FindResolved(at);
+    return found != resolved_.end() && found->At == at ? found->Data : kNoBytes;
+}
+
+void MapResource::SetResolvedData(int column, int row, const CellBytes& data) {
+    const int at = row * kColumns + column;
+    const auto found = resolved_.begin() + (FindResolved(at) - resolved_.begin());
+    if (found != resolved_.end() && found->At == at) {
+        if (data.empty()) {
+            resolved_.erase(found);
+        } else {
+            found->Data = data;
+        }
+    } else if (!data.empty()) {
+        resolved_.insert(found, ResolvedCell{static_cast<std::uint16_t>(at), data});
+    }
+}
+
+void MapResource::AppendResolved(int storedAt, CellBytes data) {
+    if (!data.empty()) {
+        resolved_.push_back(ResolvedCell{static_cast<std::uint16_t>(storedAt), std::move(data)});
+    }
+}
+
+CellBytes MapResource::ResolveCell(const MapCell& cell, const GameDatabase& database,
+                                   const ErrorCallback& error) const {
     const CellBytes& data = cell.AttributeData;
     // At most 8 resolved bytes: staged here, then stored once.
     std::uint8_t resolved[8];
@@ -150,7 +180,7 @@ void MapResource::ResolveCell(MapCell& cell, const GameDatabase& database,
     bool found = false;
     auto corrupted = [&] {
         Report(error, "Corrupted Attribute Data!");
-        cell.ResolvedData.clear();
+        return CellBytes();
     };
     switch (static_cast<CellAttribute>(cell.Attribute)) {
         case CellAttribute::Warp: {
@@ -203,7 +233,9 @@ void MapResource::ResolveCell(MapCell& cell, const GameDatabase& database,
         default:  // none, door, keep and the kinds without a meaning
             break;
     }
-    cell.ResolvedData.assign(resolved, length);
+    CellBytes bytes;
+    bytes.assign(resolved, length);
+    return bytes;
 }
 
 bool MapResource::Check(const GameDatabase& database, const ProgressCallback& progress,
@@ -229,7 +261,11 @@ bool MapResource::Check(const GameDatabase& database, const ProgressCallback& pr
     EmoteScriptIndex = script(EmoteScript, 2, true);
     WalkScriptIndex = script(WalkScript, 2, true);
     LookScriptIndex = script(LookScript, 1, true);
-    ForEachStoredCell(Cells, [&](MapCell& cell) { ResolveCell(cell, database, counted); });
+    resolved_.clear();
+    ForEachStoredCell(Cells, [&](const MapCell& cell, int at) {
+        // Most cells have no attribute and so nothing to resolve.
+        if (cell.Attribute != 0) AppendResolved(at, ResolveCell(cell, database, counted));
+    });
     for (auto& sector : Sectors) {
         sector->MidiIndex = database.ResolveReference(sector->Midi, ResourceType::Midi, counted);
         sector->JoinScriptIndex = script(sector->JoinScript, 1, false);
@@ -249,9 +285,12 @@ bool MapResource::DeserializeClient(ByteReader& reader) {
         .ReadU16(DownExitIndex)
         .ReadU16(LeftExitIndex)
         .ReadU16(RightExitIndex);
-    ForEachStoredCell(Cells, [&](MapCell& cell) {
+    resolved_.clear();
+    ForEachStoredCell(Cells, [&](MapCell& cell, int at) {
         ReadTilesAndKind(reader, cell);
-        ReadCellData(reader, cell.ResolvedData);
+        CellBytes data;
+        ReadCellData(reader, data);
+        AppendResolved(at, std::move(data));
     });
     return ReadSectors(*this, reader, [&](MapSector& sector) {
         if (!reader.ReadStringWithin(sector.Name, kMaxStringLength)) return false;
@@ -265,8 +304,11 @@ void MapResource::SerializeClient(ByteBuffer& buffer) const {
         .AppendU16(DownExitIndex)
         .AppendU16(LeftExitIndex)
         .AppendU16(RightExitIndex);
-    ForEachStoredCell(Cells,
-                      [&](const MapCell& cell) { AppendCell(buffer, cell, cell.ResolvedData); });
+    auto resolved = resolved_.begin();
+    ForEachStoredCell(Cells, [&](const MapCell& cell, int at) {
+        const bool has = resolved != resolved_.end() && resolved->At == at;
+        AppendCell(buffer, cell, has ? (resolved++)->Data : kNoBytes);
+    });
     buffer.AppendU8(SectorCount());
     for (const auto& sector : Sectors) {
         buffer.AppendString(sector->Name).AppendU8(sector->Flags).AppendU8(sector->LightPercent);
@@ -282,9 +324,12 @@ bool MapResource::DeserializeServer(ByteReader& reader) {
         reader.ReadU16(*index);
     }
     ReadUserData(reader, UserData);
-    ForEachStoredCell(Cells, [&](MapCell& cell) {
+    resolved_.clear();
+    ForEachStoredCell(Cells, [&](MapCell& cell, int at) {
         reader.ReadU8(cell.Sector).ReadU8(cell.Walls).ReadU8(cell.Attribute);
-        ReadCellData(reader, cell.ResolvedData);
+        CellBytes data;
+        ReadCellData(reader, data);
+        AppendResolved(at, std::move(data));
     });
     return ReadSectors(*this, reader, [&](MapSector& sector) {
         if (!reader.ReadStringWithin(sector.Name, kMaxStringLength)) return false;
@@ -308,9 +353,17 @@ void MapResource::SerializeServer(ByteBuffer& buffer) const {
         buffer.AppendU16(index);
     }
     AppendUserData(buffer, UserData);
-    ForEachStoredCell(Cells, [&](const MapCell& cell) {
-        buffer.AppendU8(cell.Sector).AppendU8(cell.Walls).AppendU8(cell.Attribute);
-        AppendCellData(buffer, cell.ResolvedData);
+    auto resolved = resolved_.begin();
+    ForEachStoredCell(Cells, [&](const MapCell& cell, int at) {
+        const bool has = resolved != resolved_.end() && resolved->At == at;
+        const CellBytes& data = has ? (resolved++)->Data : kNoBytes;
+        std::uint8_t* p = buffer.Extend(4 + data.size());
+        if (p == nullptr) return;
+        p[0] = cell.Sector;
+        p[1] = cell.Walls;
+        p[2] = cell.Attribute;
+        p[3] = static_cast<std::uint8_t>(data.size());
+        if (!data.empty()) std::memcpy(p + 4, data.data(), data.size());
     });
     buffer.AppendU8(SectorCount());
     for (const auto& sector : Sectors) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -8,6 +9,7 @@
 
 #include "database/records/cell_bytes.h"
 #include "database/records/field_list.h"
+#include "database/records/map_arena.h"
 #include "database/records/resource.h"
 
 namespace tarn {
@@ -28,9 +30,9 @@ enum class CellAttribute : std::uint8_t {
 // Wall bits of a cell.
 enum WallBits : std::uint8_t { kWallUp = 1, kWallDown = 2, kWallLeft = 4, kWallRight = 8 };
 
-// 32 bytes, aligned so that no cell straddles two cache lines: the stored
-// forms walk the grid row by row while it is held column by column.
-struct alignas(32) MapCell {
+// 20 bytes against 12 or more stored: a map's cells are most of a loaded
+// database, so a cell holds only what the database form carries.
+struct MapCell {
     std::uint16_t BgTile = 0;
     std::uint16_t FgTile = 0;
     std::uint16_t GroundTile = 0;
@@ -40,9 +42,9 @@ struct alignas(32) MapCell {
     std::uint8_t Walls = 0;      // WallBits
     // Data of the attribute (at most 255 bytes), names NUL-terminated.
     CellBytes AttributeData;
-    // AttributeData with names replaced by indexes; built by Check, never in
-    // the database form.
-    CellBytes ResolvedData;
+
+    // The four tiles, Sector, Walls, Attribute and the data behind its length.
+    static constexpr std::size_t kMaxStoredBytes = 12 + CellBytes::kMaxSize;
 
     template <class Self, class V>
     static void Fields(Self& s, V& v) {
@@ -113,6 +115,12 @@ public:
 
     MapResource();
 
+    // Maps come from their own arena (map_arena.h).
+    static void* operator new(std::size_t size) { return MapArena::Allocate(size); }
+    static void operator delete(void* map, std::size_t size) noexcept {
+        MapArena::Release(map, size);
+    }
+
     bool Deserialize(ByteReader& reader) override;
     void Serialize(ByteBuffer& buffer) const override;
     bool Check(const GameDatabase& database, const ProgressCallback& progress,
@@ -149,9 +157,8 @@ public:
     }
 
     // Cell i in stored order: row by row, each row from left to right, while
-    // the grid is held column by column, so the walk strides through memory.
-    // Two cells share a cache line: the line two rows down is fetched ahead,
-    // 100 cells before it is needed.
+    // the grid is held column by column, so the walk strides through memory:
+    // the cell two rows down is fetched ahead, 100 cells before it is needed.
     template <class Grid>
     static auto& StoredCell(Grid& cells, int i) {
         const int row = i / kColumns;
@@ -176,8 +183,17 @@ public:
         return n >= 0 && n < static_cast<int>(Sectors.size()) ? Sectors[n].get() : nullptr;
     }
 
-    // Rebuilds one cell's ResolvedData from its attribute (part of Check).
-    void ResolveCell(MapCell& cell, const GameDatabase& database, const ErrorCallback& error) const;
+    // A cell's attribute data with names replaced by indexes: built by Check
+    // and read from the client and server forms, never in the database form.
+    // Empty for a cell that has none.
+    const CellBytes& ResolvedData(int column, int row) const;
+    void SetResolvedData(int column, int row, const CellBytes& data);
+    // Drops every cell's resolved data.
+    void ClearResolvedData() { resolved_.clear(); }
+
+    // One cell's resolved data from its attribute (part of Check).
+    CellBytes ResolveCell(const MapCell& cell, const GameDatabase& database,
+                          const ErrorCallback& error) const;
 
     std::string UpExit;
     std::string DownExit;
@@ -207,6 +223,20 @@ public:
     // Sector n is the one cells refer to by number n; at most 255.
     std::vector<std::unique_ptr<MapSector>> Sectors;
     std::array<MapCell, kCellCount> Cells;
+
+private:
+    // Resolved data of the cells that have any, in stored order: few cells
+    // carry an attribute, and the stored forms and Check walk them in order.
+    struct ResolvedCell {
+        std::uint16_t At;  // the cell's place in stored order
+        CellBytes Data;
+    };
+    std::vector<ResolvedCell>::const_iterator FindResolved(int storedAt) const;
+    // Appends cell storedAt's resolved data; cells come in stored order.
+    void AppendResolved(int storedAt, CellBytes data);
+    std::vector<ResolvedCell> resolved_;
 };
+
+static_assert(sizeof(MapCell) == 20);
 
 }  // namespace tarn
