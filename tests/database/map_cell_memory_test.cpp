@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -130,6 +131,63 @@ TEST(MapCells, ACutGridReadsEveryWholeCellBeforeTheCut) {
         EXPECT_EQ(read.Cell(49, 49).AttributeData.size(), cut == 0 ? 3u : 0u);
     }
 }
+
+// Maps live in shared blocks of the map arena. Enough of them to fill
+// several blocks, deleted in an interleaved order and made again into the
+// freed slots, each keep their own cells.
+TEST(MapArena, MapsAcrossBlocksKeepTheirCellsWhileOthersComeAndGo) {
+    constexpr int kMaps = 600;
+    auto stamp = [](MapResource& map, int n) {
+        map.Cell(0, 0).BgTile = static_cast<std::uint16_t>(n);
+        map.Cell(MapResource::kColumns - 1, MapResource::kRows - 1).FgTile =
+            static_cast<std::uint16_t>(n + 1);
+        map.Cell(1, 2).AttributeData = Counting(static_cast<std::size_t>(n % 40));
+    };
+    auto holds = [](const MapResource& map, int n) {
+        return map.Cell(0, 0).BgTile == n &&
+               map.Cell(MapResource::kColumns - 1, MapResource::kRows - 1).FgTile == n + 1 &&
+               map.Cell(1, 2).AttributeData == Counting(static_cast<std::size_t>(n % 40));
+    };
+    std::vector<std::unique_ptr<MapResource>> maps;
+    for (int n = 0; n < kMaps; ++n) {
+        maps.push_back(std::make_unique<MapResource>());
+        stamp(*maps.back(), n);
+    }
+    for (int n = 0; n < kMaps; n += 3) maps[n].reset();
+    for (int n = 0; n < kMaps; n += 3) {
+        maps[n] = std::make_unique<MapResource>();
+        EXPECT_EQ(maps[n]->Cell(0, 0).BgTile, 0) << "a new map starts empty";
+        stamp(*maps[n], n + 1000);
+    }
+    for (int n = 0; n < kMaps; ++n) {
+        SCOPED_TRACE(n);
+        EXPECT_TRUE(holds(*maps[n], n % 3 == 0 ? n + 1000 : n));
+    }
+    // Every map of the first blocks gone, then as many again.
+    for (int n = 0; n < kMaps / 2; ++n) maps[n].reset();
+    for (int n = 0; n < kMaps / 2; ++n) {
+        maps[n] = std::make_unique<MapResource>();
+        stamp(*maps[n], n + 2000);
+    }
+    for (int n = 0; n < kMaps; ++n) {
+        SCOPED_TRACE(n);
+        EXPECT_TRUE(holds(*maps[n], n < kMaps / 2 ? n + 2000 : (n % 3 == 0 ? n + 1000 : n)));
+    }
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+// The arena keeps AddressSanitizer's view: the gap after a map and a deleted
+// map are both out of bounds.
+TEST(MapArenaDeathTest, WritesPastAMapOrIntoADeletedOneAreCaught) {
+    auto map = std::make_unique<MapResource>();
+    auto* end = reinterpret_cast<volatile std::uint8_t*>(map.get()) + sizeof(MapResource);
+    EXPECT_DEATH(end[3] = 1, "AddressSanitizer");
+    auto gone = std::make_unique<MapResource>();
+    auto* bytes = reinterpret_cast<volatile std::uint8_t*>(gone.get());
+    gone.reset();
+    EXPECT_DEATH(bytes[64] = 1, "AddressSanitizer");
+}
+#endif
 
 }  // namespace
 }  // namespace tarn
