@@ -126,15 +126,19 @@ bool Export(GameDatabase& database, DesignerDialogue& dialogue, const TilePictur
         if (!database.LastError().empty()) message += " " + database.LastError();
         return message;
     };
-    if (!database.SaveClientFile(paths.ClientFile))
-        return Fail(dialogue,
-                    withReason(Quoted("Error exporting client data file ", paths.ClientFile, "!")));
-    if (!database.SaveServerFile(paths.ServerFile))
-        return Fail(dialogue,
-                    withReason(Quoted("Error exporting server data file ", paths.ServerFile, "!")));
+    // The three files are made at once and moved into place in this order;
+    // a failure stops at the file it names, as if each were saved in turn.
     // Path is kept as typed: save to the file it names here, as the editor's
     // Save does, not to a second file beside it that differs only in case.
-    if (!database.Save(ResolveDatabasePath(database.Path)))
+    const std::size_t placed = database.SaveGameFiles(paths.ClientFile, paths.ServerFile,
+                                                      ResolveDatabasePath(database.Path));
+    if (placed == 0)
+        return Fail(dialogue,
+                    withReason(Quoted("Error exporting client data file ", paths.ClientFile, "!")));
+    if (placed == 1)
+        return Fail(dialogue,
+                    withReason(Quoted("Error exporting server data file ", paths.ServerFile, "!")));
+    if (placed == 2)
         return Fail(dialogue,
                     withReason(Quoted("Error saving game data file ", database.Path, "!")));
 
