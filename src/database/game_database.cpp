@@ -316,12 +316,15 @@ bool GameDatabase::ReadRecords(RecordWindow& file) {
 }
 
 bool GameDatabase::WriteRecords(AtomicFile& file, StoredForm form, ByteBuffer& buffer,
-                                std::string& problem, std::string& notice) const {
+                                std::string& problem, std::string& notice,
+                                const WrittenBytes& written) const {
     std::uint8_t header[kHeaderSize] = {
         static_cast<std::uint8_t>(Reserved),       static_cast<std::uint8_t>(Reserved >> 8),
         static_cast<std::uint8_t>(Reserved >> 16), static_cast<std::uint8_t>(Reserved >> 24),
         static_cast<std::uint8_t>(IndexCounter),   static_cast<std::uint8_t>(IndexCounter >> 8)};
-    file.Write(header, form == StoredForm::Database ? 6 : 4);
+    const std::size_t headerSize = form == StoredForm::Database ? 6 : 4;
+    file.Write(header, headerSize);
+    if (written) written(header, headerSize);
     for (const auto& resource : resources_) {
         buffer.Reset();
         std::uint8_t* recordHeader = buffer.Extend(kRecordHeaderSize);
@@ -342,6 +345,7 @@ bool GameDatabase::WriteRecords(AtomicFile& file, StoredForm form, ByteBuffer& b
         recordHeader[5] = static_cast<std::uint8_t>(length >> 16);
         recordHeader[6] = static_cast<std::uint8_t>(length >> 24);
         if (!file.Write(buffer.Data(), buffer.Length())) break;
+        if (written) written(buffer.Data(), buffer.Length());
     }
     return true;
 }
@@ -379,7 +383,8 @@ bool GameDatabase::WriteFile(const std::string& path, StoredForm form) const {
 
 std::size_t GameDatabase::SaveGameFiles(const std::string& clientPath,
                                         const std::string& serverPath,
-                                        const std::string& databasePath) const {
+                                        const std::string& databasePath,
+                                        const WrittenBytes& clientBytes) const {
     lastError_.clear();
     // Each form is written on a thread of its own with its own record
     // buffer; what a form has to tell is told here, in order, afterwards.
@@ -396,7 +401,8 @@ std::size_t GameDatabase::SaveGameFiles(const std::string& clientPath,
     AtomicFileGroup group;
     for (std::size_t i = 0; i < 3; ++i) {
         Form& form = forms[i];
-        group.Add(*paths[i], [this, &form](AtomicFile& file) {
+        const WrittenBytes* tap = i == 0 ? &clientBytes : nullptr;
+        group.Add(*paths[i], [this, &form, tap](AtomicFile& file) {
             try {
                 form.Buffer =
                     std::make_unique<ByteBuffer>(kRecordHeaderSize + ByteBuffer::kRecordCapacity);
@@ -404,7 +410,8 @@ std::size_t GameDatabase::SaveGameFiles(const std::string& clientPath,
                 form.Problem = "out of memory";
                 return false;
             }
-            return WriteRecords(file, form.Stored, *form.Buffer, form.Problem, form.Notice);
+            return WriteRecords(file, form.Stored, *form.Buffer, form.Problem, form.Notice,
+                                tap != nullptr ? *tap : WrittenBytes());
         });
     }
     const std::size_t placed = group.Commit();

@@ -124,8 +124,12 @@ public:
     // client file, are in place (3 on success); LastError and the message
     // shown are those of the first that failed. Placing the database file
     // is a successful Save.
+    // clientBytes (when given) sees every byte of the client file as it is
+    // written, on the thread that writes it.
+    using WrittenBytes = std::function<void(const std::uint8_t* data, std::size_t size)>;
     std::size_t SaveGameFiles(const std::string& clientPath, const std::string& serverPath,
-                              const std::string& databasePath) const;
+                              const std::string& databasePath,
+                              const WrittenBytes& clientBytes = {}) const;
     // Why the last Load or save failed, in plain words (for logs and the
     // command line); empty after a success.
     const std::string& LastError() const { return lastError_; }
@@ -149,7 +153,7 @@ private:
     // resource is too large. Reads the database only, so forms can be
     // written on several threads at once.
     bool WriteRecords(AtomicFile& file, StoredForm form, ByteBuffer& buffer, std::string& problem,
-                      std::string& notice) const;
+                      std::string& notice, const WrittenBytes& written = {}) const;
     bool ReadRecords(RecordWindow& file);
     void Notify(const std::string& message) const;
 
