@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "database/bytes/atomic_file.h"
+#include "database/bytes/atomic_file_group.h"
 #include "database/bytes/record_window.h"
 #include "database/database_notifier.h"
 #include "database/media/regular_file.h"
@@ -314,6 +315,41 @@ bool GameDatabase::ReadRecords(RecordWindow& file) {
     }
 }
 
+bool GameDatabase::WriteRecords(AtomicFile& file, StoredForm form, ByteBuffer& buffer,
+                                std::string& problem, std::string& notice,
+                                const WrittenBytes& written) const {
+    std::uint8_t header[kHeaderSize] = {
+        static_cast<std::uint8_t>(Reserved),       static_cast<std::uint8_t>(Reserved >> 8),
+        static_cast<std::uint8_t>(Reserved >> 16), static_cast<std::uint8_t>(Reserved >> 24),
+        static_cast<std::uint8_t>(IndexCounter),   static_cast<std::uint8_t>(IndexCounter >> 8)};
+    const std::size_t headerSize = form == StoredForm::Database ? 6 : 4;
+    file.Write(header, headerSize);
+    if (written) written(header, headerSize);
+    for (const auto& resource : resources_) {
+        buffer.Reset();
+        std::uint8_t* recordHeader = buffer.Extend(kRecordHeaderSize);
+        resource->SerializeForm(form, buffer);
+        const std::size_t length = buffer.Length() - kRecordHeaderSize;
+        if (buffer.Overflowed() || length > ByteBuffer::kRecordCapacity) {
+            // A partial record would make the whole file unreadable.
+            notice = Format("Resource \"%s\" is too large to be saved!", resource->ResourceName());
+            problem = "resource \"" + resource->ResourceName() + "\" is too large to be saved";
+            return false;
+        }
+        if (length == 0) continue;  // an empty form has no record
+        recordHeader[0] = static_cast<std::uint8_t>(resource->Index);
+        recordHeader[1] = static_cast<std::uint8_t>(resource->Index >> 8);
+        recordHeader[2] = static_cast<std::uint8_t>(resource->GetType());
+        recordHeader[3] = static_cast<std::uint8_t>(length);
+        recordHeader[4] = static_cast<std::uint8_t>(length >> 8);
+        recordHeader[5] = static_cast<std::uint8_t>(length >> 16);
+        recordHeader[6] = static_cast<std::uint8_t>(length >> 24);
+        if (!file.Write(buffer.Data(), buffer.Length())) break;
+        if (written) written(buffer.Data(), buffer.Length());
+    }
+    return true;
+}
+
 bool GameDatabase::WriteFile(const std::string& path, StoredForm form) const {
     lastError_.clear();
     // Each record is assembled with its header in front, so it is written
@@ -327,44 +363,67 @@ bool GameDatabase::WriteFile(const std::string& path, StoredForm form) const {
             return false;
         }
     }
-    ByteBuffer& buffer = *recordBuffer_;
     AtomicFile file;
     if (!file.Open(path)) {
         lastError_ = file.Error();
         return false;
     }
-    std::uint8_t header[kHeaderSize] = {
-        static_cast<std::uint8_t>(Reserved),       static_cast<std::uint8_t>(Reserved >> 8),
-        static_cast<std::uint8_t>(Reserved >> 16), static_cast<std::uint8_t>(Reserved >> 24),
-        static_cast<std::uint8_t>(IndexCounter),   static_cast<std::uint8_t>(IndexCounter >> 8)};
-    file.Write(header, form == StoredForm::Database ? 6 : 4);
-    for (const auto& resource : resources_) {
-        buffer.Reset();
-        std::uint8_t* recordHeader = buffer.Extend(kRecordHeaderSize);
-        resource->SerializeForm(form, buffer);
-        const std::size_t length = buffer.Length() - kRecordHeaderSize;
-        if (buffer.Overflowed() || length > ByteBuffer::kRecordCapacity) {
-            // A partial record would make the whole file unreadable.
-            file.Discard();
-            Notify(Format("Resource \"%s\" is too large to be saved!", resource->ResourceName()));
-            lastError_ = "resource \"" + resource->ResourceName() + "\" is too large to be saved";
-            return false;
-        }
-        if (length == 0) continue;  // an empty form has no record
-        recordHeader[0] = static_cast<std::uint8_t>(resource->Index);
-        recordHeader[1] = static_cast<std::uint8_t>(resource->Index >> 8);
-        recordHeader[2] = static_cast<std::uint8_t>(resource->GetType());
-        recordHeader[3] = static_cast<std::uint8_t>(length);
-        recordHeader[4] = static_cast<std::uint8_t>(length >> 8);
-        recordHeader[5] = static_cast<std::uint8_t>(length >> 16);
-        recordHeader[6] = static_cast<std::uint8_t>(length >> 24);
-        if (!file.Write(buffer.Data(), buffer.Length())) break;
+    std::string notice;
+    if (!WriteRecords(file, form, *recordBuffer_, lastError_, notice)) {
+        file.Discard();
+        Notify(notice);
+        return false;
     }
     if (!file.Commit()) {
         lastError_ = file.Error();
         return false;
     }
     return true;
+}
+
+std::size_t GameDatabase::SaveGameFiles(const std::string& clientPath,
+                                        const std::string& serverPath,
+                                        const std::string& databasePath,
+                                        const WrittenBytes& clientBytes) const {
+    lastError_.clear();
+    // Each form is written on a thread of its own with its own record
+    // buffer; what a form has to tell is told here, in order, afterwards.
+    struct Form {
+        StoredForm Stored;
+        std::unique_ptr<ByteBuffer> Buffer;
+        std::string Problem;
+        std::string Notice;
+    };
+    Form forms[] = {{StoredForm::Client, {}, {}, {}},
+                    {StoredForm::Server, {}, {}, {}},
+                    {StoredForm::Database, {}, {}, {}}};
+    const std::string* paths[] = {&clientPath, &serverPath, &databasePath};
+    AtomicFileGroup group;
+    for (std::size_t i = 0; i < 3; ++i) {
+        Form& form = forms[i];
+        const WrittenBytes* tap = i == 0 ? &clientBytes : nullptr;
+        group.Add(*paths[i], [this, &form, tap](AtomicFile& file) {
+            try {
+                form.Buffer =
+                    std::make_unique<ByteBuffer>(kRecordHeaderSize + ByteBuffer::kRecordCapacity);
+            } catch (const std::bad_alloc&) {
+                form.Problem = "out of memory";
+                return false;
+            }
+            return WriteRecords(file, form.Stored, *form.Buffer, form.Problem, form.Notice,
+                                tap != nullptr ? *tap : WrittenBytes());
+        });
+    }
+    const std::size_t placed = group.Commit();
+    if (placed < 3) {
+        Form& failed = forms[placed];
+        if (!failed.Notice.empty()) Notify(failed.Notice);
+        lastError_ = failed.Problem.empty() ? group.Error(placed) : failed.Problem;
+    } else {
+        changed_ = false;
+        if (saved_) saved_();
+    }
+    return placed;
 }
 
 bool GameDatabase::Save(const std::string& path) const {

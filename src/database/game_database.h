@@ -17,6 +17,7 @@
 
 namespace tarn {
 
+class AtomicFile;
 class DatabaseNotifier;
 class RecordWindow;
 class ScriptBuilder;
@@ -116,6 +117,19 @@ public:
     bool Save(const std::string& path) const;
     bool SaveClientFile(const std::string& path) const;
     bool SaveServerFile(const std::string& path) const;
+    // The client data file, the server data file and the database file of an
+    // export, made at once and moved into place in that order (see
+    // AtomicFileGroup): what is in place after a failure is what the three
+    // saves one after another would have left. Returns how many, from the
+    // client file, are in place (3 on success); LastError and the message
+    // shown are those of the first that failed. Placing the database file
+    // is a successful Save.
+    // clientBytes (when given) sees every byte of the client file as it is
+    // written, on the thread that writes it.
+    using WrittenBytes = std::function<void(const std::uint8_t* data, std::size_t size)>;
+    std::size_t SaveGameFiles(const std::string& clientPath, const std::string& serverPath,
+                              const std::string& databasePath,
+                              const WrittenBytes& clientBytes = {}) const;
     // Why the last Load or save failed, in plain words (for logs and the
     // command line); empty after a success.
     const std::string& LastError() const { return lastError_; }
@@ -134,6 +148,12 @@ public:
 
 private:
     bool WriteFile(const std::string& path, StoredForm form) const;
+    // Writes the header and records of form into file through buffer; false
+    // with problem (plain words) and notice (the message to show) when a
+    // resource is too large. Reads the database only, so forms can be
+    // written on several threads at once.
+    bool WriteRecords(AtomicFile& file, StoredForm form, ByteBuffer& buffer, std::string& problem,
+                      std::string& notice, const WrittenBytes& written = {}) const;
     bool ReadRecords(RecordWindow& file);
     void Notify(const std::string& message) const;
 

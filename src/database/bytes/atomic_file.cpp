@@ -53,6 +53,8 @@ bool AtomicFile::Open(const std::string& target) {
     Discard();
     failed_ = false;
     error_.clear();
+    written_ = 0;
+    queued_ = 0;
     target_ = FinalPath(target);
     // The temporary file lies in the target's directory so that the final
     // rename stays on one file system and is atomic.
@@ -111,17 +113,27 @@ bool AtomicFile::Write(const void* data, std::size_t size) {
     return true;
 }
 
-bool AtomicFile::Commit() {
+bool AtomicFile::Prepare() {
     if (fd_ < 0) return false;
     if (!failed_) FlushPending();
     if (!failed_ && ::fsync(fd_) != 0) Fail("cannot sync \"" + temporary_ + "\"");
     const bool closed = ::close(fd_) == 0;
     fd_ = -1;
     if (!failed_ && !closed) Fail("cannot close \"" + temporary_ + "\"");
-    if (!failed_ && std::rename(temporary_.c_str(), target_.c_str()) != 0) {
-        Fail("cannot replace \"" + target_ + "\"");
-    }
     if (failed_) {
+        ::unlink(temporary_.c_str());
+        temporary_.clear();
+        return false;
+    }
+    prepared_ = true;
+    return true;
+}
+
+bool AtomicFile::Publish() {
+    if (!prepared_) return false;
+    prepared_ = false;
+    if (std::rename(temporary_.c_str(), target_.c_str()) != 0) {
+        Fail("cannot replace \"" + target_ + "\"");
         ::unlink(temporary_.c_str());
         temporary_.clear();
         return false;
@@ -140,6 +152,7 @@ void AtomicFile::Discard() {
         temporary_.clear();
     }
     pending_.clear();
+    prepared_ = false;
 }
 
 }  // namespace tarn

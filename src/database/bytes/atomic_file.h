@@ -22,7 +22,15 @@ public:
     // False once any write has failed; later writes do nothing.
     bool Write(const void* data, std::size_t size);
     // Writes what is pending, syncs, closes and renames over the target.
-    bool Commit();
+    bool Commit() { return Prepare() && Publish(); }
+    // Commit in two steps, so that several files can be made durable at once
+    // and only then moved into place: Prepare writes what is pending, syncs
+    // and closes; Publish renames over the target. A failed step removes the
+    // temporary file.
+    bool Prepare();
+    bool Publish();
+    // The file the rename replaces (the path given to Open, links followed).
+    const std::string& Target() const { return target_; }
     // Removes the temporary file without touching the target.
     void Discard();
 
@@ -47,6 +55,7 @@ private:
     std::size_t written_ = 0;  // bytes written to the temporary file
     std::size_t queued_ = 0;   // of those, bytes whose writeback was started
     bool failed_ = false;
+    bool prepared_ = false;
     std::string error_;
 };
 

@@ -1,6 +1,12 @@
 #include "database/export/export.h"
 
+#include <cstdint>
+#include <functional>
+#include <future>
+#include <optional>
 #include <string>
+#include <system_error>
+#include <vector>
 
 #include "database/bytes/atomic_file.h"
 #include "database/designer_dialogue.h"
@@ -38,13 +44,61 @@ bool WriteUpdateList(const std::string& path, const ByteBuffer& bytes) {
     return file.Commit();
 }
 
-// Measures the client file and every media file into list; problems become
-// error lines. The first entry that does not fit is reported once.
-void BuildUpdateList(const GameDatabase& database, const OptionsResource& options,
-                     const ExportPaths& paths, UpdateList& list, DesignerDialogue& dialogue) {
+// What measuring one media resource's file found.
+struct MediaFile {
+    MediaResource* Media = nullptr;
+    std::string FileName;  // as the resource names it
+    std::string Path;      // as resolved (or built, when refused)
+    bool Allowed = false;
+    std::optional<FileMeasure> Measure;
+    FileIdentity Identity;
+};
+
+// Measures the file of every media resource, in database order. It reads
+// the database only, so it runs while the data files are being written.
+std::vector<MediaFile> MeasureMedia(const GameDatabase& database, const std::string& gameId) {
+    std::vector<MediaFile> files;
+    MeasuredMediaPaths mediaPaths;
+    for (const auto& resource : database.Resources()) {
+        const ResourceType type = resource->GetType();
+        if (type != ResourceType::Wav && type != ResourceType::Midi && type != ResourceType::Image)
+            continue;
+        auto* media = dynamic_cast<MediaResource*>(resource.get());
+        if (media == nullptr) continue;
+        MediaFile file;
+        file.Media = media;
+        file.FileName = media->FileName.value_or(std::string());
+        MeasuredPath path = mediaPaths.Resolve(gameId, file.FileName);
+        file.Path = std::move(path.Path);
+        file.Allowed = path.Allowed;
+        if (file.Allowed) file.Measure = MeasureFile(file.Path, &file.Identity);
+        files.push_back(std::move(file));
+    }
+    return files;
+}
+
+// Measures again the media files that were measured while a data file that
+// the export replaces stood at their place (a media name that leads to one of
+// them): the list must measure what the export leaves.
+void MeasureReplacedAgain(std::vector<MediaFile>& files,
+                          const std::vector<std::optional<FileIdentity>>& replaced) {
+    for (MediaFile& file : files) {
+        if (!file.Measure) continue;
+        for (const auto& identity : replaced) {
+            if (!identity || !(*identity == file.Identity)) continue;
+            file.Measure = MeasureFile(file.Path, &file.Identity);
+            break;
+        }
+    }
+}
+
+// Puts the client file's and the media files' measures into list; problems
+// become error lines. The first entry that does not fit is reported once.
+void BuildUpdateList(const OptionsResource& options, const ExportPaths& paths,
+                     const FileMeasure& client, const std::vector<MediaFile>& media,
+                     UpdateList& list, DesignerDialogue& dialogue) {
     list.Clear();
     list.AppendHeader(options.ServerIp, options.GameId, options.GameName);
-    MeasuredMediaPaths mediaPaths;
     bool full = false;
     auto add = [&](const std::string& name, const FileMeasure& measure, const std::string& path,
                    Resource* resource) {
@@ -53,27 +107,14 @@ void BuildUpdateList(const GameDatabase& database, const OptionsResource& option
         full = true;
         dialogue.AddError(Quoted("Error: update list too large at file ", path, "!"), resource);
     };
-    if (auto measure = MeasureFile(paths.ClientFile)) {
-        add(paths.ClientEntryName, *measure, paths.ClientFile, nullptr);
-    } else {
-        dialogue.AddError(Quoted("Error reading file ", paths.ClientFile, "!"), nullptr);
-    }
-    for (const auto& resource : database.Resources()) {
-        const ResourceType type = resource->GetType();
-        if (type != ResourceType::Wav && type != ResourceType::Midi && type != ResourceType::Image)
-            continue;
-        auto* media = dynamic_cast<MediaResource*>(resource.get());
-        if (media == nullptr) continue;
-        const std::string fileName = media->FileName.value_or(std::string());
-        const MeasuredPath path = mediaPaths.Resolve(options.GameId, fileName);
-        std::optional<FileMeasure> measure;
-        if (path.Allowed) measure = MeasureFile(path.Path);
-        if (measure) {
-            add(LowerAscii(fileName), *measure, path.Path, media);
+    add(paths.ClientEntryName, client, paths.ClientFile, nullptr);
+    for (const MediaFile& file : media) {
+        if (file.Measure) {
+            add(LowerAscii(file.FileName), *file.Measure, file.Path, file.Media);
         } else {
             dialogue.AddError(
-                media->ResourceName() + ": " + Quoted("Error reading file ", path.Path, "!"),
-                media);
+                file.Media->ResourceName() + ": " + Quoted("Error reading file ", file.Path, "!"),
+                file.Media);
         }
     }
 }
@@ -126,20 +167,43 @@ bool Export(GameDatabase& database, DesignerDialogue& dialogue, const TilePictur
         if (!database.LastError().empty()) message += " " + database.LastError();
         return message;
     };
-    if (!database.SaveClientFile(paths.ClientFile))
-        return Fail(dialogue,
-                    withReason(Quoted("Error exporting client data file ", paths.ClientFile, "!")));
-    if (!database.SaveServerFile(paths.ServerFile))
-        return Fail(dialogue,
-                    withReason(Quoted("Error exporting server data file ", paths.ServerFile, "!")));
+    // The media files are measured while the data files are written, and the
+    // client file as it is written.
+    std::future<std::vector<MediaFile>> measuring;
+    try {
+        measuring = std::async(std::launch::async, MeasureMedia, std::cref(database),
+                               std::cref(options->GameId));
+    } catch (const std::system_error&) {
+        // No thread to spare: measured after the files are written.
+    }
+    const std::string databaseFile = ResolveDatabasePath(database.Path);
+    const std::string* replacing[] = {&paths.ClientFile, &paths.ServerFile, &databaseFile};
+    std::vector<std::optional<FileIdentity>> replaced;
+    for (const std::string* file : replacing) replaced.push_back(IdentifyFile(*file));
+    FileMeasurer client;
+    // The three files are made at once and moved into place in this order;
+    // a failure stops at the file it names, as if each were saved in turn.
     // Path is kept as typed: save to the file it names here, as the editor's
     // Save does, not to a second file beside it that differs only in case.
-    if (!database.Save(ResolveDatabasePath(database.Path)))
+    const std::size_t placed = database.SaveGameFiles(
+        paths.ClientFile, paths.ServerFile, databaseFile,
+        [&client](const std::uint8_t* data, std::size_t size) { client.Add(data, size); });
+    std::vector<MediaFile> media =
+        measuring.valid() ? measuring.get() : MeasureMedia(database, options->GameId);
+    if (placed == 0)
+        return Fail(dialogue,
+                    withReason(Quoted("Error exporting client data file ", paths.ClientFile, "!")));
+    if (placed == 1)
+        return Fail(dialogue,
+                    withReason(Quoted("Error exporting server data file ", paths.ServerFile, "!")));
+    if (placed == 2)
         return Fail(dialogue,
                     withReason(Quoted("Error saving game data file ", database.Path, "!")));
+    for (const std::string* file : replacing) replaced.push_back(IdentifyFile(*file));
+    MeasureReplacedAgain(media, replaced);
 
     dialogue.ShowProgress("Creating Update Data...");
-    BuildUpdateList(database, *options, paths, updateList, dialogue);
+    BuildUpdateList(*options, paths, client.Result(), media, updateList, dialogue);
     if (dialogue.ErrorsShowing()) {
         dialogue.HideProgress();
         return false;

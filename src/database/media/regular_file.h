@@ -33,6 +33,9 @@ public:
 
     // The size reported when the file was opened.
     std::uint64_t Size() const { return size_; }
+    // Which file was opened: its device and inode numbers.
+    std::uint64_t Device() const { return device_; }
+    std::uint64_t Inode() const { return inode_; }
     // Reads up to size bytes, never beyond Size() bytes in all: the number
     // read, 0 at the end, -1 on a read error.
     ssize_t Read(void* data, std::size_t size);
@@ -53,6 +56,8 @@ private:
 
     int fd_ = -1;
     std::uint64_t size_ = 0;
+    std::uint64_t device_ = 0;
+    std::uint64_t inode_ = 0;
     std::uint64_t consumed_ = 0;
     std::string problem_;
     bool noMemory_ = false;

@@ -386,6 +386,36 @@ TEST_F(ExportTest, FilesOfADatabaseHoldingEveryKindFollowTheirLayout) {
     EXPECT_EQ(reloaded.Find("SONG")->Index, midi.Index);
 }
 
+// Media are measured while the data files are written; a media name that
+// leads to one of those files (directly or through a link) is measured as
+// the export leaves it, not as it stood before.
+TEST_F(ExportTest, MediaNamingAWrittenFileMeasureItsNewContent) {
+    GiveTileImage(150, 50);
+    WriteFile(dir_ / "game" / "game.cnt", Pattern(5000, 9));  // an earlier client file
+    WriteFile(dir_ / "game.db", Pattern(7000, 4));            // replaced by the save
+    fs::create_symlink("../game.db", dir_ / "game" / "saved.bin");
+    AddResource<WavResource>(database_, "SELF").FileName = "Game.cnt";
+    AddResource<WavResource>(database_, "SAVED").FileName = "saved.bin";
+    ASSERT_TRUE(Export(database_, dialogue_)) << testing::PrintToString(dialogue_.Events);
+    const auto measure = [](const Bytes& bytes) {
+        std::uint32_t sum = 0xFFFFFFFF;
+        for (std::uint8_t b : bytes) sum += b;
+        return std::pair<std::uint32_t, std::uint32_t>(static_cast<std::uint32_t>(bytes.size() + 1),
+                                                       sum);
+    };
+    const auto [clientSize, clientSum] = measure(ReadFile(dir_ / "game" / "game.cnt"));
+    const auto [savedSize, savedSum] = measure(ReadFile(dir_ / "game.db"));
+    std::uint32_t tilesSum = 0xFFFFFFFF;
+    for (std::uint8_t b : Pattern(300, 1)) tilesSum += b;
+    ByteBuilder update;
+    update.Str("").Str("game").Str("");
+    update.Str("game.cnt").U32(clientSize).U32(clientSum);
+    update.Str("tiles.bmp").U32(301).U32(tilesSum);
+    update.Str("game.cnt").U32(clientSize).U32(clientSum);
+    update.Str("saved.bin").U32(savedSize).U32(savedSum);
+    EXPECT_EQ(ReadFile(dir_ / "game" / "update.dat"), update.Get());
+}
+
 TEST(FileMeasure, SizeIsLengthPlusOneAndSumIsByteSumMinusOneModulo2To32) {
     TempDir dir;
     struct Case {
