@@ -26,7 +26,9 @@ void Fill(tarn::GameDatabase& database, int count) {
             npc->Sprite = "PIC";
             resource = std::move(npc);
         }
-        resource->SetResourceName("R" + std::to_string(i));
+        std::string name = "R";
+        name += std::to_string(i);
+        resource->SetResourceName(name);
         database.Add(std::move(resource));
     }
 }

@@ -69,7 +69,10 @@ public:
     bool end_array() override { return Close(); }
     bool parse_error(std::size_t, const std::string&,
                      const nlohmann::detail::exception& e) override {
-        if (Error.empty()) Error = "not JSON: " + ParseMessage(e);
+        if (Error.empty()) {
+            Error = "not JSON: ";
+            Error += ParseMessage(e);
+        }
         return false;
     }
 

@@ -249,7 +249,10 @@ bool DatabaseCommands::DeleteResource(std::string_view name) {
     if (resource != nullptr) {
         const std::size_t holders =
             CountHolders(ReferencesTo(database_, resource->ResourceName(), resource->GetType()));
-        if (holders != 0) question += " " + command_text::NamedBy(holders);
+        if (holders != 0) {
+            question += ' ';
+            question += command_text::NamedBy(holders);
+        }
     }
     if (!dialogue_.AskDestructive(question)) return false;
     resource = database_.Find(target);

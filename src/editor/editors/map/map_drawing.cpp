@@ -85,8 +85,11 @@ std::string AttributeLabel(int kind) {
             return "Wav";
         case 8:
             return "Script";
-        default:
-            return "U" + std::to_string(kind);
+        default: {
+            std::string name = "U";
+            name += std::to_string(kind);
+            return name;
+        }
     }
 }
 
