@@ -43,6 +43,18 @@ std::uint32_t LittleU32(const std::uint8_t* p) {
            (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
 }
 
+// The buffer one record is assembled in, its header in front; "out of
+// memory" into problem when there is no room for it.
+bool MakeRecordBuffer(std::unique_ptr<ByteBuffer>& buffer, std::string& problem) {
+    try {
+        buffer = std::make_unique<ByteBuffer>(kRecordHeaderSize + ByteBuffer::kRecordCapacity);
+    } catch (const std::bad_alloc&) {
+        problem = "out of memory";
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 GameDatabase::~GameDatabase() {
@@ -354,15 +366,7 @@ bool GameDatabase::WriteFile(const std::string& path, StoredForm form) const {
     lastError_.clear();
     // Each record is assembled with its header in front, so it is written
     // with one call; the payload itself is held to the record capacity.
-    if (!recordBuffer_) {
-        try {
-            recordBuffer_ =
-                std::make_unique<ByteBuffer>(kRecordHeaderSize + ByteBuffer::kRecordCapacity);
-        } catch (const std::bad_alloc&) {
-            lastError_ = "out of memory";
-            return false;
-        }
-    }
+    if (!recordBuffer_ && !MakeRecordBuffer(recordBuffer_, lastError_)) return false;
     AtomicFile file;
     if (!file.Open(path)) {
         lastError_ = file.Error();
@@ -403,13 +407,7 @@ std::size_t GameDatabase::SaveGameFiles(const std::string& clientPath,
         Form& form = forms[i];
         const WrittenBytes* tap = i == 0 ? &clientBytes : nullptr;
         group.Add(*paths[i], [this, &form, tap](AtomicFile& file) {
-            try {
-                form.Buffer =
-                    std::make_unique<ByteBuffer>(kRecordHeaderSize + ByteBuffer::kRecordCapacity);
-            } catch (const std::bad_alloc&) {
-                form.Problem = "out of memory";
-                return false;
-            }
+            if (!MakeRecordBuffer(form.Buffer, form.Problem)) return false;
             return WriteRecords(file, form.Stored, *form.Buffer, form.Problem, form.Notice,
                                 tap != nullptr ? *tap : WrittenBytes());
         });
