@@ -6,6 +6,15 @@
 #include "app/command_registry.h"
 #include "app/terminal_output.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+// A verb keeps its database until the process ends (ProcessDatabase), and a
+// map cell holds its attribute block's address at an unaligned offset: the
+// leak checker must read every byte to see those blocks are still held.
+extern "C" const char* __lsan_default_options() {
+    return "use_unaligned=1";
+}
+#endif
+
 namespace {
 
 void PrintHelp() {

@@ -7,6 +7,7 @@
 
 #include "app/command_line_dialogue.h"
 #include "app/command_registry.h"
+#include "app/commands/command_support.h"
 #include "app/terminal_output.h"
 #include "database/export/check_all.h"
 #include "database/export/database_opening.h"
@@ -48,13 +49,20 @@ private:
     bool started_ = false;
 };
 
-// Everything one verb works with; members are destroyed in reverse order, so
-// the database releases its media before the toolkit shuts down.
+// Everything one verb works with. The database outlives the session (see
+// ProcessDatabase), so its media are never released after the toolkit has
+// shut down.
 struct Session {
     explicit Session(bool assumeYes) : Dialogue(assumeYes) {
         Database.SetNotifier(&Dialogue);
         Database.SetScriptBuilder(&Builder);
     }
+    ~Session() {
+        Database.SetNotifier(nullptr);
+        Database.SetScriptBuilder(nullptr);
+    }
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
 
     // Opens FILE with its media; the path is kept as given, since the export
     // saves back to it.
@@ -68,7 +76,7 @@ struct Session {
     ToolkitMedia Media;
     tarn::NasmScriptBuilder Builder;
     tarn::CommandLineDialogue Dialogue;
-    tarn::GameDatabase Database;
+    tarn::GameDatabase& Database = tarn::cli::ProcessDatabase();
 };
 
 int RunCheck(const tarn::cli::CommandArgs& args) {

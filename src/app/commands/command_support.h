@@ -17,6 +17,11 @@ class ScriptsResource;
 
 namespace tarn::cli {
 
+// A new, empty database that lives until the process ends. A verb runs once
+// and the process exits: the system takes a large database's memory back at
+// once, where destroying it record by record costs a tenth of its load.
+GameDatabase& ProcessDatabase();
+
 // Loads path into database and sets its Path. On failure prints one line
 // naming the file, the reason and any message the load gave, and returns false.
 bool LoadDatabaseOrReport(GameDatabase& database, const std::string& path);

@@ -55,7 +55,7 @@ int RunNew(const tarn::cli::CommandArgs& args) {
 
 int RunInfo(const tarn::cli::CommandArgs& args) {
     if (!OneFileArgument(args, "info")) return 1;
-    tarn::GameDatabase database;
+    tarn::GameDatabase& database = tarn::cli::ProcessDatabase();
     if (!tarn::cli::LoadDatabaseOrReport(database, args[0])) return 1;
     std::printf("Name            %s\n", database.Path.c_str());
     std::printf("Free Indexes    %u\n", 65535u - database.IndexCounter);
@@ -65,7 +65,7 @@ int RunInfo(const tarn::cli::CommandArgs& args) {
 
 int RunList(const tarn::cli::CommandArgs& args) {
     if (!OneFileArgument(args, "list")) return 1;
-    tarn::GameDatabase database;
+    tarn::GameDatabase& database = tarn::cli::ProcessDatabase();
     if (!tarn::cli::LoadDatabaseOrReport(database, args[0])) return 1;
     std::string out;
     for (const auto& resource : database.Resources()) {
@@ -111,7 +111,7 @@ int RunDump(const tarn::cli::CommandArgs& args) {
     if (!SplitOptions(args, {}, {"--split"}, 1, "dump FILE [--split DIR]", files, options)) {
         return 1;
     }
-    tarn::GameDatabase database;
+    tarn::GameDatabase& database = tarn::cli::ProcessDatabase();
     if (!tarn::cli::LoadDatabaseOrReport(database, files[0])) return 1;
     if (!options.empty()) {
         std::string error;
@@ -150,7 +150,7 @@ int RunLoad(const tarn::cli::CommandArgs& args) {
         tarn::cli::PrintError("\"" + target + "\" already exists; give --force to replace it");
         return 1;
     }
-    tarn::GameDatabase database;
+    tarn::GameDatabase& database = tarn::cli::ProcessDatabase();
     std::string problem;
     tarn::cli::StatusLine status;
     const bool read = tarn::ReadDatabaseText(files[0], database, problem, &status);

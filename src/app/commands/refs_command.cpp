@@ -20,7 +20,7 @@ int RunRefs(const tarn::cli::CommandArgs& args) {
     if (!tarn::cli::ReadOperandsAndJson(args, 2, "refs DATABASE NAME [--json]", files, json)) {
         return kBadUse;
     }
-    tarn::GameDatabase database;
+    tarn::GameDatabase& database = tarn::cli::ProcessDatabase();
     if (!tarn::cli::LoadDatabaseOrReport(database, files[0])) return kBadUse;
     const tarn::Resource* named = database.Find(files[1]);
     if (named == nullptr) {

@@ -58,8 +58,8 @@ int RunDiff(const tarn::cli::CommandArgs& args) {
     if (!tarn::cli::ReadOperandsAndJson(args, 2, "diff OLD NEW [--json]", files, json)) {
         return kTrouble;
     }
-    tarn::GameDatabase old;
-    tarn::GameDatabase now;
+    tarn::GameDatabase& old = tarn::cli::ProcessDatabase();
+    tarn::GameDatabase& now = tarn::cli::ProcessDatabase();
     if (!ReadAnyDatabase(files[0], old) || !ReadAnyDatabase(files[1], now)) return kTrouble;
     const std::vector<tarn::DatabaseDifference> differences = tarn::DiffDatabases(old, now);
     if (json) {
@@ -140,16 +140,16 @@ int RunMerge(const tarn::cli::CommandArgs& args) {
         return kTrouble;
     }
     tarn::cli::StatusLine status;
-    tarn::GameDatabase base;
-    tarn::GameDatabase ours;
-    tarn::GameDatabase theirs;
+    tarn::GameDatabase& base = tarn::cli::ProcessDatabase();
+    tarn::GameDatabase& ours = tarn::cli::ProcessDatabase();
+    tarn::GameDatabase& theirs = tarn::cli::ProcessDatabase();
     const char* const kRoles[] = {"base", "ours", "theirs"};
     tarn::GameDatabase* const sides[] = {&base, &ours, &theirs};
     for (int i = 0; i < 3; ++i) {
         status.Show(std::string("Reading ") + kRoles[i] + "...");
         if (!ReadAnyDatabase(parsed.Files[i], *sides[i])) return kTrouble;
     }
-    tarn::GameDatabase merged;
+    tarn::GameDatabase& merged = tarn::cli::ProcessDatabase();
     std::vector<tarn::MergeConflict> conflicts;
     tarn::MergeDatabases(base, ours, theirs, merged, conflicts,
                          [&status](std::size_t done, std::size_t total) {
