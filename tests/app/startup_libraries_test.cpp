@@ -99,5 +99,47 @@ TEST(StartupLibraries, VerbsNeitherNeedNorMapTheWindowAudioOrSynthesiserLibrarie
     }
 }
 
+// The path of a library this test process has mapped.
+std::string MappedLibrary(const std::string& soname) {
+    std::ifstream maps("/proc/self/maps");
+    for (std::string line; std::getline(maps, line);) {
+        const std::size_t at = line.find('/');
+        if (at != std::string::npos && line.ends_with("/" + soname)) return line.substr(at);
+    }
+    return "";
+}
+
+// An SDL that cannot be opened, or is not SDL, ends the editor's start with
+// the loader's reason and the editor's failure message, and exit status 1.
+TEST(StartupLibraries, AnSdlThatCannotBeOpenedIsReportedAndTheEditorExitsWith1) {
+    const std::string otherLibrary = MappedLibrary("libgcc_s.so.1");
+    ASSERT_NE(otherLibrary, "");
+    struct Case {
+        std::string Copied;  // what stands in for SDL; empty: an empty file
+        const char* Reason;
+    };
+    const Case cases[] = {{"", "file too short"},
+                          {otherLibrary, "has no function SDL_AudioStreamAvailable"}};
+    for (const Case& c : cases) {
+        TarneditRunner runner;
+        const std::filesystem::path fake = runner.Dir() / "lib";
+        std::filesystem::create_directories(fake);
+        const std::filesystem::path sdl = fake / TARNEDIT_SDL2_SONAME;
+        if (c.Copied.empty())
+            std::ofstream(sdl.string()).flush();
+        else
+            std::filesystem::copy_file(c.Copied, sdl);
+        const RunResult run =
+            runner.Shell("cd '" + runner.Dir().string() + "' && HOME='" + runner.Dir().string() +
+                         "' XDG_CONFIG_HOME='" + runner.Dir().string() + "' LD_LIBRARY_PATH='" +
+                         fake.string() + "' '" + TARNEDIT_EXECUTABLE + "' </dev/null");
+        EXPECT_EQ(run.Status, 1) << run.Err;
+        EXPECT_NE(run.Err.find(std::string("library ") + TARNEDIT_SDL2_SONAME), std::string::npos)
+            << run.Err;
+        EXPECT_NE(run.Err.find(c.Reason), std::string::npos) << run.Err;
+        EXPECT_NE(run.Err.find("the program will now terminate"), std::string::npos) << run.Err;
+    }
+}
+
 }  // namespace
 }  // namespace tarn::test
