@@ -11,6 +11,26 @@ pkg_check_modules(UNICORN REQUIRED IMPORTED_TARGET unicorn)
 find_package(JPEG REQUIRED)
 find_package(nlohmann_json 3 REQUIRED)
 
+# SDL2 and FluidSynth are opened at run time (dlopen) by the code that needs
+# them, so the command-line verbs never map them or the dozens of libraries
+# they pull in. The build takes only their headers and checks that the
+# library the program will open is installed.
+set(TARNEDIT_SDL2_SONAME "libSDL2-2.0.so.0" CACHE STRING "The SDL2 library the program opens")
+set(TARNEDIT_FLUIDSYNTH_SONAME "libfluidsynth.so.3" CACHE STRING
+  "The FluidSynth library the program opens")
+function(tarn_runtime_library prefix soname target)
+  find_library(${prefix}_RUNTIME_LIBRARY NAMES ${soname} HINTS ${${prefix}_LIBRARY_DIRS}
+    NO_CACHE)
+  if(NOT ${prefix}_RUNTIME_LIBRARY)
+    message(FATAL_ERROR "${soname} not found: install the package that holds it")
+  endif()
+  add_library(${target} INTERFACE)
+  target_include_directories(${target} SYSTEM INTERFACE ${${prefix}_INCLUDE_DIRS})
+  target_compile_options(${target} INTERFACE ${${prefix}_CFLAGS_OTHER})
+endfunction()
+tarn_runtime_library(SDL2 ${TARNEDIT_SDL2_SONAME} tarn_sdl2_headers)
+tarn_runtime_library(FLUIDSYNTH ${TARNEDIT_FLUIDSYNTH_SONAME} tarn_fluidsynth_headers)
+
 find_program(NASM_EXECUTABLE nasm)
 if(NOT NASM_EXECUTABLE)
   message(WARNING "nasm not found: script builds will report the assembler as missing")

@@ -6,6 +6,8 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config git
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
+  # The -dev packages bring the libraries the editor opens at run time
+  # (libsdl2-2.0-0, libfluidsynth3) as well as their headers.
   libsdl2-dev libfreetype-dev libfontconfig-dev libjpeg62-turbo-dev
   libfluidsynth-dev timgm6mb-soundfont
   libinih-dev libunicorn-dev nlohmann-json3-dev nasm libpng-dev

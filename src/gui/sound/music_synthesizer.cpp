@@ -1,9 +1,9 @@
 #include "gui/sound/music_synthesizer.h"
 
-#include <fluidsynth.h>
-
 #include <algorithm>
 #include <cstring>
+
+#include "gui/sound/fluid_library.h"
 
 namespace tarn {
 
@@ -14,11 +14,11 @@ AudioFormat SynthOutputFormat(const AudioFormat& device) {
 }
 
 // The synthesiser's own messages would go to the terminal; keep only errors.
-void QuietFluidLog() {
-    static bool done = [] {
-        fluid_set_log_function(FLUID_WARN, nullptr, nullptr);
-        fluid_set_log_function(FLUID_INFO, nullptr, nullptr);
-        fluid_set_log_function(FLUID_DBG, nullptr, nullptr);
+void QuietFluidLog(const FluidLibrary& fluid) {
+    static bool done = [&fluid] {
+        fluid.fluid_set_log_function(FLUID_WARN, nullptr, nullptr);
+        fluid.fluid_set_log_function(FLUID_INFO, nullptr, nullptr);
+        fluid.fluid_set_log_function(FLUID_DBG, nullptr, nullptr);
         return true;
     }();
     (void)done;
@@ -32,46 +32,53 @@ int DiscardEvent(void*, fluid_midi_event_t*) {
 
 }  // namespace
 
-MusicSynthesizer::MusicSynthesizer(const AudioFormat& deviceFormat)
-    : DeviceFormat(deviceFormat),
+MusicSynthesizer::MusicSynthesizer(const AudioFormat& deviceFormat, const FluidLibrary& fluid)
+    : Fluid(&fluid),
+      DeviceFormat(deviceFormat),
       SynthFormat(SynthOutputFormat(deviceFormat)),
       Converter(SynthFormat, deviceFormat) {}
 
 std::unique_ptr<MusicSynthesizer> MusicSynthesizer::Create(const AudioFormat& deviceFormat,
                                                            std::string& error) {
-    QuietFluidLog();
-    std::unique_ptr<MusicSynthesizer> synth(new MusicSynthesizer(deviceFormat));
+    const FluidLibrary* fluid = FluidLibrary::Load();
+    if (fluid == nullptr) {
+        error = FluidLibrary::LoadError();
+        return nullptr;
+    }
+    QuietFluidLog(*fluid);
+    std::unique_ptr<MusicSynthesizer> synth(new MusicSynthesizer(deviceFormat, *fluid));
     if (!synth->Converter.Valid()) {
         error = "the synthesiser's output cannot be converted to the device format";
         return nullptr;
     }
-    synth->Settings = new_fluid_settings();
+    synth->Settings = fluid->new_fluid_settings();
     if (!synth->Settings) {
         error = "cannot create the synthesiser settings";
         return nullptr;
     }
-    fluid_settings_setnum(synth->Settings, "synth.sample-rate", deviceFormat.SampleRate);
+    fluid->fluid_settings_setnum(synth->Settings, "synth.sample-rate", deviceFormat.SampleRate);
     // The player follows the rendered samples, so positions follow what was heard.
-    fluid_settings_setstr(synth->Settings, "player.timing-source", "sample");
+    fluid->fluid_settings_setstr(synth->Settings, "player.timing-source", "sample");
     // The device has 8-bit samples: a louder synthesiser keeps the music above their noise.
-    fluid_settings_setnum(synth->Settings, "synth.gain", 1.0);
+    fluid->fluid_settings_setnum(synth->Settings, "synth.gain", 1.0);
     // Effects units would ring on after a stop; the sequencer stops dead.
-    fluid_settings_setint(synth->Settings, "synth.reverb.active", 0);
-    fluid_settings_setint(synth->Settings, "synth.chorus.active", 0);
-    synth->Synth = new_fluid_synth(synth->Settings);
+    fluid->fluid_settings_setint(synth->Settings, "synth.reverb.active", 0);
+    fluid->fluid_settings_setint(synth->Settings, "synth.chorus.active", 0);
+    synth->Synth = fluid->new_fluid_synth(synth->Settings);
     if (!synth->Synth) {
         error = "cannot create the synthesiser";
         return nullptr;
     }
     char* soundfont = nullptr;
-    if (fluid_settings_dupstr(synth->Settings, "synth.default-soundfont", &soundfont) != FLUID_OK ||
+    if (fluid->fluid_settings_dupstr(synth->Settings, "synth.default-soundfont", &soundfont) !=
+            FLUID_OK ||
         !soundfont) {
         error = "the system has no default soundfont";
         return nullptr;
     }
     std::string path = soundfont;
-    fluid_free(soundfont);
-    if (fluid_synth_sfload(synth->Synth, path.c_str(), 1) == FLUID_FAILED) {
+    fluid->fluid_free(soundfont);
+    if (fluid->fluid_synth_sfload(synth->Synth, path.c_str(), 1) == FLUID_FAILED) {
         error = "cannot load the soundfont " + path;
         return nullptr;
     }
@@ -79,21 +86,21 @@ std::unique_ptr<MusicSynthesizer> MusicSynthesizer::Create(const AudioFormat& de
 }
 
 MusicSynthesizer::~MusicSynthesizer() {
-    if (Player) delete_fluid_player(Player);
-    if (Synth) delete_fluid_synth(Synth);
-    if (Settings) delete_fluid_settings(Settings);
+    if (Player) Fluid->delete_fluid_player(Player);
+    if (Synth) Fluid->delete_fluid_synth(Synth);
+    if (Settings) Fluid->delete_fluid_settings(Settings);
 }
 
 bool MusicSynthesizer::Start(std::shared_ptr<const MidiSong> song, double fromMilliseconds) {
     Stop();
     if (!song || fromMilliseconds < 0 || fromMilliseconds > song->Timeline.LengthMilliseconds())
         return false;
-    fluid_synth_system_reset(Synth);
-    Player = new_fluid_player(Synth);
+    Fluid->fluid_synth_system_reset(Synth);
+    Player = Fluid->new_fluid_player(Synth);
     if (!Player) return false;
-    if (fluid_player_add_mem(Player, song->Bytes.data(), song->Bytes.size()) != FLUID_OK ||
-        fluid_player_play(Player) != FLUID_OK) {
-        delete_fluid_player(Player);
+    if (Fluid->fluid_player_add_mem(Player, song->Bytes.data(), song->Bytes.size()) != FLUID_OK ||
+        Fluid->fluid_player_play(Player) != FLUID_OK) {
+        Fluid->delete_fluid_player(Player);
         Player = nullptr;
         return false;
     }
@@ -101,13 +108,15 @@ bool MusicSynthesizer::Start(std::shared_ptr<const MidiSong> song, double fromMi
         // The player reads its file on its first block and only then accepts a
         // seek. Run that first block with the events thrown away (the seek sends
         // the program and controller changes before the position again), then seek.
-        fluid_player_set_playback_callback(Player, &DiscardEvent, nullptr);
+        Fluid->fluid_player_set_playback_callback(Player, &DiscardEvent, nullptr);
         std::vector<float> primer(2 * kPrimeFrames);
-        fluid_synth_write_float(Synth, kPrimeFrames, primer.data(), 0, 2, primer.data(), 1, 2);
-        fluid_player_set_playback_callback(Player, &fluid_synth_handle_midi_event, Synth);
+        Fluid->fluid_synth_write_float(Synth, kPrimeFrames, primer.data(), 0, 2, primer.data(), 1,
+                                       2);
+        Fluid->fluid_player_set_playback_callback(Player, Fluid->fluid_synth_handle_midi_event,
+                                                  Synth);
         auto tick = std::min(song->Timeline.MillisecondsToTick(fromMilliseconds),
                              song->Timeline.LengthTicks());
-        if (fluid_player_seek(
+        if (Fluid->fluid_player_seek(
                 Player, static_cast<int>(std::min<std::uint64_t>(tick, 0x7FFFFFFF))) != FLUID_OK) {
             Stop();
             return false;
@@ -122,17 +131,18 @@ bool MusicSynthesizer::Start(std::shared_ptr<const MidiSong> song, double fromMi
 
 void MusicSynthesizer::Stop() {
     if (Player) {
-        fluid_player_stop(Player);
-        delete_fluid_player(Player);
+        Fluid->fluid_player_stop(Player);
+        Fluid->delete_fluid_player(Player);
         Player = nullptr;
     }
     Song.reset();
     if (Synth) {
         // The voices are switched off by the next block the synthesiser renders;
         // render it here so nothing of them is heard when the next piece starts.
-        fluid_synth_all_sounds_off(Synth, -1);
+        Fluid->fluid_synth_all_sounds_off(Synth, -1);
         std::vector<float> scratch(2 * kPrimeFrames);
-        fluid_synth_write_float(Synth, kPrimeFrames, scratch.data(), 0, 2, scratch.data(), 1, 2);
+        Fluid->fluid_synth_write_float(Synth, kPrimeFrames, scratch.data(), 0, 2, scratch.data(), 1,
+                                       2);
     }
 }
 
@@ -148,7 +158,7 @@ double MusicSynthesizer::RenderedPosition() const {
 bool MusicSynthesizer::Finished() const {
     // The player itself reports the end only after the last notes have died
     // away; the piece has ended when its last event has been played.
-    return !Player || fluid_player_get_status(Player) == FLUID_PLAYER_DONE ||
+    return !Player || Fluid->fluid_player_get_status(Player) == FLUID_PLAYER_DONE ||
            RenderedPosition() >= Song->Timeline.LengthMilliseconds();
 }
 
@@ -161,8 +171,8 @@ void MusicSynthesizer::Render(std::span<std::uint8_t> out) {
     if (!Player) return;
     const std::size_t frames = out.size() / static_cast<std::size_t>(DeviceFormat.BytesPerFrame());
     SynthBuffer.resize(frames * 2);
-    fluid_synth_write_float(Synth, static_cast<int>(frames), SynthBuffer.data(), 0, 2,
-                            SynthBuffer.data(), 1, 2);
+    Fluid->fluid_synth_write_float(Synth, static_cast<int>(frames), SynthBuffer.data(), 0, 2,
+                                   SynthBuffer.data(), 1, 2);
     FramesRendered += frames;
     Converter.Put(std::span(reinterpret_cast<const std::uint8_t*>(SynthBuffer.data()),
                             SynthBuffer.size() * sizeof(float)));

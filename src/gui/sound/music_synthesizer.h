@@ -16,6 +16,8 @@ struct _fluid_player_t;
 
 namespace tarn {
 
+struct FluidLibrary;
+
 // A MIDI file read into memory and checked, ready for the synthesiser.
 struct MidiSong {
     std::vector<std::uint8_t> Bytes;
@@ -46,9 +48,10 @@ public:
     void Render(std::span<std::uint8_t> out) override;
 
 private:
-    explicit MusicSynthesizer(const AudioFormat& deviceFormat);
+    MusicSynthesizer(const AudioFormat& deviceFormat, const FluidLibrary& fluid);
     double RenderedPosition() const;
 
+    const FluidLibrary* Fluid;
     AudioFormat DeviceFormat;
     AudioFormat SynthFormat;
     _fluid_hashtable_t* Settings = nullptr;

@@ -1,8 +1,8 @@
 #include "platform/audio/audio_conversion.h"
 
-#include <SDL.h>
-
 #include <algorithm>
+
+#include "platform/library/sdl_library.h"
 
 namespace tarn {
 
@@ -48,39 +48,42 @@ AudioStreamConverter::AudioStreamConverter(const AudioFormat& from, const AudioF
     if (from.SampleRate <= 0 || to.SampleRate <= 0 || from.Channels <= 0 || to.Channels <= 0 ||
         from.Channels > 8 || to.Channels > 8)
         return;
-    Stream = SDL_NewAudioStream(ToSdlAudioFormat(from.Type), static_cast<Uint8>(from.Channels),
-                                from.SampleRate, ToSdlAudioFormat(to.Type),
-                                static_cast<Uint8>(to.Channels), to.SampleRate);
+    // Without SDL (it could not be opened) the converter stays invalid.
+    Sdl = platform::SdlLibrary::Load();
+    if (Sdl == nullptr) return;
+    Stream = Sdl->SDL_NewAudioStream(ToSdlAudioFormat(from.Type), static_cast<Uint8>(from.Channels),
+                                     from.SampleRate, ToSdlAudioFormat(to.Type),
+                                     static_cast<Uint8>(to.Channels), to.SampleRate);
 }
 
 AudioStreamConverter::~AudioStreamConverter() {
-    if (Stream) SDL_FreeAudioStream(Stream);
+    if (Stream) Sdl->SDL_FreeAudioStream(Stream);
 }
 
 bool AudioStreamConverter::Put(std::span<const std::uint8_t> input) {
     if (!Stream) return false;
     if (input.empty()) return true;
-    return SDL_AudioStreamPut(Stream, input.data(), static_cast<int>(input.size())) == 0;
+    return Sdl->SDL_AudioStreamPut(Stream, input.data(), static_cast<int>(input.size())) == 0;
 }
 
 std::size_t AudioStreamConverter::Available() const {
     if (!Stream) return 0;
-    int n = SDL_AudioStreamAvailable(Stream);
+    int n = Sdl->SDL_AudioStreamAvailable(Stream);
     return n > 0 ? static_cast<std::size_t>(n) : 0;
 }
 
 std::size_t AudioStreamConverter::Take(std::span<std::uint8_t> out) {
     if (!Stream || out.empty()) return 0;
-    int n = SDL_AudioStreamGet(Stream, out.data(), static_cast<int>(out.size()));
+    int n = Sdl->SDL_AudioStreamGet(Stream, out.data(), static_cast<int>(out.size()));
     return n > 0 ? static_cast<std::size_t>(n) : 0;
 }
 
 bool AudioStreamConverter::Flush() {
-    return Stream && SDL_AudioStreamFlush(Stream) == 0;
+    return Stream && Sdl->SDL_AudioStreamFlush(Stream) == 0;
 }
 
 void AudioStreamConverter::Clear() {
-    if (Stream) SDL_AudioStreamClear(Stream);
+    if (Stream) Sdl->SDL_AudioStreamClear(Stream);
 }
 
 }  // namespace tarn

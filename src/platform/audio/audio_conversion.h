@@ -11,6 +11,10 @@ struct _SDL_AudioStream;
 
 namespace tarn {
 
+namespace platform {
+struct SdlLibrary;
+}
+
 // Converts a whole block of samples between formats (rate, encoding, channels)
 // with SDL's converter. Returns none when SDL cannot convert between the two.
 std::optional<std::vector<std::uint8_t>> ConvertAudio(const AudioFormat& from,
@@ -37,6 +41,7 @@ public:
     void Clear();
 
 private:
+    const platform::SdlLibrary* Sdl = nullptr;
     _SDL_AudioStream* Stream = nullptr;
 };
 

@@ -1,21 +1,24 @@
 #include "platform/audio/audio_mixer.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <climits>
 #include <cstring>
+
+#include "platform/library/sdl_library.h"
 
 namespace tarn {
 
 namespace {
 
-// SDL's mixer adds with clipping in any sample format.
+// SDL's mixer adds with clipping in any sample format. Without SDL (it could
+// not be opened) nothing is added: the output stays silent.
 void MixInto(std::uint8_t* dst, const std::uint8_t* src, std::size_t bytes, SampleType type) {
+    const platform::SdlLibrary* sdl = platform::SdlLibrary::Load();
+    if (sdl == nullptr) return;
     while (bytes > 0) {
         std::size_t n = std::min<std::size_t>(bytes, 1u << 30);
-        SDL_MixAudioFormat(dst, src, ToSdlAudioFormat(type), static_cast<Uint32>(n),
-                           SDL_MIX_MAXVOLUME);
+        sdl->SDL_MixAudioFormat(dst, src, ToSdlAudioFormat(type), static_cast<Uint32>(n),
+                                SDL_MIX_MAXVOLUME);
         dst += n;
         src += n;
         bytes -= n;

@@ -1,6 +1,5 @@
-#include <SDL.h>
-
 #include "platform/audio/audio_device.h"
+#include "platform/library/sdl_library.h"
 
 namespace tarn {
 
@@ -11,13 +10,18 @@ public:
     explicit SdlAudioDevice(const AudioFormat& format) : AudioDevice(format) {}
 
     ~SdlAudioDevice() override {
-        if (Device != 0) SDL_CloseAudioDevice(Device);
-        if (SubsystemStarted) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        if (Device != 0) Sdl->SDL_CloseAudioDevice(Device);
+        if (SubsystemStarted) Sdl->SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
 
     bool Open(std::string* error) {
-        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-            if (error) *error = SDL_GetError();
+        Sdl = platform::SdlLibrary::Load();
+        if (Sdl == nullptr) {
+            if (error) *error = platform::SdlLibrary::LoadError();
+            return false;
+        }
+        if (Sdl->SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+            if (error) *error = Sdl->SDL_GetError();
             return false;
         }
         SubsystemStarted = true;
@@ -30,12 +34,12 @@ public:
         want.userdata = this;
         SDL_AudioSpec have{};
         // No changes allowed: SDL converts our format to the hardware's.
-        Device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+        Device = Sdl->SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
         if (Device == 0) {
-            if (error) *error = SDL_GetError();
+            if (error) *error = Sdl->SDL_GetError();
             return false;
         }
-        SDL_PauseAudioDevice(Device, 0);
+        Sdl->SDL_PauseAudioDevice(Device, 0);
         return true;
     }
 
@@ -45,6 +49,7 @@ private:
         self->Mixer().Mix(std::span<std::uint8_t>(stream, static_cast<std::size_t>(len)));
     }
 
+    const platform::SdlLibrary* Sdl = nullptr;
     SDL_AudioDeviceID Device = 0;
     bool SubsystemStarted = false;
 };

@@ -1,6 +1,6 @@
 #include "platform/window/double_click.h"
 
-#include <SDL.h>
+#include <SDL_hints.h>
 
 #include <cstdlib>
 
@@ -17,7 +17,9 @@ bool DoubleClickRule::LeftPress(uint32_t time, int x, int y) {
 }
 
 uint32_t SystemDoubleClickTime() {
-    const char* hint = SDL_GetHint(SDL_HINT_MOUSE_DOUBLE_CLICK_TIME);
+    // SDL reads this hint from the environment; read it there without SDL,
+    // which the headless back end never opens.
+    const char* hint = std::getenv(SDL_HINT_MOUSE_DOUBLE_CLICK_TIME);
     if (hint != nullptr && *hint != '\0') {
         const long value = std::strtol(hint, nullptr, 10);
         if (value > 0) return static_cast<uint32_t>(value);

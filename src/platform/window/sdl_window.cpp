@@ -3,8 +3,11 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
+
+#include "platform/library/sdl_library.h"
 
 namespace tarn::platform {
 
@@ -67,9 +70,18 @@ constexpr uint64_t kSocketSliceMs = 5;
 // How often an idle wait looks at a video driver that cannot wait for events.
 constexpr uint64_t kPolledDriverSliceMs = 4;
 
+// The window's clock in milliseconds, from its first reading: timers and the
+// tick count need no SDL, so they run before a window opens or without one.
+uint64_t NowMs() {
+    static const auto start = std::chrono::steady_clock::now();
+    return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                     std::chrono::steady_clock::now() - start)
+                                     .count());
+}
+
 // The drivers without a window system behind them: SDL can only poll them.
-bool DriverCanWait() {
-    const char* driver = SDL_GetCurrentVideoDriver();
+bool DriverCanWait(const SdlLibrary& sdl) {
+    const char* driver = sdl.SDL_GetCurrentVideoDriver();
     return driver != nullptr && std::strcmp(driver, "dummy") != 0 &&
            std::strcmp(driver, "offscreen") != 0;
 }
@@ -89,7 +101,9 @@ uint32_t TextureFormatFor(int depth) {
 
 }  // namespace
 
-SdlWindow::SdlWindow(bool fullscreen) : fullscreen_(fullscreen) {}
+SdlWindow::SdlWindow(bool fullscreen) : fullscreen_(fullscreen) {
+    NowMs();  // the tick count starts with the window
+}
 
 SdlWindow::~SdlWindow() {
     Close();
@@ -103,22 +117,27 @@ bool SdlWindow::WantsFullscreen(int argc, char** argv) {
 
 bool SdlWindow::Open(const std::string& title, int width, int height) {
     Close();
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    if (sdl_ == nullptr) sdl_ = SdlLibrary::Load();
+    if (sdl_ == nullptr) {
+        std::fprintf(stderr, "%s\n", SdlLibrary::LoadError().c_str());
+        return false;
+    }
+    if (sdl_->SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
     videoStarted_ = true;
     width_ = width;
     height_ = height;
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    sdl_->SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE;
     if (fullscreen_) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
-                               height, flags);
+    window_ = sdl_->SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                     width, height, flags);
     if (window_ == nullptr || !CreateRenderer()) {
         Close();
         return false;
     }
-    SDL_ShowCursor(SDL_DISABLE);
-    SDL_StartTextInput();
-    driverWaits_ = DriverCanWait();
+    sdl_->SDL_ShowCursor(SDL_DISABLE);
+    sdl_->SDL_StartTextInput();
+    driverWaits_ = DriverCanWait(*sdl_);
     lost_ = false;
     return true;
 }
@@ -126,29 +145,30 @@ bool SdlWindow::Open(const std::string& title, int width, int height) {
 bool SdlWindow::CreateRenderer() {
     // Presenting waits for vertical sync, so the loop that draws as fast as
     // messages allow does not spin; fall back to the software renderer.
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_PRESENTVSYNC);
-    if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    renderer_ = sdl_->SDL_CreateRenderer(window_, -1, SDL_RENDERER_PRESENTVSYNC);
+    if (renderer_ == nullptr)
+        renderer_ = sdl_->SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     if (renderer_ == nullptr) return false;
-    SDL_RenderSetLogicalSize(renderer_, width_, height_);
+    sdl_->SDL_RenderSetLogicalSize(renderer_, width_, height_);
     return true;
 }
 
 void SdlWindow::DestroyRenderer() {
-    if (texture_ != nullptr) SDL_DestroyTexture(texture_);
+    if (texture_ != nullptr) sdl_->SDL_DestroyTexture(texture_);
     texture_ = nullptr;
     textureWidth_ = textureHeight_ = textureDepth_ = 0;
-    if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+    if (renderer_ != nullptr) sdl_->SDL_DestroyRenderer(renderer_);
     renderer_ = nullptr;
 }
 
 void SdlWindow::Close() {
     DestroyRenderer();
     if (window_ != nullptr) {
-        SDL_StopTextInput();
-        SDL_DestroyWindow(window_);
+        sdl_->SDL_StopTextInput();
+        sdl_->SDL_DestroyWindow(window_);
     }
     window_ = nullptr;
-    if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (videoStarted_) sdl_->SDL_QuitSubSystem(SDL_INIT_VIDEO);
     videoStarted_ = false;
     queue_.clear();
     timers_.clear();
@@ -285,11 +305,11 @@ void SdlWindow::Translate(const SDL_Event& event) {
 bool SdlWindow::PeekMessage(WindowMessage& message) {
     if (queue_.empty() && window_ != nullptr) {
         SDL_Event event;
-        while (queue_.empty() && SDL_PollEvent(&event)) Translate(event);
+        while (queue_.empty() && sdl_->SDL_PollEvent(&event)) Translate(event);
     }
     if (queue_.empty() && !timers_.empty()) {
         // Due timers come after input, one message per timer per pass.
-        uint64_t now = SDL_GetTicks64();
+        uint64_t now = NowMs();
         for (auto& [id, timer] : timers_) {
             if (timer.NextDue <= now) {
                 timer.NextDue = now + timer.Interval;
@@ -300,7 +320,7 @@ bool SdlWindow::PeekMessage(WindowMessage& message) {
     if (queue_.empty() && !socketsPolled_) {
         // Socket notices after input and timers, one poll per pass.
         socketsPolled_ = true;
-        sockets_.Poll(SDL_GetTicks64(), queue_);
+        sockets_.Poll(NowMs(), queue_);
     }
     if (queue_.empty()) {
         socketsPolled_ = false;  // the pass is over; the next one polls again
@@ -313,11 +333,11 @@ bool SdlWindow::PeekMessage(WindowMessage& message) {
 
 WaitResult SdlWindow::WaitMessage(uint32_t timeoutMs) {
     if (!queue_.empty() || window_ == nullptr) return WaitResult::Ready;
-    const uint64_t start = SDL_GetTicks64();
+    const uint64_t start = NowMs();
     uint64_t end = start + timeoutMs;
     for (const auto& [id, timer] : timers_) end = std::min(end, timer.NextDue);
     for (;;) {
-        const uint64_t now = SDL_GetTicks64();
+        const uint64_t now = NowMs();
         if (now >= end) return timers_.empty() ? WaitResult::TimedOut : WaitResult::Ready;
         // SDL cannot wait on a socket: while one is watched, the wait looks
         // at it between short waits for the window's events.
@@ -329,14 +349,14 @@ WaitResult SdlWindow::WaitMessage(uint32_t timeoutMs) {
         SDL_Event event;
         if (!driverWaits_) {
             // SDL would poll such a driver every millisecond; a few are enough.
-            if (SDL_PollEvent(&event) != 0) {
+            if (sdl_->SDL_PollEvent(&event) != 0) {
                 Translate(event);
                 return WaitResult::Ready;
             }
-            SDL_Delay(static_cast<Uint32>(std::min<uint64_t>(slice, kPolledDriverSliceMs)));
+            sdl_->SDL_Delay(static_cast<Uint32>(std::min<uint64_t>(slice, kPolledDriverSliceMs)));
             continue;
         }
-        if (SDL_WaitEventTimeout(&event, static_cast<int>(slice)) != 0) {
+        if (sdl_->SDL_WaitEventTimeout(&event, static_cast<int>(slice)) != 0) {
             Translate(event);
             return WaitResult::Ready;
         }
@@ -349,7 +369,7 @@ bool SdlWindow::SelectSocket(int socket, uint32_t message, uint32_t events) {
         return true;
     }
     if (window_ == nullptr) return false;
-    sockets_.Select(socket, message, events, SDL_GetTicks64());
+    sockets_.Select(socket, message, events, NowMs());
     return true;
 }
 
@@ -360,7 +380,7 @@ void SdlWindow::PostMessage(const WindowMessage& message) {
 bool SdlWindow::StartTimer(uint32_t id, uint32_t intervalMs) {
     if (window_ == nullptr) return false;
     uint32_t interval = std::max<uint32_t>(intervalMs, 1);
-    timers_[id] = RunningTimer{interval, SDL_GetTicks64() + interval};
+    timers_[id] = RunningTimer{interval, NowMs() + interval};
     return true;
 }
 
@@ -372,16 +392,16 @@ void SdlWindow::StopTimer(uint32_t id) {
 }
 
 uint32_t SdlWindow::TickCount() const {
-    return SDL_GetTicks();
+    return static_cast<uint32_t>(NowMs());
 }
 
 void SdlWindow::GetPointerPosition(int& x, int& y) const {
     x = y = 0;
     if (renderer_ == nullptr) return;
     int wx = 0, wy = 0;
-    SDL_GetMouseState(&wx, &wy);
+    sdl_->SDL_GetMouseState(&wx, &wy);
     float lx = 0, ly = 0;
-    SDL_RenderWindowToLogical(renderer_, wx, wy, &lx, &ly);
+    sdl_->SDL_RenderWindowToLogical(renderer_, wx, wy, &lx, &ly);
     x = std::clamp(static_cast<int>(lx), 0, std::max(width_ - 1, 0));
     y = std::clamp(static_cast<int>(ly), 0, std::max(height_ - 1, 0));
 }
@@ -389,16 +409,17 @@ void SdlWindow::GetPointerPosition(int& x, int& y) const {
 void SdlWindow::ApplyConfinement() {
     if (window_ == nullptr || renderer_ == nullptr) return;
     if (!haveConfinement_) {
-        SDL_SetWindowMouseRect(window_, nullptr);
+        sdl_->SDL_SetWindowMouseRect(window_, nullptr);
         return;
     }
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    SDL_RenderLogicalToWindow(renderer_, static_cast<float>(confinement_.X),
-                              static_cast<float>(confinement_.Y), &x0, &y0);
-    SDL_RenderLogicalToWindow(renderer_, static_cast<float>(confinement_.X + confinement_.Width),
-                              static_cast<float>(confinement_.Y + confinement_.Height), &x1, &y1);
+    sdl_->SDL_RenderLogicalToWindow(renderer_, static_cast<float>(confinement_.X),
+                                    static_cast<float>(confinement_.Y), &x0, &y0);
+    sdl_->SDL_RenderLogicalToWindow(
+        renderer_, static_cast<float>(confinement_.X + confinement_.Width),
+        static_cast<float>(confinement_.Y + confinement_.Height), &x1, &y1);
     SDL_Rect rect{x0, y0, std::max(x1 - x0, 1), std::max(y1 - y0, 1)};
-    SDL_SetWindowMouseRect(window_, &rect);
+    sdl_->SDL_SetWindowMouseRect(window_, &rect);
 }
 
 void SdlWindow::ConfinePointer(const PointerRect* rect) {
@@ -408,7 +429,7 @@ void SdlWindow::ConfinePointer(const PointerRect* rect) {
 }
 
 void SdlWindow::HidePlatformPointer() {
-    SDL_ShowCursor(SDL_DISABLE);
+    if (window_ != nullptr) sdl_->SDL_ShowCursor(SDL_DISABLE);
 }
 
 bool SdlWindow::IsKeyDown(uint32_t virtualKey) const {
@@ -421,9 +442,9 @@ bool SdlWindow::EnsureTexture(int width, int height, int depth) {
     if (texture_ != nullptr && width == textureWidth_ && height == textureHeight_ &&
         depth == textureDepth_)
         return true;
-    if (texture_ != nullptr) SDL_DestroyTexture(texture_);
-    texture_ = SDL_CreateTexture(renderer_, TextureFormatFor(depth), SDL_TEXTUREACCESS_STREAMING,
-                                 width, height);
+    if (texture_ != nullptr) sdl_->SDL_DestroyTexture(texture_);
+    texture_ = sdl_->SDL_CreateTexture(renderer_, TextureFormatFor(depth),
+                                       SDL_TEXTUREACCESS_STREAMING, width, height);
     if (texture_ == nullptr) return false;
     textureWidth_ = width;
     textureHeight_ = height;
@@ -456,11 +477,13 @@ PresentResult SdlWindow::Present(const FrameView& frame) {
         pixels = converted_.data();
         pitch = frame.Width * 4;
     }
-    if (SDL_UpdateTexture(texture_, nullptr, pixels, pitch) != 0) return PresentResult::Failed;
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    if (SDL_RenderCopy(renderer_, texture_, nullptr, nullptr) != 0) return PresentResult::Failed;
-    SDL_RenderPresent(renderer_);
+    if (sdl_->SDL_UpdateTexture(texture_, nullptr, pixels, pitch) != 0)
+        return PresentResult::Failed;
+    sdl_->SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    sdl_->SDL_RenderClear(renderer_);
+    if (sdl_->SDL_RenderCopy(renderer_, texture_, nullptr, nullptr) != 0)
+        return PresentResult::Failed;
+    sdl_->SDL_RenderPresent(renderer_);
     return PresentResult::Ok;
 }
 
@@ -475,23 +498,25 @@ bool SdlWindow::RestoreSurfaces() {
 }
 
 void SdlWindow::ShowMessageBox(const std::string& caption, const std::string& text) {
-    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, caption.c_str(), text.c_str(),
-                                 window_) != 0)
+    // Without SDL (it could not be opened) the message still reaches the terminal.
+    if (sdl_ == nullptr ||
+        sdl_->SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, caption.c_str(), text.c_str(),
+                                       window_) != 0)
         std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
 }
 
 bool SdlWindow::SetClipboardText(const std::string& text) {
     // Only while the video subsystem runs: the clipboard belongs to it.
     if (!videoStarted_) return false;
-    return SDL_SetClipboardText(text.c_str()) == 0;
+    return sdl_->SDL_SetClipboardText(text.c_str()) == 0;
 }
 
 bool SdlWindow::GetClipboardText(std::string& text) const {
-    if (!videoStarted_ || SDL_HasClipboardText() != SDL_TRUE) return false;
-    char* held = SDL_GetClipboardText();
+    if (!videoStarted_ || sdl_->SDL_HasClipboardText() != SDL_TRUE) return false;
+    char* held = sdl_->SDL_GetClipboardText();
     if (held == nullptr) return false;
     text.assign(held);
-    SDL_free(held);
+    sdl_->SDL_free(held);
     return !text.empty();
 }
 

@@ -20,6 +20,8 @@ union SDL_Event;
 
 namespace tarn::platform {
 
+struct SdlLibrary;
+
 class SdlWindow : public PlatformWindow {
 public:
     explicit SdlWindow(bool fullscreen = false);
@@ -65,6 +67,7 @@ private:
     bool EnsureTexture(int width, int height, int depth);
     void ApplyConfinement();
 
+    const SdlLibrary* sdl_ = nullptr;  // opened with the first window
     bool fullscreen_ = false;
     bool videoStarted_ = false;
     SDL_Window* window_ = nullptr;

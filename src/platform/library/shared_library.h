@@ -1,0 +1,39 @@
+// A system library opened at run time rather than linked: the command-line
+// verbs start without mapping the window, audio and synthesiser libraries and
+// everything those pull in; only the code that needs one opens it.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace tarn::platform {
+
+class SharedLibrary {
+public:
+    // Opens a library by its file name (a soname, looked up like a linked
+    // one). On failure, none, and error names the library and the loader's reason.
+    static std::optional<SharedLibrary> Open(const std::string& name, std::string& error);
+
+    const std::string& Name() const { return name_; }
+
+    // The address of a function; null when the library has none of that name,
+    // with error naming the library, the function and the loader's reason.
+    void* Find(const char* symbol, std::string& error) const;
+
+    // Fills a function pointer of the type its declaration gives.
+    template <typename Function>
+    bool Resolve(const char* symbol, Function*& slot, std::string& error) const {
+        void* address = Find(symbol, error);
+        slot = reinterpret_cast<Function*>(address);
+        return address != nullptr;
+    }
+
+private:
+    SharedLibrary(std::string name, void* handle) : name_(std::move(name)), handle_(handle) {}
+
+    std::string name_;
+    // Never closed: the library's threads and callbacks may outlive any owner.
+    void* handle_ = nullptr;
+};
+
+}  // namespace tarn::platform
