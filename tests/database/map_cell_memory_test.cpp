@@ -109,9 +109,9 @@ TEST(MapCells, ACutGridReadsEveryWholeCellBeforeTheCut) {
         }
     }
     source.Cell(30, 49).Attribute = 6;
-    source.Cell(30, 49).AttributeData = {7, 8, 9};
+    source.SetAttributeData(30, 49, {7, 8, 9});
     source.Cell(49, 49).Attribute = 6;
-    source.Cell(49, 49).AttributeData = {7, 8, 9};
+    source.SetAttributeData(49, 49, {7, 8, 9});
     source.Sectors.clear();  // the grid is followed by one count byte
     const test::Bytes whole = test::Serialized(source);
     const std::size_t gridEnd = whole.size() - 1;
@@ -122,13 +122,13 @@ TEST(MapCells, ACutGridReadsEveryWholeCellBeforeTheCut) {
         test::Deserialized(read, bytes);
         EXPECT_EQ(read.Cell(0, 0).BgTile, 1);
         EXPECT_EQ(read.Cell(29, 49).BgTile, 49 * 50 + 30);  // the first checked cells
-        EXPECT_EQ(read.Cell(30, 49).AttributeData, (test::Bytes{7, 8, 9}));
+        EXPECT_EQ(read.AttributeData(30, 49), (test::Bytes{7, 8, 9}));
         EXPECT_EQ(read.Cell(31, 49).BgTile, 49 * 50 + 32);
         EXPECT_EQ(read.Cell(48, 49).BgTile, cut <= 25 ? 49 * 50 + 49 : 0);
         // The last cell's 15 bytes: BgTile first, Walls tenth, then the data.
         EXPECT_EQ(read.Cell(49, 49).BgTile, cut <= 13 ? 2500 : 0);
         EXPECT_EQ(read.Cell(49, 49).Walls, cut <= 5 ? 3 : 0);
-        EXPECT_EQ(read.Cell(49, 49).AttributeData.size(), cut == 0 ? 3u : 0u);
+        EXPECT_EQ(read.AttributeData(49, 49).size(), cut == 0 ? 3u : 0u);
     }
 }
 
@@ -141,12 +141,12 @@ TEST(MapArena, MapsAcrossBlocksKeepTheirCellsWhileOthersComeAndGo) {
         map.Cell(0, 0).BgTile = static_cast<std::uint16_t>(n);
         map.Cell(MapResource::kColumns - 1, MapResource::kRows - 1).FgTile =
             static_cast<std::uint16_t>(n + 1);
-        map.Cell(1, 2).AttributeData = Counting(static_cast<std::size_t>(n % 40));
+        map.SetAttributeData(1, 2, Counting(static_cast<std::size_t>(n % 40)));
     };
     auto holds = [](const MapResource& map, int n) {
         return map.Cell(0, 0).BgTile == n &&
                map.Cell(MapResource::kColumns - 1, MapResource::kRows - 1).FgTile == n + 1 &&
-               map.Cell(1, 2).AttributeData == Counting(static_cast<std::size_t>(n % 40));
+               map.AttributeData(1, 2) == Counting(static_cast<std::size_t>(n % 40));
     };
     std::vector<std::unique_ptr<MapResource>> maps;
     for (int n = 0; n < kMaps; ++n) {

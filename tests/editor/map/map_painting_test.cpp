@@ -155,13 +155,13 @@ TEST_F(MapEditorTest, ClearingAnAttributeKeepsItsData) {
     StartWithTiles();
     MapResource& map = AddMap("FIRST");
     map.Cell(3, 3).Attribute = 6;
-    map.Cell(3, 3).AttributeData = {1, 2, 3};
+    map.SetAttributeData(3, 3, {1, 2, 3});
     ThenOpen(map);
     ThenChooseMode(map, "Attributes");
     ThenPressCell(map, 1, 3, 3);
     Play();
     EXPECT_EQ(map.Cell(3, 3).Attribute, 0);
-    EXPECT_EQ(map.Cell(3, 3).AttributeData, (std::vector<std::uint8_t>{1, 2, 3}));
+    EXPECT_EQ(map.AttributeData(3, 3), (std::vector<std::uint8_t>{1, 2, 3}));
 }
 
 TEST_F(MapEditorTest, WallHandlesDecideWhichWallAPressSets) {
@@ -250,15 +250,18 @@ TEST_F(MapEditorTest, FillAppliesTheModeToEveryCell) {
     ThenPressButton(map, "Fill");
     ThenAnswer("Do you really want to fill the entire map with the selected data?", "Yes");
     Play();
-    for (const MapCell& cell : map.Cells) {
-        EXPECT_EQ(cell.GroundTile, 5);
-        EXPECT_EQ(cell.Walls, 0);
-        EXPECT_EQ(cell.Attribute, 6);
-        EXPECT_EQ(cell.AttributeData, (std::vector<std::uint8_t>{9, 0, 0}));
+    for (int column = 0; column < MapResource::kColumns; ++column) {
+        for (int row = 0; row < MapResource::kRows; ++row) {
+            const MapCell& cell = map.Cell(column, row);
+            EXPECT_EQ(cell.GroundTile, 5);
+            EXPECT_EQ(cell.Walls, 0);
+            EXPECT_EQ(cell.Attribute, 6);
+            EXPECT_EQ(map.AttributeData(column, row), (std::vector<std::uint8_t>{9, 0, 0}));
+        }
     }
     // Each cell holds its own copy.
-    EXPECT_NE(map.Cell(0, 0).AttributeData.data(), map.Cell(0, 1).AttributeData.data());
-    EXPECT_NE(map.Cell(0, 0).AttributeData.data(), EditorOf(map)->Brush().Data.data());
+    EXPECT_NE(map.AttributeData(0, 0).data(), map.AttributeData(0, 1).data());
+    EXPECT_NE(map.AttributeData(0, 0).data(), EditorOf(map)->Brush().Data.data());
 }
 
 TEST_F(MapEditorTest, ScrollsToTheLastCellWithTheBarsAndTheWheel) {
