@@ -21,6 +21,7 @@ namespace tarn {
 namespace {
 
 using test::MapEditorTest;
+using Bytes = std::vector<std::uint8_t>;
 
 OptionsResource& Options(GameDatabase& database) {
     return dynamic_cast<OptionsResource&>(*database.Find("GAME_OPTIONS"));
@@ -162,6 +163,45 @@ TEST_F(MapEditorTest, ClearingAnAttributeKeepsItsData) {
     Play();
     EXPECT_EQ(map.Cell(3, 3).Attribute, 0);
     EXPECT_EQ(map.AttributeData(3, 3), (std::vector<std::uint8_t>{1, 2, 3}));
+}
+
+// Painting a light over a cell with other data and over an empty one, then
+// Undo and Redo: each cell's data comes and goes with it, and the cell next
+// to it in the map's stored order keeps its own.
+TEST_F(MapEditorTest, UndoAndRedoOfAttributePaintingBringEachCellsDataBack) {
+    StartWithTiles();
+    MapResource& map = AddMap("FIRST");
+    map.Cell(4, 4).Attribute = 6;
+    map.SetAttributeData(4, 4, {1, 2, 3});
+    map.Cell(5, 4).Attribute = 6;
+    map.SetAttributeData(5, 4, {7, 7, 7});
+    const Bytes light = {9, 0, 0};
+    ThenOpen(map);
+    ThenChooseMode(map, "Attributes");
+    ThenPressPalette(map, 0, 5);
+    ThenFillForm("Editing Light Attribute", {{"Intensity:", "9"}}, "Ok");
+    ThenPressCell(map, 0, 4, 4);
+    ThenPressCell(map, 0, 4, 5);
+    Then("both painted", [&] {
+        EXPECT_EQ(map.AttributeData(4, 4), light);
+        EXPECT_EQ(map.AttributeData(4, 5), light);
+        return true;
+    });
+    ThenCtrlKey(map, 'Z');
+    ThenCtrlKey(map, 'Z');
+    Then("both undone", [&] {
+        EXPECT_EQ(map.AttributeData(4, 4), (Bytes{1, 2, 3}));
+        EXPECT_TRUE(map.AttributeData(4, 5).empty());
+        EXPECT_EQ(map.Cell(4, 5).Attribute, 0);
+        return true;
+    });
+    ThenCtrlKey(map, 'Z', true);
+    ThenCtrlKey(map, 'Z', true);
+    Play();
+    EXPECT_EQ(map.AttributeData(4, 4), light);
+    EXPECT_EQ(map.AttributeData(4, 5), light);
+    EXPECT_EQ(map.Cell(4, 5).Attribute, 6);
+    EXPECT_EQ(map.AttributeData(5, 4), (Bytes{7, 7, 7}));
 }
 
 TEST_F(MapEditorTest, WallHandlesDecideWhichWallAPressSets) {
