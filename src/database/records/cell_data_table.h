@@ -16,7 +16,6 @@ class CellDataTable {
     struct Entry {
         std::uint16_t At;  // the cell's place in stored order
         CellBytes Data;    // never empty
-        friend bool operator==(const Entry&, const Entry&) = default;
     };
 
 public:
@@ -35,7 +34,6 @@ public:
     }
     void Clear() { entries_.clear(); }
     bool Empty() const { return entries_.empty(); }
-    friend bool operator==(const CellDataTable&, const CellDataTable&) = default;
 
     // Reads the table along the cells in stored order: At(i) for rising i
     // costs no search. A place before the last one asked starts over.

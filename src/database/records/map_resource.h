@@ -204,7 +204,7 @@ public:
     const CellBytes& AttributeData(int column, int row) const {
         return attributeData_.Find(StoredPlace(column, row));
     }
-    // Empty data removes the cell's; longer than 255 bytes was cut already.
+    // Empty data removes the cell's.
     void SetAttributeData(int column, int row, CellBytes data) {
         attributeData_.Set(StoredPlace(column, row), std::move(data));
     }
