@@ -52,15 +52,17 @@ void BuildSampleDatabase(GameDatabase& database, int n) {
             MapCell& warp = map.Cell(c, 0);
             warp.Attribute = 1;
             const std::string target = Name("MAP", (g + c) % groups);
-            warp.AttributeData = {1, 2};
-            warp.AttributeData.append(target.begin(), target.end());
-            warp.AttributeData.push_back(0);
+            CellBytes warpData = {1, 2};
+            warpData.append(target.begin(), target.end());
+            warpData.push_back(0);
+            map.SetAttributeData(c, 0, std::move(warpData));
             MapCell& object = map.Cell(c, 1);
             object.Attribute = 3;
             const std::string item = Name("OBJ", g * 4);
-            object.AttributeData = {1, 0, 0, 0, 10, 0};
-            object.AttributeData.append(item.begin(), item.end());
-            object.AttributeData.push_back(0);
+            CellBytes objectData = {1, 0, 0, 0, 10, 0};
+            objectData.append(item.begin(), item.end());
+            objectData.push_back(0);
+            map.SetAttributeData(c, 1, std::move(objectData));
         }
         for (int r = 0; r < 50; ++r) {
             for (int c = 0; c < 50; ++c)
@@ -114,9 +116,10 @@ void BuildMapEveryFourthDatabase(GameDatabase& database, int n) {
                     MapCell& warp = map.Cell(c, 0);
                     warp.Attribute = 1;
                     const std::string target = Name("MAP", (i / 4 + c) % maps);
-                    warp.AttributeData = {1, 2};
-                    warp.AttributeData.append(target.begin(), target.end());
-                    warp.AttributeData.push_back(0);
+                    CellBytes data = {1, 2};
+                    data.append(target.begin(), target.end());
+                    data.push_back(0);
+                    map.SetAttributeData(c, 0, std::move(data));
                 }
                 for (int r = 0; r < 50; ++r) {
                     for (int c = 0; c < 50; ++c) {

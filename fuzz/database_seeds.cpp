@@ -44,9 +44,9 @@ int main(int argc, char** argv) {
     auto map = std::make_unique<tarn::MapResource>();
     map->SetResourceName("TOWN");
     map->Cell(1, 0).Attribute = 1;
-    map->Cell(1, 0).AttributeData = {1, 2, 'T', 'O', 'W', 'N', 0};
+    map->SetAttributeData(1, 0, {1, 2, 'T', 'O', 'W', 'N', 0});
     map->Cell(2, 0).Attribute = 8;
-    map->Cell(2, 0).AttributeData = {'M', 0};
+    map->SetAttributeData(2, 0, {'M', 0});
     map->AddSector()->Midi = "TUNE";
     database.Add(std::move(map));
     auto cls = std::make_unique<tarn::ClassResource>();

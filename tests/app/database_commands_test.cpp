@@ -101,7 +101,7 @@ TEST_F(Commands, DumpShowsEveryStoredField) {
     map->SetResourceName("TOWN");
     map->Index = 3;
     map->Cell(1, 0).Attribute = 6;
-    map->Cell(1, 0).AttributeData = {0xAB, 0x01, 0xFF};
+    map->SetAttributeData(1, 0, {0xAB, 0x01, 0xFF});
     map->UserData[2] = -9;
     database.Add(std::move(map));
     auto cls = std::make_unique<tarn::ClassResource>();

@@ -30,7 +30,7 @@ protected:
         map->SetResourceName("TOWN");
         map->Index = 3;
         map->Cell(1, 0).Attribute = 6;
-        map->Cell(1, 0).AttributeData = {0xAB, 0x01, 0xFF};
+        map->SetAttributeData(1, 0, {0xAB, 0x01, 0xFF});
         database.Add(std::move(map));
         auto cls = std::make_unique<ClassResource>();
         cls->SetResourceName("MAGE");

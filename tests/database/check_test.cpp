@@ -276,29 +276,29 @@ TEST_F(Checking, MapExitsScriptsCellsAndSectorsInOrder) {
     map.SayScript = "ADDTWO";      // 2 parameters and a value: fine
     map.LookScript = "MAIN";       // must return a value
     map.Cell(2, 0).Attribute = 1;  // warp to a missing map
-    map.Cell(2, 0).AttributeData = {5, 6, 'G', 'O', 'N', 'E', 0};
+    map.SetAttributeData(2, 0, {5, 6, 'G', 'O', 'N', 'E', 0});
     map.Cell(1, 0).Attribute = 1;  // warp with an empty name, stored before (2, 0)
-    map.Cell(1, 0).AttributeData = {1, 2, 0};
+    map.SetAttributeData(1, 0, {1, 2, 0});
     map.Cell(0, 1).Attribute = 3;  // object, second row
-    map.Cell(0, 1).AttributeData = {0x10, 0, 0, 0, 0x20, 0, 'S', 'W', 'O', 'R', 'D', 0};
+    map.SetAttributeData(0, 1, {0x10, 0, 0, 0, 0x20, 0, 'S', 'W', 'O', 'R', 'D', 0});
     map.Cell(1, 1).Attribute = 4;
-    map.Cell(1, 1).AttributeData = {7, 0, 'O', 'R', 'C', 0};
+    map.SetAttributeData(1, 1, {7, 0, 'O', 'R', 'C', 0});
     map.Cell(2, 1).Attribute = 6;
-    map.Cell(2, 1).AttributeData = {9, 8, 7};
+    map.SetAttributeData(2, 1, {9, 8, 7});
     map.Cell(3, 1).Attribute = 7;
-    map.Cell(3, 1).AttributeData = {4, 'B', 'I', 'R', 'D', 0};
+    map.SetAttributeData(3, 1, {4, 'B', 'I', 'R', 'D', 0});
     map.Cell(4, 1).Attribute = 8;
-    map.Cell(4, 1).AttributeData = {'M', 'A', 'I', 'N', 0};
+    map.SetAttributeData(4, 1, {'M', 'A', 'I', 'N', 0});
     map.Cell(5, 1).Attribute = 8;
-    map.Cell(5, 1).AttributeData = {'N', 'O', 0};
+    map.SetAttributeData(5, 1, {'N', 'O', 0});
     map.Cell(6, 1).Attribute = 2;  // door
     map.SetResolvedData(6, 1, {1, 2});
     map.Cell(7, 1).Attribute = 3;  // object data without its name's NUL
-    map.Cell(7, 1).AttributeData = {1, 2, 3, 4, 5, 6, 'X'};
+    map.SetAttributeData(7, 1, {1, 2, 3, 4, 5, 6, 'X'});
     map.Cell(8, 1).Attribute = 6;  // light with too little data
-    map.Cell(8, 1).AttributeData = {1};
+    map.SetAttributeData(8, 1, {1});
     map.Cell(9, 1).Attribute = 200;  // no meaning
-    map.Cell(9, 1).AttributeData = {1};
+    map.SetAttributeData(9, 1, {1});
     map.Sectors[0]->Midi = "TUNE";
     map.AddSector()->Midi = "BIRD";
     map.Sectors[1]->JoinScript = "ADDTWO";

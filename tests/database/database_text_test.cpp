@@ -98,9 +98,9 @@ void AddEveryKind(GameDatabase& database) {
             cell.Attribute = static_cast<std::uint8_t>((c * r) % 9);
         }
     }
-    m->Cell(4, 5).AttributeData = {10, 20, 'T', 'O', 'W', 'N', 0};
-    m->Cell(9, 9).AttributeData = std::vector<std::uint8_t>(255, 0xA5);
-    m->Cell(49, 49).AttributeData = {0, 0xFF};
+    m->SetAttributeData(4, 5, {10, 20, 'T', 'O', 'W', 'N', 0});
+    m->SetAttributeData(9, 9, std::vector<std::uint8_t>(255, 0xA5));
+    m->SetAttributeData(49, 49, {0, 0xFF});
     m->Sectors[0]->Name = "Street";
     m->Sectors[0]->Flags = 3;
     m->Sectors[0]->LightPercent = 0;

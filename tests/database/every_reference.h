@@ -59,9 +59,8 @@ inline void BuildEveryReference(GameDatabase& database) {
     town.RightExit = "CAVE";
     town.JoinScript = "CAVE";
     auto cell = [&](int column, int row, CellAttribute kind, std::vector<std::uint8_t> bytes) {
-        MapCell& c = town.Cell(column, row);
-        c.Attribute = static_cast<std::uint8_t>(kind);
-        c.AttributeData = bytes;
+        town.Cell(column, row).Attribute = static_cast<std::uint8_t>(kind);
+        town.SetAttributeData(column, row, bytes);
     };
     cell(1, 2, CellAttribute::Warp, {9, 8, 'C', 'A', 'V', 'E', 0});
     cell(3, 4, CellAttribute::Object, {1, 2, 3, 4, 5, 6, 'S', 'W', 'O', 'R', 'D', 0});

@@ -62,6 +62,11 @@ public:
         for (std::uint8_t& b : data) b = static_cast<std::uint8_t>(random_());
         bytes = data;
     }
+    void Bytes(const char* key, CellDataSlot slot) {
+        CellBytes bytes;
+        Bytes(key, bytes);
+        slot.Store(std::move(bytes));
+    }
     template <class Set, std::size_t Sets>
     void Labels(const std::array<const char*, Sets>&, const std::array<Set*, Sets>& sets) {
         for (Set* set : sets) {
@@ -81,7 +86,7 @@ public:
     template <class CellAt>
     void Grid(const char*, int count, CellAt cellAt) {
         for (int i = 0; i < count; ++i) {
-            auto& cell = cellAt(i);
+            auto&& cell = cellAt(i);
             std::remove_cvref_t<decltype(cell)>::Fields(cell, *this);
         }
     }
@@ -156,8 +161,9 @@ Bytes MapBytes(const Resource& r) {
         for (int column = 0; column < MapResource::kColumns; ++column) {
             const MapCell& c = m.Cell(column, row);
             b.U16(c.BgTile).U16(c.FgTile).U16(c.GroundTile).U16(c.CeilingTile);
-            b.U8(c.Sector).U8(c.Walls).U8(c.Attribute).U8(c.AttributeData.size());
-            b.Raw(c.AttributeData.ToVector());
+            const CellBytes& data = m.AttributeData(column, row);
+            b.U8(c.Sector).U8(c.Walls).U8(c.Attribute).U8(data.size());
+            b.Raw(data.ToVector());
         }
     }
     b.U8(m.SectorCount());
@@ -327,6 +333,7 @@ public:
     }
     void Source(const char*, std::optional<std::string>&) {}  // no limit
     void Bytes(const char*, CellBytes&) {}                    // a one-byte length cannot say more
+    void Bytes(const char*, CellDataSlot) {}
     template <class Set, std::size_t Sets>
     void Labels(const std::array<const char*, Sets>&, const std::array<Set*, Sets>& sets) {
         for (Set* set : sets) {

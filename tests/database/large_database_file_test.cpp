@@ -47,9 +47,10 @@ void BuildLargeDatabase(GameDatabase& database) {
                 }
             }
             for (int c = 0; c < 50; c += 3) {
-                MapCell& cell = map.Cell(c, (c + i) % 50);
-                cell.Attribute = static_cast<std::uint8_t>(CellAttribute::Light);
-                cell.AttributeData = Bytes(1 + (c + i) % 40, static_cast<std::uint8_t>(i));
+                map.Cell(c, (c + i) % 50).Attribute =
+                    static_cast<std::uint8_t>(CellAttribute::Light);
+                map.SetAttributeData(c, (c + i) % 50,
+                                     Bytes(1 + (c + i) % 40, static_cast<std::uint8_t>(i)));
             }
         } else if (i % 4 == 1) {
             Add<ImageResource>(database, "IMG" + n).FileName = "img" + n + ".bmp";

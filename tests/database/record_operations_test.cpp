@@ -53,18 +53,18 @@ TEST(MapCells, DatabaseReaderDropsResolvedDataAndOthersFillIt) {
     MapResource source;
     source.SetResourceName("M");
     source.Cell(1, 1).Attribute = 6;
-    source.Cell(1, 1).AttributeData = {1, 2, 3};
+    source.SetAttributeData(1, 1, {1, 2, 3});
     source.SetResolvedData(1, 1, {4, 5, 6});
     MapResource fromDatabase;
     fromDatabase.SetResolvedData(1, 1, {9});
     ASSERT_TRUE(test::Deserialized(fromDatabase, test::Serialized(source)));
-    EXPECT_EQ(fromDatabase.Cell(1, 1).AttributeData, (test::Bytes{1, 2, 3}));
+    EXPECT_EQ(fromDatabase.AttributeData(1, 1), (test::Bytes{1, 2, 3}));
     EXPECT_TRUE(fromDatabase.ResolvedData(1, 1).empty());
     MapResource fromClient;
     ASSERT_TRUE(test::Deserialized(fromClient, test::Serialized(source, test::Form::Client),
                                    test::Form::Client));
     EXPECT_EQ(fromClient.ResolvedData(1, 1), (test::Bytes{4, 5, 6}));
-    EXPECT_TRUE(fromClient.Cell(1, 1).AttributeData.empty());
+    EXPECT_TRUE(fromClient.AttributeData(1, 1).empty());
 }
 
 TEST(OptionsTiles, ResizeKeepsTheFirstEntries) {

@@ -45,13 +45,13 @@ TEST(ResourceReferences, SetNameRewritesEveryKindAndKeepsTheCellBytesAroundTheNa
         EXPECT_EQ(Lines(ReferencesTo(database, renamed, target.Type)), target.Lines);
     }
     auto& town = dynamic_cast<MapResource&>(*database.Find("TOWN"));
-    const CellBytes& warp = town.Cell(1, 2).AttributeData;
+    const CellBytes& warp = town.AttributeData(1, 2);
     const std::string expected = std::string("\x09\x08NEW_CAVE_LONGER", 17) + '\0';
     EXPECT_EQ(std::string(warp.begin(), warp.end()), expected);
-    const CellBytes& wav = town.Cell(7, 8).AttributeData;
+    const CellBytes& wav = town.AttributeData(7, 8);
     EXPECT_EQ(std::string(wav.begin(), wav.end()), std::string("\x04NEW_HIT_LONGER", 15) + '\0');
     // Script names stay as they were.
-    const CellBytes& script = town.Cell(9, 9).AttributeData;
+    const CellBytes& script = town.AttributeData(9, 9);
     EXPECT_EQ(std::string(script.begin(), script.end()), std::string("CAVE", 4) + '\0');
     EXPECT_EQ(town.JoinScript, "CAVE");
     EXPECT_EQ(town.Sectors[1]->JoinScript, "SONG");

@@ -77,10 +77,10 @@ std::unique_ptr<Resource> FilledMap() {
         }
     }
     m->Cell(4, 5).Attribute = 1;
-    m->Cell(4, 5).AttributeData = {10, 20, 'T', 'O', 'W', 'N', 0};
+    m->SetAttributeData(4, 5, {10, 20, 'T', 'O', 'W', 'N', 0});
     m->SetResolvedData(4, 5, {10, 20, 1, 0});
     m->Cell(9, 9).Attribute = 6;
-    m->Cell(9, 9).AttributeData = {200, 3, 1};
+    m->SetAttributeData(9, 9, {200, 3, 1});
     m->SetResolvedData(9, 9, {200, 3, 1});
     MapSector* second = m->AddSector();
     second->Name = "Cave";

@@ -76,7 +76,7 @@ TEST(StoredForms, MapCellsAreStoredRowByRow) {
     map->Cell(3, 0).BgTile = 0x0102;  // fourth cell written
     map->Cell(0, 1).FgTile = 0x0304;  // 51st cell written
     map->Cell(0, 1).Attribute = 2;
-    map->Cell(0, 1).AttributeData = {9, 8};
+    map->SetAttributeData(0, 1, {9, 8});
     const Bytes bytes = test::Serialized(*map);
     const std::size_t cells = 2 + 12 + 24;  // name "M", 12 empty strings, user data
     EXPECT_EQ(bytes[cells + 3 * 12], 0x02);

@@ -13,6 +13,7 @@
 #include "database/bytes/byte_buffer.h"
 #include "database/bytes/byte_reader.h"
 #include "database/records/cell_bytes.h"
+#include "database/records/cell_data_table.h"
 #include "database/records/field_list.h"
 #include "database/records/resource.h"
 
@@ -137,10 +138,14 @@ public:
         for (; i < count && buffer_.Capacity() - buffer_.Length() >= Cell::kMaxStoredBytes; ++i) {
             const std::size_t start = buffer_.Length();
             UncheckedFieldWriter cell(buffer_.Extend(Cell::kMaxStoredBytes));
-            Cell::Fields(cellAt(i), cell);
+            auto&& item = cellAt(i);
+            Cell::Fields(item, cell);
             buffer_.Truncate(start + cell.Written());
         }
-        for (; i < count; ++i) Cell::Fields(cellAt(i), *this);
+        for (; i < count; ++i) {
+            auto&& item = cellAt(i);
+            Cell::Fields(item, *this);
+        }
     }
 
 private:
@@ -176,6 +181,18 @@ public:
         } else {
             bytes.assign(p_, length);
             p_ += length;
+        }
+    }
+    // Most cells have no data: nothing is made for them.
+    void Bytes(const char*, CellDataSlot slot) {
+        const std::size_t length = *p_++;
+        if (length == 0) {
+            slot.Store(CellBytes());
+        } else {
+            CellBytes bytes;
+            bytes.assign(p_, length);
+            p_ += length;
+            slot.Store(std::move(bytes));
         }
     }
 
@@ -249,6 +266,12 @@ public:
             bytes.clear();
         }
     }
+    void Bytes(const char* key, CellDataSlot slot) {
+        if (!ok_) return;
+        CellBytes bytes;
+        Bytes(key, bytes);
+        slot.Store(std::move(bytes));
+    }
     template <class Set, std::size_t Sets>
     void Labels(const std::array<const char*, Sets>&, const std::array<Set*, Sets>& sets) {
         for (std::size_t i = 0; i < std::tuple_size_v<Set>; ++i) {
@@ -290,11 +313,15 @@ public:
         int i = 0;
         for (; i < count && static_cast<std::size_t>(end - p) >= Cell::kMaxStoredBytes; ++i) {
             UncheckedFieldReader cell(p);
-            Cell::Fields(cellAt(i), cell);
+            auto&& item = cellAt(i);
+            Cell::Fields(item, cell);
             p = cell.Position();
         }
         reader_.Take(static_cast<std::size_t>(p - start));
-        for (; i < count && ok_; ++i) Cell::Fields(cellAt(i), *this);
+        for (; i < count && ok_; ++i) {
+            auto&& item = cellAt(i);
+            Cell::Fields(item, *this);
+        }
     }
 
 private:

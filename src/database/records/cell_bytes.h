@@ -14,10 +14,9 @@
 
 namespace tarn {
 
-// The attribute data of a map cell: 0 to 255 bytes, owned. A map holds 2500
-// cells, so this is eight bytes with no alignment of its own, which keeps a
-// cell near its stored size (the grid's size is what loading, saving and
-// checking a map mostly cost):
+// The attribute data of a map cell: 0 to 255 bytes, owned. Eight bytes with
+// no alignment of its own, so a map's tables of cell data (cell_data_table.h)
+// stay small and most data needs no allocation:
 //   - all zero: empty, the common case, with nothing allocated;
 //   - first byte odd: up to 7 bytes held in place, the length in the first
 //     byte's upper bits;

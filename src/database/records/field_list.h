@@ -23,10 +23,13 @@ namespace tarn {
 //   Text(key, text, TextRule)       a NUL-terminated text with its limit
 //   NullableText(key, text)         a file name, absent until given
 //   Source(key, text)               the scripts' text: no limit, absent until edited
-//   Bytes(key, cellBytes)           up to 255 bytes behind a one-byte length
+//   Bytes(key, cellBytes)           up to 255 bytes behind a one-byte length; a
+//                                   reader of a map cell gets a CellDataSlot to
+//                                   store them in
 //   Labels(keys, labels)            six label sets, stored label by label
 //   List(key, items, ListRule)      a counted list of items with their own Fields
-//   Grid(key, cells)                the map's cells, in stored order
+//   Grid(key, count, cellAt)        the map's cells, in stored order: cellAt(i),
+//                                   asked for rising i, gives a StoredMapCell
 //
 // Client and server forms are other shapes and stay written by hand.
 

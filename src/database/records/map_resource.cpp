@@ -19,8 +19,6 @@ void ForEachStoredCell(Cells& cells, Visit visit) {
     for (int i = 0; i < MapResource::kCellCount; ++i) visit(MapResource::StoredCell(cells, i), i);
 }
 
-const CellBytes kNoBytes;
-
 void ReadCellData(ByteReader& reader, CellBytes& data) {
     std::uint8_t length = 0;
     reader.ReadU8(length);
@@ -121,7 +119,7 @@ bool MapResource::RemoveSector(int n) {
 
 bool MapResource::Deserialize(ByteReader& reader) {
     if (!ReadFields(*this, reader)) return false;
-    resolved_.clear();
+    resolved_.Clear();
     return true;
 }
 
@@ -129,42 +127,16 @@ void MapResource::Serialize(ByteBuffer& buffer) const {
     WriteFields(*this, buffer);
 }
 
-std::vector<MapResource::ResolvedCell>::const_iterator MapResource::FindResolved(
-    int storedAt) const {
-    return std::lower_bound(
-        resolved_.begin(), resolved_.end(), storedAt,
-        [](const ResolvedCell& cell, int at) { return static_cast<int>(cell.At) < at; });
-}
-
 const CellBytes& MapResource::ResolvedData(int column, int row) const {
-    const int at = row * kColumns + column;
-    const auto found = FindResolved(at);
-    return found != resolved_.end() && found->At == at ? found->Data : kNoBytes;
+    return resolved_.Find(StoredPlace(column, row));
 }
 
 void MapResource::SetResolvedData(int column, int row, const CellBytes& data) {
-    const int at = row * kColumns + column;
-    const auto found = resolved_.begin() + (FindResolved(at) - resolved_.begin());
-    if (found != resolved_.end() && found->At == at) {
-        if (data.empty()) {
-            resolved_.erase(found);
-        } else {
-            found->Data = data;
-        }
-    } else if (!data.empty()) {
-        resolved_.insert(found, ResolvedCell{static_cast<std::uint16_t>(at), data});
-    }
+    resolved_.Set(StoredPlace(column, row), data);
 }
 
-void MapResource::AppendResolved(int storedAt, CellBytes data) {
-    if (!data.empty()) {
-        resolved_.push_back(ResolvedCell{static_cast<std::uint16_t>(storedAt), std::move(data)});
-    }
-}
-
-CellBytes MapResource::ResolveCell(const MapCell& cell, const GameDatabase& database,
-                                   const ErrorCallback& error) const {
-    const CellBytes& data = cell.AttributeData;
+CellBytes MapResource::ResolveCell(const MapCell& cell, const CellBytes& data,
+                                   const GameDatabase& database, const ErrorCallback& error) const {
     // At most 8 resolved bytes: staged here, then stored once.
     std::uint8_t resolved[8];
     std::size_t length = 0;
@@ -261,10 +233,12 @@ bool MapResource::Check(const GameDatabase& database, const ProgressCallback& pr
     EmoteScriptIndex = script(EmoteScript, 2, true);
     WalkScriptIndex = script(WalkScript, 2, true);
     LookScriptIndex = script(LookScript, 1, true);
-    resolved_.clear();
+    resolved_.Clear();
+    CellDataTable::Walk data = attributeData_.InStoredOrder();
     ForEachStoredCell(Cells, [&](const MapCell& cell, int at) {
         // Most cells have no attribute and so nothing to resolve.
-        if (cell.Attribute != 0) AppendResolved(at, ResolveCell(cell, database, counted));
+        if (cell.Attribute != 0)
+            resolved_.Set(at, ResolveCell(cell, data.At(at), database, counted));
     });
     for (auto& sector : Sectors) {
         sector->MidiIndex = database.ResolveReference(sector->Midi, ResourceType::Midi, counted);
@@ -285,12 +259,12 @@ bool MapResource::DeserializeClient(ByteReader& reader) {
         .ReadU16(DownExitIndex)
         .ReadU16(LeftExitIndex)
         .ReadU16(RightExitIndex);
-    resolved_.clear();
+    resolved_.Clear();
     ForEachStoredCell(Cells, [&](MapCell& cell, int at) {
         ReadTilesAndKind(reader, cell);
         CellBytes data;
         ReadCellData(reader, data);
-        AppendResolved(at, std::move(data));
+        resolved_.Set(at, std::move(data));
     });
     return ReadSectors(*this, reader, [&](MapSector& sector) {
         if (!reader.ReadStringWithin(sector.Name, kMaxStringLength)) return false;
@@ -304,11 +278,9 @@ void MapResource::SerializeClient(ByteBuffer& buffer) const {
         .AppendU16(DownExitIndex)
         .AppendU16(LeftExitIndex)
         .AppendU16(RightExitIndex);
-    auto resolved = resolved_.begin();
-    ForEachStoredCell(Cells, [&](const MapCell& cell, int at) {
-        const bool has = resolved != resolved_.end() && resolved->At == at;
-        AppendCell(buffer, cell, has ? (resolved++)->Data : kNoBytes);
-    });
+    CellDataTable::Walk resolved = resolved_.InStoredOrder();
+    ForEachStoredCell(
+        Cells, [&](const MapCell& cell, int at) { AppendCell(buffer, cell, resolved.At(at)); });
     buffer.AppendU8(SectorCount());
     for (const auto& sector : Sectors) {
         buffer.AppendString(sector->Name).AppendU8(sector->Flags).AppendU8(sector->LightPercent);
@@ -324,12 +296,12 @@ bool MapResource::DeserializeServer(ByteReader& reader) {
         reader.ReadU16(*index);
     }
     ReadUserData(reader, UserData);
-    resolved_.clear();
+    resolved_.Clear();
     ForEachStoredCell(Cells, [&](MapCell& cell, int at) {
         reader.ReadU8(cell.Sector).ReadU8(cell.Walls).ReadU8(cell.Attribute);
         CellBytes data;
         ReadCellData(reader, data);
-        AppendResolved(at, std::move(data));
+        resolved_.Set(at, std::move(data));
     });
     return ReadSectors(*this, reader, [&](MapSector& sector) {
         if (!reader.ReadStringWithin(sector.Name, kMaxStringLength)) return false;
@@ -353,10 +325,9 @@ void MapResource::SerializeServer(ByteBuffer& buffer) const {
         buffer.AppendU16(index);
     }
     AppendUserData(buffer, UserData);
-    auto resolved = resolved_.begin();
+    CellDataTable::Walk resolved = resolved_.InStoredOrder();
     ForEachStoredCell(Cells, [&](const MapCell& cell, int at) {
-        const bool has = resolved != resolved_.end() && resolved->At == at;
-        const CellBytes& data = has ? (resolved++)->Data : kNoBytes;
+        const CellBytes& data = resolved.At(at);
         std::uint8_t* p = buffer.Extend(4 + data.size());
         if (p == nullptr) return;
         p[0] = cell.Sector;

@@ -5,9 +5,12 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "database/records/cell_bytes.h"
+#include "database/records/cell_data_table.h"
 #include "database/records/field_list.h"
 #include "database/records/map_arena.h"
 #include "database/records/resource.h"
@@ -30,8 +33,10 @@ enum class CellAttribute : std::uint8_t {
 // Wall bits of a cell.
 enum WallBits : std::uint8_t { kWallUp = 1, kWallDown = 2, kWallLeft = 4, kWallRight = 8 };
 
-// 20 bytes against 12 or more stored: a map's cells are most of a loaded
-// database, so a cell holds only what the database form carries.
+// 12 bytes against 12 or more stored: a map's cells are most of a loaded
+// database, so a cell holds only the fixed fields. Its attribute data (at
+// most 255 bytes, names NUL-terminated) is kept by its map
+// (MapResource::AttributeData), since most cells have none.
 struct MapCell {
     std::uint16_t BgTile = 0;
     std::uint16_t FgTile = 0;
@@ -40,24 +45,35 @@ struct MapCell {
     std::uint8_t Sector = 0;     // always below the map's SectorCount
     std::uint8_t Attribute = 0;  // a CellAttribute value
     std::uint8_t Walls = 0;      // WallBits
-    // Data of the attribute (at most 255 bytes), names NUL-terminated.
-    CellBytes AttributeData;
 
     // The four tiles, Sector, Walls, Attribute and the data behind its length.
     static constexpr std::size_t kMaxStoredBytes = 12 + CellBytes::kMaxSize;
+};
+
+// One cell as the stored forms list it: the cell and its attribute data from
+// the map's table. Writers are given the data (Data is const CellBytes&),
+// readers a CellDataSlot that stores what they read.
+template <class Cell, class Data>
+struct StoredMapCell {
+    Cell& Tiles;
+    Data AttributeData;
+
+    static constexpr std::size_t kMaxStoredBytes = MapCell::kMaxStoredBytes;
 
     template <class Self, class V>
     static void Fields(Self& s, V& v) {
-        v.Number("BgTile", s.BgTile);
-        v.Number("FgTile", s.FgTile);
-        v.Number("GroundTile", s.GroundTile);
-        v.Number("CeilingTile", s.CeilingTile);
-        v.Number("Sector", s.Sector);
-        v.Number("Walls", s.Walls);
-        v.Number("Attribute", s.Attribute);
+        v.Number("BgTile", s.Tiles.BgTile);
+        v.Number("FgTile", s.Tiles.FgTile);
+        v.Number("GroundTile", s.Tiles.GroundTile);
+        v.Number("CeilingTile", s.Tiles.CeilingTile);
+        v.Number("Sector", s.Tiles.Sector);
+        v.Number("Walls", s.Tiles.Walls);
+        v.Number("Attribute", s.Tiles.Attribute);
         v.Bytes("AttributeData", s.AttributeData);
     }
 };
+using StoredCellToWrite = StoredMapCell<const MapCell, const CellBytes&>;
+using StoredCellToRead = StoredMapCell<MapCell, CellDataSlot>;
 
 struct MapSector {
     // Flags bits.
@@ -151,8 +167,17 @@ public:
         v.Text("LeftExit", s.LeftExit, map);
         v.Text("RightExit", s.RightExit, map);
         v.Numbers("UserData", s.UserData);
-        v.Grid(
-            "Cells", kCellCount, [&s](int i) -> auto& { return StoredCell(s.Cells, i); });
+        if constexpr (std::is_const_v<Self>) {
+            // The data table is walked along the cells, without a search.
+            v.Grid("Cells", kCellCount,
+                   [&s, data = s.attributeData_.InStoredOrder()](int i) mutable {
+                       return StoredCellToWrite{StoredCell(s.Cells, i), data.At(i)};
+                   });
+        } else {
+            v.Grid("Cells", kCellCount, [&s](int i) {
+                return StoredCellToRead{StoredCell(s.Cells, i), CellDataSlot(s.attributeData_, i)};
+            });
+        }
         v.List("Sectors", s.Sectors, kSectorList);
     }
 
@@ -170,6 +195,19 @@ public:
     // Cell (column, row), both 0 to 49: element column * 50 + row.
     MapCell& Cell(int column, int row) { return Cells[column * kRows + row]; }
     const MapCell& Cell(int column, int row) const { return Cells[column * kRows + row]; }
+    // The place of cell (column, row) in stored order.
+    static int StoredPlace(int column, int row) { return row * kColumns + column; }
+
+    // Cell (column, row)'s attribute data, names NUL-terminated; empty for a
+    // cell that has none. It stays with the cell's place whatever is done to
+    // the cell itself, so whoever moves or copies a cell moves its data too.
+    const CellBytes& AttributeData(int column, int row) const {
+        return attributeData_.Find(StoredPlace(column, row));
+    }
+    // Empty data removes the cell's.
+    void SetAttributeData(int column, int row, CellBytes data) {
+        attributeData_.Set(StoredPlace(column, row), std::move(data));
+    }
 
     // Appends a default sector; null when the map has 255 sectors already.
     MapSector* AddSector();
@@ -189,10 +227,10 @@ public:
     const CellBytes& ResolvedData(int column, int row) const;
     void SetResolvedData(int column, int row, const CellBytes& data);
     // Drops every cell's resolved data.
-    void ClearResolvedData() { resolved_.clear(); }
+    void ClearResolvedData() { resolved_.Clear(); }
 
-    // One cell's resolved data from its attribute (part of Check).
-    CellBytes ResolveCell(const MapCell& cell, const GameDatabase& database,
+    // One cell's resolved data from its attribute and its data (part of Check).
+    CellBytes ResolveCell(const MapCell& cell, const CellBytes& data, const GameDatabase& database,
                           const ErrorCallback& error) const;
 
     std::string UpExit;
@@ -225,18 +263,12 @@ public:
     std::array<MapCell, kCellCount> Cells;
 
 private:
-    // Resolved data of the cells that have any, in stored order: few cells
-    // carry an attribute, and the stored forms and Check walk them in order.
-    struct ResolvedCell {
-        std::uint16_t At;  // the cell's place in stored order
-        CellBytes Data;
-    };
-    std::vector<ResolvedCell>::const_iterator FindResolved(int storedAt) const;
-    // Appends cell storedAt's resolved data; cells come in stored order.
-    void AppendResolved(int storedAt, CellBytes data);
-    std::vector<ResolvedCell> resolved_;
+    // The attribute data of the cells that have any, and what Check resolves
+    // of it, by stored place: the stored forms and Check walk them in order.
+    CellDataTable attributeData_;
+    CellDataTable resolved_;
 };
 
-static_assert(sizeof(MapCell) == 20);
+static_assert(sizeof(MapCell) == 12);
 
 }  // namespace tarn

@@ -3,8 +3,8 @@
 #include <cstring>
 #include <set>
 
-#include "database/records/class_resource.h"
 #include "database/game_database.h"
+#include "database/records/class_resource.h"
 #include "database/records/map_resource.h"
 #include "database/records/npc_resource.h"
 #include "database/records/options_resource.h"
@@ -28,23 +28,25 @@ public:
                         [place](const std::string& name) { *place = name; }});
     }
 
-    // A name inside a cell's attribute data, NUL-terminated from offset on.
-    void CellName(MapCell& cell, std::size_t offset, ResourceType target, std::string label) {
-        CellBytes& data = cell.AttributeData;
+    // A name inside cell (column, row)'s attribute data, NUL-terminated from
+    // offset on.
+    void CellName(MapResource& map, int column, int row, std::size_t offset, ResourceType target,
+                  std::string label) {
+        const CellBytes& data = map.AttributeData(column, row);
         if (data.size() <= offset) return;
         const void* nul = std::memchr(data.data() + offset, 0, data.size() - offset);
         if (nul == nullptr) return;
         const std::size_t end = static_cast<const std::uint8_t*>(nul) - data.data();
         std::string name(reinterpret_cast<const char*>(data.data() + offset), end - offset);
         if (name.empty()) return;
-        MapCell* place = &cell;
+        MapResource* place = &map;
         out_.push_back({&holder_, target, std::move(label), name,
-                        [place, offset, end](const std::string& newName) {
-                            const CellBytes& old = place->AttributeData;
+                        [place, column, row, offset, end](const std::string& newName) {
+                            const CellBytes& old = place->AttributeData(column, row);
                             std::vector<std::uint8_t> bytes(old.begin(), old.begin() + offset);
                             bytes.insert(bytes.end(), newName.begin(), newName.end());
                             bytes.insert(bytes.end(), old.begin() + end, old.end());
-                            place->AttributeData = bytes;
+                            place->SetAttributeData(column, row, bytes);
                         }});
     }
 
@@ -60,21 +62,21 @@ void ListMap(MapResource& map, ReferenceList& list) {
     list.Field(map.RightExit, ResourceType::Map, "Right Exit");
     for (int column = 0; column < MapResource::kColumns; ++column) {
         for (int row = 0; row < MapResource::kRows; ++row) {
-            MapCell& cell = map.Cell(column, row);
+            const MapCell& cell = map.Cell(column, row);
             const std::string at =
                 "cell (" + std::to_string(column) + ", " + std::to_string(row) + ") ";
             switch (static_cast<CellAttribute>(cell.Attribute)) {
                 case CellAttribute::Warp:
-                    list.CellName(cell, 2, ResourceType::Map, at + "Warp");
+                    list.CellName(map, column, row, 2, ResourceType::Map, at + "Warp");
                     break;
                 case CellAttribute::Object:
-                    list.CellName(cell, 6, ResourceType::Object, at + "Object");
+                    list.CellName(map, column, row, 6, ResourceType::Object, at + "Object");
                     break;
                 case CellAttribute::Npc:
-                    list.CellName(cell, 2, ResourceType::Npc, at + "NPC");
+                    list.CellName(map, column, row, 2, ResourceType::Npc, at + "NPC");
                     break;
                 case CellAttribute::Wav:
-                    list.CellName(cell, 1, ResourceType::Wav, at + "Wav");
+                    list.CellName(map, column, row, 1, ResourceType::Wav, at + "Wav");
                     break;
                 default:
                     break;

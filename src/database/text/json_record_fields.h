@@ -11,6 +11,7 @@
 
 #include "database/records/byte_fields.h"
 #include "database/records/cell_bytes.h"
+#include "database/records/cell_data_table.h"
 #include "database/records/field_list.h"
 #include "database/records/resource.h"
 #include "database/text/json_fields.h"
@@ -75,7 +76,10 @@ public:
     template <class CellAt>
     void Grid(const char* key, int count, CellAt cellAt) {
         Json array = Json::array();
-        for (int i = 0; i < count; ++i) array.push_back(ItemObject(cellAt(i)));
+        for (int i = 0; i < count; ++i) {
+            auto&& cell = cellAt(i);
+            array.push_back(ItemObject(cell));
+        }
         object_[key] = std::move(array);
     }
 
@@ -131,6 +135,7 @@ public:
         text = ReadSourceText(f_, key);
     }
     void Bytes(const char* key, CellBytes& bytes) { bytes = ReadHexBytes(f_, key); }
+    void Bytes(const char* key, CellDataSlot slot) { slot.Store(ReadHexBytes(f_, key)); }
     template <class Set, std::size_t Sets>
     void Labels(const std::array<const char*, Sets>& keys, const std::array<Set*, Sets>& sets) {
         for (std::size_t s = 0; s < Sets; ++s) {
@@ -169,8 +174,9 @@ public:
         if (array == nullptr) return;
         const std::string place = f_.PlaceOf(key);
         for (int i = 0; i < count && !f_.Errors().Failed(); ++i) {
+            auto&& cell = cellAt(i);
             ReadItem((*array)[static_cast<std::size_t>(i)],
-                     JsonPlace(place, static_cast<std::size_t>(i)), cellAt(i));
+                     JsonPlace(place, static_cast<std::size_t>(i)), cell);
         }
     }
 

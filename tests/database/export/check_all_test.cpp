@@ -68,9 +68,9 @@ TEST(CheckAll, WarpsToDeletedMapsAreListedPerCellInStoredCellOrder) {
     MapResource& field = AddResource<MapResource>(database, "FIELD");
     // Cells are stored row by row: (3, 0) comes before (1, 2).
     field.Cell(1, 2).Attribute = static_cast<std::uint8_t>(CellAttribute::Warp);
-    field.Cell(1, 2).AttributeData = WarpData("TOWER");
+    field.SetAttributeData(1, 2, WarpData("TOWER"));
     field.Cell(3, 0).Attribute = static_cast<std::uint8_t>(CellAttribute::Warp);
-    field.Cell(3, 0).AttributeData = WarpData("CAVE");
+    field.SetAttributeData(3, 0, WarpData("CAVE"));
     ASSERT_TRUE(database.Remove("CAVE"));
     ASSERT_TRUE(database.Remove("TOWER"));
 

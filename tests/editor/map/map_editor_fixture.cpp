@@ -300,12 +300,13 @@ std::string CellsText(const MapResource& map) {
     std::ostringstream out;
     for (int i = 0; i < MapResource::kCellCount; ++i) {
         const MapCell& c = map.Cells[static_cast<std::size_t>(i)];
+        const CellBytes& data = map.AttributeData(i / MapResource::kRows, i % MapResource::kRows);
         if (c.BgTile == 0 && c.FgTile == 0 && c.GroundTile == 0 && c.CeilingTile == 0 &&
-            c.Sector == 0 && c.Attribute == 0 && c.Walls == 0 && c.AttributeData.empty())
+            c.Sector == 0 && c.Attribute == 0 && c.Walls == 0 && data.empty())
             continue;
         out << i << ":" << c.GroundTile << "," << c.BgTile << "," << c.FgTile << ","
-            << c.CeilingTile << " a" << int(c.Attribute) << c.AttributeData << " s" << int(c.Sector)
-            << " w" << int(c.Walls) << "\n";
+            << c.CeilingTile << " a" << int(c.Attribute) << data << " s" << int(c.Sector) << " w"
+            << int(c.Walls) << "\n";
     }
     return out.str();
 }

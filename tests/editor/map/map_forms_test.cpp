@@ -179,7 +179,7 @@ TEST_F(MapEditorTest, AWarpTakesItsTargetFromTheLocationPicker) {
     Play();
     EXPECT_EQ(EditorOf(map)->Brush().Data, WithName({3, 4}, "SECOND"));
     EXPECT_EQ(map.Cell(6, 6).Attribute, 1);
-    EXPECT_EQ(map.Cell(6, 6).AttributeData, WithName({3, 7}, "SECOND"));
+    EXPECT_EQ(map.AttributeData(6, 6), WithName({3, 7}, "SECOND"));
     EXPECT_EQ(EditorOf(map)->History()->UndoCount(), 2u);
 }
 
@@ -228,7 +228,7 @@ TEST_F(MapEditorTest, AttributeFieldsAreClampedAsTheyAreStored) {
     column = 0;
     for (const AttributeCase& c : cases) {
         EXPECT_EQ(map.Cell(column, 0).Attribute, c.Square + 1) << c.Caption;
-        EXPECT_EQ(map.Cell(column, 0).AttributeData, c.Expected) << c.Caption;
+        EXPECT_EQ(map.AttributeData(column, 0), c.Expected) << c.Caption;
         ++column;
     }
 }
@@ -263,10 +263,10 @@ TEST_F(MapEditorTest, AttributeDataStaysBelow256Bytes) {
         ThenPressCell(map, 0, column++, 0);
     }
     Play();
-    EXPECT_EQ(map.Cell(0, 0).AttributeData.size(), 255u);
+    EXPECT_EQ(map.AttributeData(0, 0).size(), 255u);
     // Refused: the brush stays the accepted warp of the case before.
-    EXPECT_EQ(map.Cell(1, 0).AttributeData.size(), 255u);
-    EXPECT_EQ(map.Cell(2, 0).AttributeData.size(), 255u);
+    EXPECT_EQ(map.AttributeData(1, 0).size(), 255u);
+    EXPECT_EQ(map.AttributeData(2, 0).size(), 255u);
     EXPECT_EQ(map.Cell(2, 0).Attribute, 3);
     EXPECT_EQ(map.Cell(3, 0).Attribute, 3);
 }
@@ -288,7 +288,7 @@ TEST_F(MapEditorTest, AnAttributeKindPaintsOnlyWithDataAcceptedForIt) {
     Play();
     EXPECT_EQ(map.Cell(0, 0).Attribute, 0);
     EXPECT_EQ(map.Cell(1, 0).Attribute, 6);
-    EXPECT_EQ(map.Cell(1, 0).AttributeData, (Bytes{0, 4, 0}));
+    EXPECT_EQ(map.AttributeData(1, 0), (Bytes{0, 4, 0}));
 }
 
 }  // namespace

@@ -21,6 +21,7 @@ namespace tarn {
 namespace {
 
 using test::MapEditorTest;
+using Bytes = std::vector<std::uint8_t>;
 
 OptionsResource& Options(GameDatabase& database) {
     return dynamic_cast<OptionsResource&>(*database.Find("GAME_OPTIONS"));
@@ -155,13 +156,52 @@ TEST_F(MapEditorTest, ClearingAnAttributeKeepsItsData) {
     StartWithTiles();
     MapResource& map = AddMap("FIRST");
     map.Cell(3, 3).Attribute = 6;
-    map.Cell(3, 3).AttributeData = {1, 2, 3};
+    map.SetAttributeData(3, 3, {1, 2, 3});
     ThenOpen(map);
     ThenChooseMode(map, "Attributes");
     ThenPressCell(map, 1, 3, 3);
     Play();
     EXPECT_EQ(map.Cell(3, 3).Attribute, 0);
-    EXPECT_EQ(map.Cell(3, 3).AttributeData, (std::vector<std::uint8_t>{1, 2, 3}));
+    EXPECT_EQ(map.AttributeData(3, 3), (std::vector<std::uint8_t>{1, 2, 3}));
+}
+
+// Painting a light over a cell with other data and over an empty one, then
+// Undo and Redo: each cell's data comes and goes with it, and the cell next
+// to it in the map's stored order keeps its own.
+TEST_F(MapEditorTest, UndoAndRedoOfAttributePaintingBringEachCellsDataBack) {
+    StartWithTiles();
+    MapResource& map = AddMap("FIRST");
+    map.Cell(4, 4).Attribute = 6;
+    map.SetAttributeData(4, 4, {1, 2, 3});
+    map.Cell(5, 4).Attribute = 6;
+    map.SetAttributeData(5, 4, {7, 7, 7});
+    const Bytes light = {9, 0, 0};
+    ThenOpen(map);
+    ThenChooseMode(map, "Attributes");
+    ThenPressPalette(map, 0, 5);
+    ThenFillForm("Editing Light Attribute", {{"Intensity:", "9"}}, "Ok");
+    ThenPressCell(map, 0, 4, 4);
+    ThenPressCell(map, 0, 4, 5);
+    Then("both painted", [&] {
+        EXPECT_EQ(map.AttributeData(4, 4), light);
+        EXPECT_EQ(map.AttributeData(4, 5), light);
+        return true;
+    });
+    ThenCtrlKey(map, 'Z');
+    ThenCtrlKey(map, 'Z');
+    Then("both undone", [&] {
+        EXPECT_EQ(map.AttributeData(4, 4), (Bytes{1, 2, 3}));
+        EXPECT_TRUE(map.AttributeData(4, 5).empty());
+        EXPECT_EQ(map.Cell(4, 5).Attribute, 0);
+        return true;
+    });
+    ThenCtrlKey(map, 'Z', true);
+    ThenCtrlKey(map, 'Z', true);
+    Play();
+    EXPECT_EQ(map.AttributeData(4, 4), light);
+    EXPECT_EQ(map.AttributeData(4, 5), light);
+    EXPECT_EQ(map.Cell(4, 5).Attribute, 6);
+    EXPECT_EQ(map.AttributeData(5, 4), (Bytes{7, 7, 7}));
 }
 
 TEST_F(MapEditorTest, WallHandlesDecideWhichWallAPressSets) {
@@ -250,15 +290,18 @@ TEST_F(MapEditorTest, FillAppliesTheModeToEveryCell) {
     ThenPressButton(map, "Fill");
     ThenAnswer("Do you really want to fill the entire map with the selected data?", "Yes");
     Play();
-    for (const MapCell& cell : map.Cells) {
-        EXPECT_EQ(cell.GroundTile, 5);
-        EXPECT_EQ(cell.Walls, 0);
-        EXPECT_EQ(cell.Attribute, 6);
-        EXPECT_EQ(cell.AttributeData, (std::vector<std::uint8_t>{9, 0, 0}));
+    for (int column = 0; column < MapResource::kColumns; ++column) {
+        for (int row = 0; row < MapResource::kRows; ++row) {
+            const MapCell& cell = map.Cell(column, row);
+            EXPECT_EQ(cell.GroundTile, 5);
+            EXPECT_EQ(cell.Walls, 0);
+            EXPECT_EQ(cell.Attribute, 6);
+            EXPECT_EQ(map.AttributeData(column, row), (std::vector<std::uint8_t>{9, 0, 0}));
+        }
     }
     // Each cell holds its own copy.
-    EXPECT_NE(map.Cell(0, 0).AttributeData.data(), map.Cell(0, 1).AttributeData.data());
-    EXPECT_NE(map.Cell(0, 0).AttributeData.data(), EditorOf(map)->Brush().Data.data());
+    EXPECT_NE(map.AttributeData(0, 0).data(), map.AttributeData(0, 1).data());
+    EXPECT_NE(map.AttributeData(0, 0).data(), EditorOf(map)->Brush().Data.data());
 }
 
 TEST_F(MapEditorTest, ScrollsToTheLastCellWithTheBarsAndTheWheel) {

@@ -283,7 +283,7 @@ TEST_F(MapEditorTest, PickTakesTheCellsValueAndReturnsToTheToolBefore) {
     MapResource& map = AddMap("FIRST");
     map.Cell(2, 2).GroundTile = 7;
     map.Cell(4, 4).Attribute = 8;
-    map.Cell(4, 4).AttributeData = {'G', 'O', 0};
+    map.SetAttributeData(4, 4, {'G', 'O', 0});
     ThenOpen(map);
     ThenKey(map, 'U');
     ThenKey(map, 'I');
@@ -321,7 +321,7 @@ TEST_F(MapEditorTest, PickTakesTheCellsValueAndReturnsToTheToolBefore) {
     Play();
     EXPECT_EQ(map.Cell(6, 1).GroundTile, 7);
     EXPECT_EQ(map.Cell(7, 7).Attribute, 8);
-    EXPECT_EQ(map.Cell(7, 7).AttributeData, (CellBytes{'G', 'O', 0}));
+    EXPECT_EQ(map.AttributeData(7, 7), (CellBytes{'G', 'O', 0}));
 }
 
 // The press says whether Alt was held: letting go of Alt before the queue
@@ -365,7 +365,7 @@ TEST_F(MapEditorTest, CopiedCellsPasteIntoAnotherMapWithEveryLayer) {
             cell.FgTile = 4;
             cell.CeilingTile = 6;
             cell.Attribute = 6;
-            cell.AttributeData = {10, 20, 30};
+            from.SetAttributeData(column, row, {10, 20, 30});
             // Sector 1 is the first one the one-sector map lacks.
             cell.Sector = static_cast<std::uint8_t>(row == 1 ? 1 : 3);
             cell.Walls = kWallUp | kWallLeft;
@@ -401,7 +401,8 @@ TEST_F(MapEditorTest, CopiedCellsPasteIntoAnotherMapWithEveryLayer) {
             EXPECT_EQ(pasted.GroundTile, source.GroundTile);
             EXPECT_EQ(pasted.CeilingTile, 6);
             EXPECT_EQ(pasted.Attribute, 6);
-            EXPECT_EQ(pasted.AttributeData, source.AttributeData);
+            EXPECT_EQ(into.AttributeData(5 + c, 5 + r), (CellBytes{10, 20, 30}));
+            EXPECT_EQ(into.AttributeData(5 + c, 5 + r), from.AttributeData(1 + c, 1 + r));
             EXPECT_EQ(pasted.Walls, source.Walls);
             EXPECT_EQ(pasted.Sector, 0);
         }
@@ -437,7 +438,7 @@ TEST_F(MapEditorTest, ClipboardTextPastesAndForeignTextIsRefused) {
         EXPECT_EQ(map.Cell(8, 8).GroundTile, 9);
         EXPECT_EQ(map.Cell(8, 8).Walls, 8);
         EXPECT_EQ(map.Cell(8, 9).BgTile, 1);
-        EXPECT_EQ(map.Cell(8, 9).AttributeData, (CellBytes{0xFF}));
+        EXPECT_EQ(map.AttributeData(8, 9), (CellBytes{0xFF}));
         return true;
     });
     const char* foreign[] = {

@@ -2,13 +2,15 @@
 
 #include "database/records/map_resource.h"
 #include "editor/editors/map/attribute_data.h"
+#include "editor/editors/map/map_commands.h"
 #include "editor/editors/map/map_drawing.h"
 #include "editor/editors/map/map_editor.h"
 #include "editor/editors/map/map_geometry.h"
 
 namespace tarn {
 
-void AttributeMode::Set(MapCell& cell, const MapResource&, const MapBrush& brush, int, int) const {
+void AttributeMode::Set(CellContent& cell, const MapResource&, const MapBrush& brush, int,
+                        int) const {
     const int kind = brush.Value;
     if (kind <= 0 || kind > kHighestKind) return;
     if (AttributeCarriesData(kind)) {
@@ -20,7 +22,7 @@ void AttributeMode::Set(MapCell& cell, const MapResource&, const MapBrush& brush
     cell.Attribute = static_cast<std::uint8_t>(kind);
 }
 
-void AttributeMode::Clear(MapCell& cell, int, int) const {
+void AttributeMode::Clear(CellContent& cell, int, int) const {
     cell.Attribute = 0;
 }
 
@@ -59,13 +61,13 @@ void AttributeMode::EditCell(MapEditor& editor, int column, int row) const {
     editor.EditCellAttribute(column, row);
 }
 
-bool AttributeMode::SameValue(const MapCell& a, const MapCell& b) const {
+bool AttributeMode::SameValue(const CellContent& a, const CellContent& b) const {
     // The data an empty cell may have kept from a cleared attribute is not
     // shown, so it divides no region.
     return a.Attribute == b.Attribute && (a.Attribute == 0 || a.AttributeData == b.AttributeData);
 }
 
-void AttributeMode::Pick(MapEditor& editor, const MapCell& cell) const {
+void AttributeMode::Pick(MapEditor& editor, const CellContent& cell) const {
     editor.SetAttributeBrush(
         cell.Attribute, AttributeCarriesData(cell.Attribute) ? cell.AttributeData : CellBytes{});
 }

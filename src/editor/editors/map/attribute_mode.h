@@ -15,10 +15,10 @@ public:
     // Paints the brush's kind with a copy of its data: a kind that carries
     // data only with data accepted for that kind, a kind without data with
     // none; nothing for kind 0 or a brush beyond 255.
-    void Set(MapCell& cell, const MapResource& map, const MapBrush& brush, int x,
+    void Set(CellContent& cell, const MapResource& map, const MapBrush& brush, int x,
              int y) const override;
     // The kind becomes 0; the data stays.
-    void Clear(MapCell& cell, int x, int y) const override;
+    void Clear(CellContent& cell, int x, int y) const override;
     int PaletteMaximum(const MapResource& map, const Surface* tiles) const override;
     void DrawPalette(Surface& palette, int firstRow, const MapResource& map,
                      Surface* tiles) const override;
@@ -26,8 +26,8 @@ public:
                      Surface* tiles) const override;
     void PalettePress(MapEditor& editor, const MouseEvent& press, int index) const override;
     void EditCell(MapEditor& editor, int column, int row) const override;
-    bool SameValue(const MapCell& a, const MapCell& b) const override;
-    void Pick(MapEditor& editor, const MapCell& cell) const override;
+    bool SameValue(const CellContent& a, const CellContent& b) const override;
+    void Pick(MapEditor& editor, const CellContent& cell) const override;
 };
 
 }  // namespace tarn

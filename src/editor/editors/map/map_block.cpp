@@ -54,7 +54,7 @@ MapBlock MapBlock::CopyOf(const MapResource& map, const CellRect& rect) {
     block.Height = rect.Height();
     for (int row = rect.Top; row <= rect.Bottom; ++row)
         for (int column = rect.Left; column <= rect.Right; ++column)
-            block.Cells.push_back(CellContent::Of(map.Cell(column, row)));
+            block.Cells.push_back(CellContent::Of(map, column, row));
     return block;
 }
 

@@ -2,12 +2,14 @@
 
 namespace tarn {
 
-CellContent CellContent::Of(const MapCell& cell) {
+CellContent CellContent::Of(const MapResource& map, int column, int row) {
+    const MapCell& cell = map.Cell(column, row);
     return {cell.BgTile, cell.FgTile,    cell.GroundTile, cell.CeilingTile,
-            cell.Sector, cell.Attribute, cell.Walls,      cell.AttributeData};
+            cell.Sector, cell.Attribute, cell.Walls,      map.AttributeData(column, row)};
 }
 
-void CellContent::ApplyTo(MapCell& cell) const {
+MapCell CellContent::Cell() const {
+    MapCell cell;
     cell.BgTile = BgTile;
     cell.FgTile = FgTile;
     cell.GroundTile = GroundTile;
@@ -15,7 +17,12 @@ void CellContent::ApplyTo(MapCell& cell) const {
     cell.Sector = Sector;
     cell.Attribute = Attribute;
     cell.Walls = Walls;
-    cell.AttributeData = AttributeData;
+    return cell;
+}
+
+void CellContent::ApplyTo(MapResource& map, int column, int row) const {
+    map.Cell(column, row) = Cell();
+    map.SetAttributeData(column, row, AttributeData);
 }
 
 void CellsCommand::Record(int index, CellContent before, CellContent after) {
@@ -31,12 +38,13 @@ void CellsCommand::Record(int index, CellContent before, CellContent after) {
 void CellsCommand::Undo() {
     // Backwards, though each cell appears once: the order does not matter.
     for (auto it = entries_.rbegin(); it != entries_.rend(); ++it)
-        it->Before.ApplyTo(map_.Cells[static_cast<std::size_t>(it->Index)]);
+        it->Before.ApplyTo(map_, it->Index / MapResource::kRows, it->Index % MapResource::kRows);
 }
 
 void CellsCommand::Redo() {
     for (const Entry& entry : entries_)
-        entry.After.ApplyTo(map_.Cells[static_cast<std::size_t>(entry.Index)]);
+        entry.After.ApplyTo(map_, entry.Index / MapResource::kRows,
+                            entry.Index % MapResource::kRows);
 }
 
 bool CellsCommand::MergeWith(UndoStep& next) {

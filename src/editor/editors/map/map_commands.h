@@ -27,8 +27,12 @@ struct CellContent {
     std::uint8_t Walls = 0;
     CellBytes AttributeData;
 
-    static CellContent Of(const MapCell& cell);
-    void ApplyTo(MapCell& cell) const;
+    // Cell (column, row) of map with its attribute data, which the map keeps
+    // apart from the cell.
+    static CellContent Of(const MapResource& map, int column, int row);
+    void ApplyTo(MapResource& map, int column, int row) const;
+    // The cell without its data, as it is drawn.
+    MapCell Cell() const;
     friend bool operator==(const CellContent&, const CellContent&) = default;
 };
 

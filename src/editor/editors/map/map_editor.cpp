@@ -85,6 +85,18 @@ bool InMap(int column, int row) {
     return column >= 0 && row >= 0 && column < MapResource::kColumns && row < MapResource::kRows;
 }
 
+// Changes cell (column, row) of map, its attribute data included, through
+// change(content), and records the change in command when there is one.
+template <class Change>
+void ChangeCell(MapResource& map, CellsCommand& command, int column, int row, Change change) {
+    CellContent before = CellContent::Of(map, column, row);
+    CellContent after = before;
+    change(after);
+    if (after == before) return;
+    after.ApplyTo(map, column, row);
+    command.Record(CellIndex(column, row), std::move(before), std::move(after));
+}
+
 }  // namespace
 
 MapEditor::MapEditor(EditorContext& context) : ResourceEditor(context) {
@@ -288,13 +300,12 @@ void MapEditor::PaintOverlays(Control* view) {
     const int size = view_.CellPixels();
     const MapLayers layers = Layers();
     Surface* tiles = TileSurface();
-    MapCell cell;
     for (int r = 0; r < pasteBlock_.Height; ++r) {
         for (int c = 0; c < pasteBlock_.Width; ++c) {
             const int column = pasteAt_->Column + c;
             const int row = pasteAt_->Row + r;
             if (!InMap(column, row)) continue;
-            pasteBlock_.At(c, r).ApplyTo(cell);
+            const MapCell cell = pasteBlock_.At(c, r).Cell();
             Surface* picture = cells_.Picture(cell, tiles, layers, *view, size);
             if (picture == nullptr) continue;
             view->BlitAlpha(picture, halfAlpha_.get(), (column - view_.ScrollX()) * size,
@@ -376,14 +387,15 @@ void MapEditor::EditCellAttribute(int column, int row) {
     if (!AttributeCarriesData(kind)) return;
     AttributeEditor& attributes = Context().Shared<AttributeEditor>();
     EditorWait guard(*this);
-    if (!attributes.EditAttribute(kind, map->Cell(column, row).AttributeData)) return;
+    if (!attributes.EditAttribute(kind, map->AttributeData(column, row))) return;
     attributes.Wait();
     if (!guard.StillValid() || !attributes.Accepted()) return;
-    MapCell& cell = map->Cell(column, row);
-    CellContent before = CellContent::Of(cell);
-    cell.AttributeData = attributes.Result();
     auto command = std::make_unique<CellsCommand>(*map);
-    command->Record(column * MapResource::kRows + row, std::move(before), CellContent::Of(cell));
+    CellContent before = CellContent::Of(*map, column, row);
+    CellContent after = before;
+    after.AttributeData = attributes.Result();
+    after.ApplyTo(*map, column, row);
+    command->Record(CellIndex(column, row), std::move(before), std::move(after));
     RecordChange(std::move(command));
 }
 
@@ -427,12 +439,11 @@ void MapEditor::Fill() {
         "Do you really want to fill the entire map with the selected data?");
     if (!guard.StillValid() || !yes) return;
     auto command = std::make_unique<CellsCommand>(*map);
-    for (int index = 0; index < MapResource::kCellCount; ++index) {
-        MapCell& cell = map->Cells[static_cast<std::size_t>(index)];
-        CellContent before = CellContent::Of(cell);
-        Mode().Set(cell, *map, brush_, 0, 0);
-        CellContent after = CellContent::Of(cell);
-        if (!(after == before)) command->Record(index, std::move(before), std::move(after));
+    for (int column = 0; column < MapResource::kColumns; ++column) {
+        for (int row = 0; row < MapResource::kRows; ++row) {
+            ChangeCell(*map, *command, column, row,
+                       [&](CellContent& cell) { Mode().Set(cell, *map, brush_, 0, 0); });
+        }
     }
     if (command->Empty()) {
         view_.Invalidate();
@@ -690,12 +701,8 @@ void MapEditor::PaintAt(int mapX, int mapY, bool set) {
                 const int column = cell->Column + c;
                 const int row = cell->Row + r;
                 if (!InMap(column, row)) continue;
-                MapCell& stamped = map->Cell(column, row);
-                CellContent before = CellContent::Of(stamped);
-                SetCell(stamped, c, r, true);
-                CellContent after = CellContent::Of(stamped);
-                if (!(after == before))
-                    command->Record(CellIndex(column, row), std::move(before), std::move(after));
+                ChangeCell(*map, *command, column, row,
+                           [&](CellContent& stamped) { SetCell(stamped, c, r, true); });
             }
         }
         if (command->Empty()) return;
@@ -703,21 +710,19 @@ void MapEditor::PaintAt(int mapX, int mapY, bool set) {
         Context().Database().MarkChanged();
         return;
     }
-    MapCell& target = map->Cells[static_cast<std::size_t>(index)];
-    CellContent before = CellContent::Of(target);
-    if (set) {
-        Mode().Set(target, *map, brush_, cell->InX, cell->InY);
-    } else {
-        Mode().Clear(target, cell->InX, cell->InY);
-    }
-    CellContent after = CellContent::Of(target);
-    if (after == before) return;
     auto command = std::make_unique<CellsCommand>(*map);
-    command->Record(index, std::move(before), std::move(after));
+    ChangeCell(*map, *command, cell->Column, cell->Row, [&](CellContent& target) {
+        if (set) {
+            Mode().Set(target, *map, brush_, cell->InX, cell->InY);
+        } else {
+            Mode().Clear(target, cell->InX, cell->InY);
+        }
+    });
+    if (command->Empty()) return;
     history_.Push(std::move(command));
 }
 
-void MapEditor::SetCell(MapCell& cell, int dc, int dr, bool set) const {
+void MapEditor::SetCell(CellContent& cell, int dc, int dr, bool set) const {
     const MapResource* map = Map();
     if (map == nullptr) return;
     if (!set) {
@@ -737,12 +742,9 @@ void MapEditor::FillRectangle(const CellRect& rect, bool set) {
     auto command = std::make_unique<CellsCommand>(*map);
     for (int column = rect.Left; column <= rect.Right; ++column) {
         for (int row = rect.Top; row <= rect.Bottom; ++row) {
-            MapCell& cell = map->Cell(column, row);
-            CellContent before = CellContent::Of(cell);
-            SetCell(cell, column - rect.Left, row - rect.Top, set);
-            CellContent after = CellContent::Of(cell);
-            if (!(after == before))
-                command->Record(CellIndex(column, row), std::move(before), std::move(after));
+            ChangeCell(*map, *command, column, row, [&](CellContent& cell) {
+                SetCell(cell, column - rect.Left, row - rect.Top, set);
+            });
         }
     }
     if (command->Empty()) {
@@ -756,7 +758,7 @@ void MapEditor::BucketFill(int column, int row, bool set) {
     MapResource* map = Map();
     if (map == nullptr || mode_ == kLayerWalls || !InMap(column, row)) return;
     // The region first, then the change: filling changes the values compared.
-    const MapCell seed = map->Cell(column, row);
+    const CellContent seed = CellContent::Of(*map, column, row);
     std::vector<bool> seen(MapResource::kCellCount, false);
     std::vector<std::pair<int, int>> region;
     std::vector<std::pair<int, int>> pending{{column, row}};
@@ -769,19 +771,15 @@ void MapEditor::BucketFill(int column, int row, bool set) {
         for (const auto& [nc, nr] : neighbours) {
             if (!InMap(nc, nr)) continue;
             const auto index = static_cast<std::size_t>(CellIndex(nc, nr));
-            if (seen[index] || !Mode().SameValue(seed, map->Cell(nc, nr))) continue;
+            if (seen[index] || !Mode().SameValue(seed, CellContent::Of(*map, nc, nr))) continue;
             seen[index] = true;
             pending.emplace_back(nc, nr);
         }
     }
     auto command = std::make_unique<CellsCommand>(*map);
     for (const auto& [c, r] : region) {
-        MapCell& cell = map->Cell(c, r);
-        CellContent before = CellContent::Of(cell);
-        SetCell(cell, c - column, r - row, set);
-        CellContent after = CellContent::Of(cell);
-        if (!(after == before))
-            command->Record(CellIndex(c, r), std::move(before), std::move(after));
+        ChangeCell(*map, *command, c, r,
+                   [&](CellContent& cell) { SetCell(cell, c - column, r - row, set); });
     }
     if (command->Empty()) {
         view_.Invalidate();
@@ -793,7 +791,7 @@ void MapEditor::BucketFill(int column, int row, bool set) {
 void MapEditor::PickAt(int column, int row) {
     const MapResource* map = Map();
     if (map == nullptr || !InMap(column, row)) return;
-    Mode().Pick(*this, map->Cell(column, row));
+    Mode().Pick(*this, CellContent::Of(*map, column, row));
     if (tool_ == MapTool::Pick) SetTool(toolBeforePick_);
     RedrawAll();
 }
@@ -931,14 +929,9 @@ void MapEditor::ClearSelection() {
     auto command = std::make_unique<CellsCommand>(*map);
     const CellRect& rect = *selection_;
     for (int column = rect.Left; column <= rect.Right; ++column) {
-        for (int row = rect.Top; row <= rect.Bottom; ++row) {
-            MapCell& cell = map->Cell(column, row);
-            CellContent before = CellContent::Of(cell);
-            CellContent{}.ApplyTo(cell);
-            CellContent after = CellContent::Of(cell);
-            if (!(after == before))
-                command->Record(CellIndex(column, row), std::move(before), std::move(after));
-        }
+        for (int row = rect.Top; row <= rect.Bottom; ++row)
+            ChangeCell(*map, *command, column, row,
+                       [](CellContent& cell) { cell = CellContent{}; });
     }
     if (command->Empty()) return;
     RecordChange(std::move(command));
@@ -984,13 +977,8 @@ void MapEditor::PlaceBlock(int column, int row) {
                 content.Sector = 0;
                 ++resectored;
             }
-            MapCell& cell = map->Cell(column + c, row + r);
-            CellContent before = CellContent::Of(cell);
-            content.ApplyTo(cell);
-            CellContent after = CellContent::Of(cell);
-            if (!(after == before))
-                command->Record(CellIndex(column + c, row + r), std::move(before),
-                                std::move(after));
+            ChangeCell(*map, *command, column + c, row + r,
+                       [&](CellContent& cell) { cell = content; });
         }
     }
     pasting_ = false;

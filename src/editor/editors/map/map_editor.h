@@ -126,7 +126,7 @@ private:
     std::optional<CellPoint> ClampedCellAt(int x, int y) const;
     // "set" (or "clear") with the brush at offset (dc, dr) of a stamp, the
     // in-cell position (0, 0): what the rectangle and the bucket put in a cell.
-    void SetCell(MapCell& cell, int dc, int dr, bool set) const;
+    void SetCell(CellContent& cell, int dc, int dr, bool set) const;
     void FillRectangle(const CellRect& rect, bool set);
     void BucketFill(int column, int row, bool set);
     void PickAt(int column, int row);

@@ -1,6 +1,7 @@
 #include "editor/editors/map/paint_mode.h"
 
 #include "editor/editors/map/attribute_mode.h"
+#include "editor/editors/map/map_commands.h"
 #include "editor/editors/map/map_drawing.h"
 #include "editor/editors/map/map_geometry.h"
 #include "editor/editors/map/sector_mode.h"
@@ -21,11 +22,11 @@ void PaintMode::PalettePress(MapEditor&, const MouseEvent&, int) const {}
 
 void PaintMode::EditCell(MapEditor&, int, int) const {}
 
-bool PaintMode::SameValue(const MapCell&, const MapCell&) const {
+bool PaintMode::SameValue(const CellContent&, const CellContent&) const {
     return false;
 }
 
-void PaintMode::Pick(MapEditor&, const MapCell&) const {}
+void PaintMode::Pick(MapEditor&, const CellContent&) const {}
 
 int MapBrush::StampTile(int column, int row) const {
     const int c = Columns > 0 ? ((column % Columns) + Columns) % Columns : 0;

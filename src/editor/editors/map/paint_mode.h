@@ -10,7 +10,7 @@ namespace tarn {
 class MapEditor;
 class MapResource;
 class Surface;
-struct MapCell;
+struct CellContent;
 
 // What a press in the view paints: Value is a tile number, an attribute kind
 // or a sector number, as the mode reads it; Data is the attribute data that
@@ -40,9 +40,9 @@ public:
     virtual ~PaintMode() = default;
 
     // (x, y) is the position inside the cell.
-    virtual void Set(MapCell& cell, const MapResource& map, const MapBrush& brush, int x,
+    virtual void Set(CellContent& cell, const MapResource& map, const MapBrush& brush, int x,
                      int y) const = 0;
-    virtual void Clear(MapCell& cell, int x, int y) const = 0;
+    virtual void Clear(CellContent& cell, int x, int y) const = 0;
 
     // The palette scroll bar's largest value; tiles is the tile image or none.
     virtual int PaletteMaximum(const MapResource& map, const Surface* tiles) const;
@@ -58,9 +58,9 @@ public:
     virtual void EditCell(MapEditor& editor, int column, int row) const;
     // Whether bucket fill sees two cells as one region in this layer; false
     // for a layer the bucket does not fill.
-    virtual bool SameValue(const MapCell& a, const MapCell& b) const;
+    virtual bool SameValue(const CellContent& a, const CellContent& b) const;
     // Makes the brush the cell's value in this layer.
-    virtual void Pick(MapEditor& editor, const MapCell& cell) const;
+    virtual void Pick(MapEditor& editor, const CellContent& cell) const;
     // Whether the brush can be a stamp of several tiles.
     virtual bool TakesStamps() const { return false; }
 };

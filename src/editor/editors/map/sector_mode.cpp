@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "database/records/map_resource.h"
+#include "editor/editors/map/map_commands.h"
 #include "editor/editors/map/map_drawing.h"
 #include "editor/editors/map/map_editor.h"
 #include "editor/editors/map/map_geometry.h"
@@ -12,12 +13,13 @@
 
 namespace tarn {
 
-void SectorMode::Set(MapCell& cell, const MapResource& map, const MapBrush& brush, int, int) const {
+void SectorMode::Set(CellContent& cell, const MapResource& map, const MapBrush& brush, int,
+                     int) const {
     if (brush.Value < 0 || brush.Value >= map.SectorCount()) return;
     cell.Sector = static_cast<std::uint8_t>(brush.Value);
 }
 
-void SectorMode::Clear(MapCell& cell, int, int) const {
+void SectorMode::Clear(CellContent& cell, int, int) const {
     cell.Sector = 0;
 }
 
@@ -63,11 +65,11 @@ void SectorMode::EditCell(MapEditor& editor, int column, int row) const {
     if (sector < map->SectorCount()) editor.OpenSectorEditor(sector);
 }
 
-bool SectorMode::SameValue(const MapCell& a, const MapCell& b) const {
+bool SectorMode::SameValue(const CellContent& a, const CellContent& b) const {
     return a.Sector == b.Sector;
 }
 
-void SectorMode::Pick(MapEditor& editor, const MapCell& cell) const {
+void SectorMode::Pick(MapEditor& editor, const CellContent& cell) const {
     editor.SetBrushValue(cell.Sector);
 }
 

@@ -8,9 +8,9 @@ namespace tarn {
 // sector number. A brush that names no sector of the map paints nothing.
 class SectorMode : public PaintMode {
 public:
-    void Set(MapCell& cell, const MapResource& map, const MapBrush& brush, int x,
+    void Set(CellContent& cell, const MapResource& map, const MapBrush& brush, int x,
              int y) const override;
-    void Clear(MapCell& cell, int x, int y) const override;
+    void Clear(CellContent& cell, int x, int y) const override;
     int PaletteMaximum(const MapResource& map, const Surface* tiles) const override;
     void DrawPalette(Surface& palette, int firstRow, const MapResource& map,
                      Surface* tiles) const override;
@@ -20,8 +20,8 @@ public:
     void PalettePress(MapEditor& editor, const MouseEvent& press, int index) const override;
     // Opens the form of the cell's sector, when the map has it.
     void EditCell(MapEditor& editor, int column, int row) const override;
-    bool SameValue(const MapCell& a, const MapCell& b) const override;
-    void Pick(MapEditor& editor, const MapCell& cell) const override;
+    bool SameValue(const CellContent& a, const CellContent& b) const override;
+    void Pick(MapEditor& editor, const CellContent& cell) const override;
 };
 
 }  // namespace tarn

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "database/records/map_resource.h"
+#include "editor/editors/map/map_commands.h"
 #include "editor/editors/map/map_drawing.h"
 #include "editor/editors/map/map_editor.h"
 #include "editor/editors/map/map_geometry.h"
@@ -10,7 +11,7 @@
 
 namespace tarn {
 
-std::uint16_t& TileMode::Layer(MapCell& cell) const {
+std::uint16_t& TileMode::Layer(CellContent& cell) const {
     switch (layer_) {
         case kLayerBg:
             return cell.BgTile;
@@ -23,23 +24,23 @@ std::uint16_t& TileMode::Layer(MapCell& cell) const {
     }
 }
 
-std::uint16_t TileMode::Layer(const MapCell& cell) const {
-    return Layer(const_cast<MapCell&>(cell));
+std::uint16_t TileMode::Layer(const CellContent& cell) const {
+    return Layer(const_cast<CellContent&>(cell));
 }
 
-bool TileMode::SameValue(const MapCell& a, const MapCell& b) const {
+bool TileMode::SameValue(const CellContent& a, const CellContent& b) const {
     return Layer(a) == Layer(b);
 }
 
-void TileMode::Pick(MapEditor& editor, const MapCell& cell) const {
+void TileMode::Pick(MapEditor& editor, const CellContent& cell) const {
     editor.SetBrushValue(Layer(cell));
 }
 
-void TileMode::Set(MapCell& cell, const MapResource&, const MapBrush& brush, int, int) const {
+void TileMode::Set(CellContent& cell, const MapResource&, const MapBrush& brush, int, int) const {
     Layer(cell) = static_cast<std::uint16_t>(brush.Value);
 }
 
-void TileMode::Clear(MapCell& cell, int, int) const {
+void TileMode::Clear(CellContent& cell, int, int) const {
     Layer(cell) = 0;
 }
 

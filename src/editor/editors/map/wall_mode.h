@@ -8,9 +8,9 @@ namespace tarn {
 // position inside the cell. No palette, no brush.
 class WallMode : public PaintMode {
 public:
-    void Set(MapCell& cell, const MapResource& map, const MapBrush& brush, int x,
+    void Set(CellContent& cell, const MapResource& map, const MapBrush& brush, int x,
              int y) const override;
-    void Clear(MapCell& cell, int x, int y) const override;
+    void Clear(CellContent& cell, int x, int y) const override;
 };
 
 }  // namespace tarn
