@@ -4,24 +4,6 @@
 
 namespace tarn {
 
-namespace {
-
-struct LoadedFluid {
-    std::unique_ptr<FluidLibrary> Table;
-    std::string Error;
-};
-
-const LoadedFluid& Loaded() {
-    static const LoadedFluid loaded = [] {
-        LoadedFluid result;
-        result.Table = FluidLibrary::Open(TARN_FLUIDSYNTH_SONAME, result.Error);
-        return result;
-    }();
-    return loaded;
-}
-
-}  // namespace
-
 std::unique_ptr<FluidLibrary> FluidLibrary::Open(const std::string& name, std::string& error) {
     auto library = platform::SharedLibrary::Open(name, error);
     if (!library) return nullptr;
@@ -34,11 +16,11 @@ std::unique_ptr<FluidLibrary> FluidLibrary::Open(const std::string& name, std::s
 }
 
 const FluidLibrary* FluidLibrary::Load() {
-    return Loaded().Table.get();
+    return platform::ProcessLibraryTable<FluidLibrary>::Get(TARN_FLUIDSYNTH_SONAME).Functions.get();
 }
 
 const std::string& FluidLibrary::LoadError() {
-    return Loaded().Error;
+    return platform::ProcessLibraryTable<FluidLibrary>::Get(TARN_FLUIDSYNTH_SONAME).Error;
 }
 
 }  // namespace tarn

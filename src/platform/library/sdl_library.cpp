@@ -4,24 +4,6 @@
 
 namespace tarn::platform {
 
-namespace {
-
-struct LoadedSdl {
-    std::unique_ptr<SdlLibrary> Table;
-    std::string Error;
-};
-
-const LoadedSdl& Loaded() {
-    static const LoadedSdl loaded = [] {
-        LoadedSdl result;
-        result.Table = SdlLibrary::Open(TARN_SDL2_SONAME, result.Error);
-        return result;
-    }();
-    return loaded;
-}
-
-}  // namespace
-
 std::unique_ptr<SdlLibrary> SdlLibrary::Open(const std::string& name, std::string& error) {
     auto library = SharedLibrary::Open(name, error);
     if (!library) return nullptr;
@@ -34,11 +16,11 @@ std::unique_ptr<SdlLibrary> SdlLibrary::Open(const std::string& name, std::strin
 }
 
 const SdlLibrary* SdlLibrary::Load() {
-    return Loaded().Table.get();
+    return ProcessLibraryTable<SdlLibrary>::Get(TARN_SDL2_SONAME).Functions.get();
 }
 
 const std::string& SdlLibrary::LoadError() {
-    return Loaded().Error;
+    return ProcessLibraryTable<SdlLibrary>::Get(TARN_SDL2_SONAME).Error;
 }
 
 }  // namespace tarn::platform

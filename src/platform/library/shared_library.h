@@ -3,6 +3,7 @@
 // everything those pull in; only the code that needs one opens it.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -34,6 +35,24 @@ private:
     std::string name_;
     // Never closed: the library's threads and callbacks may outlive any owner.
     void* handle_ = nullptr;
+};
+
+// A table of a library's functions (a type with a static
+// Open(name, error) that returns it in a unique_ptr), opened on the first
+// call from any thread and kept for the life of the process.
+template <class Table>
+struct ProcessLibraryTable {
+    std::unique_ptr<Table> Functions;
+    std::string Error;
+
+    static const ProcessLibraryTable& Get(const char* name) {
+        static const ProcessLibraryTable loaded = [name] {
+            ProcessLibraryTable result;
+            result.Functions = Table::Open(name, result.Error);
+            return result;
+        }();
+        return loaded;
+    }
 };
 
 }  // namespace tarn::platform
