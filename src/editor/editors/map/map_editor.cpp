@@ -777,7 +777,9 @@ void MapEditor::BucketFill(int column, int row, bool set) {
         }
     }
     auto command = std::make_unique<CellsCommand>(*map);
-    for (const auto& [c, r] : region) {
+    for (const std::pair<int, int>& place : region) {
+        const int c = place.first;
+        const int r = place.second;
         ChangeCell(*map, *command, c, r,
                    [&](CellContent& cell) { SetCell(cell, c - column, r - row, set); });
     }
