@@ -221,6 +221,11 @@ TEST_F(ToolkitSoundTest, EffectsPlayThroughTheSdlDevice) {
                                              .Music = true,
                                              .Sound = true}))
         GTEST_SKIP() << "no SDL video driver";
+    // The display must be shut down while this window still exists, however
+    // the test ends (a skip or a failed assertion included).
+    struct ShutDownFirst {
+        ~ShutDownFirst() { ShutdownDisplay(); }
+    } shutDownFirst;
     if (!GetDisplay().SoundEnabled || dynamic_cast<HeadlessAudioDevice*>(Sound().Device()))
         GTEST_SKIP() << "no SDL audio driver";
     WaveSound* sound = LoadWave(LevelWave("a.wav", 30, 50));
@@ -236,7 +241,6 @@ TEST_F(ToolkitSoundTest, EffectsPlayThroughTheSdlDevice) {
     ASSERT_TRUE(music->Play());
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_GT(Sound().MusicPosition().value_or(0), 100u);
-    ShutdownDisplay();
 }
 
 }  // namespace
