@@ -26,6 +26,7 @@
 #include <utility>
 #include <vector>
 
+#include "../tests/bitmap_file.h"
 #include "database/game_database.h"
 #include "database/records/media_resource.h"
 #include "database/records/options_resource.h"
@@ -62,22 +63,8 @@ const fs::path& Directory() {
 
 // A black square picture, 24 bits per pixel (150 pixels: nine tiles).
 void WriteImage(const fs::path& path, int side) {
-    const int rowBytes = (side * 3 + 3) / 4 * 4;
-    std::string file(54 + static_cast<std::size_t>(rowBytes * side), '\0');
-    auto put = [&](std::size_t at, std::uint32_t value, int bytes) {
-        for (int i = 0; i < bytes; ++i) file[at + i] = static_cast<char>(value >> (8 * i));
-    };
-    file[0] = 'B';
-    file[1] = 'M';
-    put(2, static_cast<std::uint32_t>(file.size()), 4);
-    put(10, 54, 4);
-    put(14, 40, 4);
-    put(18, side, 4);
-    put(22, side, 4);
-    put(26, 1, 2);
-    put(28, 24, 2);
     fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary).write(file.data(), static_cast<long>(file.size()));
+    std::ofstream(path, std::ios::binary) << tarn::test::BitmapFile(side, side, 0u);
 }
 
 // Builds and saves the database of n resources; an exportable one (a game

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "../tests/bitmap_file.h"
 #include "database/game_database.h"
 #include "database/records/map_resource.h"
 #include "database/records/media_resource.h"
@@ -55,31 +56,13 @@ double MemcpySeconds(size_t bytes) {
 
 // A 24-bit bitmap of 150 by 300 pixels: 18 tiles with keyed corners.
 void WriteTiles(const fs::path& path) {
-    const int width = 150, height = 300, rowBytes = 452;
-    std::string file(54 + static_cast<size_t>(rowBytes * height), '\0');
-    auto put = [&](size_t at, uint32_t value, int bytes) {
-        for (int i = 0; i < bytes; ++i) file[at + i] = static_cast<char>(value >> (8 * i));
-    };
-    file[0] = 'B';
-    file[1] = 'M';
-    put(2, static_cast<uint32_t>(file.size()), 4);
-    put(10, 54, 4);
-    put(14, 40, 4);
-    put(18, width, 4);
-    put(22, height, 4);
-    put(26, 1, 2);
-    put(28, 24, 2);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            const bool key = x % 50 < 10 && y % 50 < 10;
-            const size_t at = 54 + static_cast<size_t>(y * rowBytes + x * 3);
-            file[at] = static_cast<char>(key ? 0 : 40 + y / 2);
-            file[at + 1] = static_cast<char>(key ? 0 : 90 + x);
-            file[at + 2] = static_cast<char>(key ? 0 : 200);
-        }
-    }
+    constexpr int kHeight = 300;
     fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << file;
+    std::ofstream(path, std::ios::binary) << tarn::test::BitmapFile(150, kHeight, [](int x, int y) {
+        const int up = kHeight - 1 - y;  // the shading runs from the bottom row
+        const bool key = x % 50 < 10 && up % 50 < 10;
+        return key ? 0u : 200u << 16 | static_cast<std::uint32_t>(90 + x) << 8 | (40 + up / 2);
+    });
 }
 
 // Milliseconds per frame over n frames; redraw marks the view before each.

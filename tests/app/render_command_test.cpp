@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "../bitmap_file.h"
 #include "database/game_database.h"
 #include "database/records/map_resource.h"
 #include "database/records/media_resource.h"
@@ -32,33 +33,11 @@ bool KeyedAt(int tile, int x, int y) {
 }
 
 void WriteTiles(const fs::path& path) {
-    const int width = 150, height = 150, rowBytes = 452;
-    std::string file(54 + static_cast<std::size_t>(rowBytes * height), '\0');
-    auto put = [&](std::size_t at, std::uint32_t value, int bytes) {
-        for (int i = 0; i < bytes; ++i) file[at + i] = static_cast<char>(value >> (8 * i));
-    };
-    file[0] = 'B';
-    file[1] = 'M';
-    put(2, static_cast<std::uint32_t>(file.size()), 4);
-    put(10, 54, 4);
-    put(14, 40, 4);
-    put(18, width, 4);
-    put(22, height, 4);
-    put(26, 1, 2);
-    put(28, 24, 2);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            const int tile = y / 50 * 3 + x / 50 + 1;
-            const std::uint32_t rgb = KeyedAt(tile, x % 50, y % 50) ? 0 : TileRgb(tile);
-            const std::size_t at =
-                54 + static_cast<std::size_t>((height - 1 - y) * rowBytes + x * 3);
-            file[at] = static_cast<char>(rgb & 0xFF);
-            file[at + 1] = static_cast<char>(rgb >> 8 & 0xFF);
-            file[at + 2] = static_cast<char>(rgb >> 16 & 0xFF);
-        }
-    }
     fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << file;
+    std::ofstream(path, std::ios::binary) << tarn::test::BitmapFile(150, 150, [](int x, int y) {
+        const int tile = y / 50 * 3 + x / 50 + 1;
+        return KeyedAt(tile, x % 50, y % 50) ? 0 : TileRgb(tile);
+    });
 }
 
 struct Picture {

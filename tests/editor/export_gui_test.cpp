@@ -3,6 +3,7 @@
 
 #include <filesystem>
 
+#include "../bitmap_file.h"
 #include "database/game_database.h"
 #include "database/records/media_resource.h"
 #include "database/records/options_resource.h"
@@ -23,31 +24,9 @@ using test::EditorGuiTest;
 // A 24-bit bitmap file of width x height in one colour.
 void WriteBitmap(const fs::path& path, int width, int height, uint8_t red, uint8_t green,
                  uint8_t blue) {
-    const int rowBytes = (width * 3 + 3) / 4 * 4;
-    const uint32_t pixelBytes = static_cast<uint32_t>(rowBytes * height);
-    std::string file(54 + pixelBytes, '\0');
-    auto put = [&](std::size_t at, uint32_t value, int bytes) {
-        for (int i = 0; i < bytes; ++i) file[at + i] = static_cast<char>(value >> (8 * i));
-    };
-    file[0] = 'B';
-    file[1] = 'M';
-    put(2, 54 + pixelBytes, 4);
-    put(10, 54, 4);
-    put(14, 40, 4);
-    put(18, static_cast<uint32_t>(width), 4);
-    put(22, static_cast<uint32_t>(height), 4);
-    put(26, 1, 2);
-    put(28, 24, 2);
-    put(34, pixelBytes, 4);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            const std::size_t at = 54 + static_cast<std::size_t>(y * rowBytes + x * 3);
-            file[at] = static_cast<char>(blue);
-            file[at + 1] = static_cast<char>(green);
-            file[at + 2] = static_cast<char>(red);
-        }
-    }
-    test::WriteFile(path, file);
+    test::WriteFile(
+        path,
+        test::BitmapFile(width, height, static_cast<std::uint32_t>(red << 16 | green << 8 | blue)));
 }
 
 TEST_F(EditorGuiTest, ExportRunsToTheEnd) {

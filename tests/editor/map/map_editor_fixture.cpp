@@ -2,6 +2,7 @@
 
 #include <sstream>
 
+#include "../../bitmap_file.h"
 #include "database/game_database.h"
 #include "database/records/map_resource.h"
 #include "database/records/media_resource.h"
@@ -26,36 +27,11 @@ std::uint32_t TileColour(int tile) {
 }
 
 void WriteTileBitmap(const std::string& path, int width, int height) {
-    const int rowBytes = (width * 3 + 3) / 4 * 4;
-    const auto pixelBytes = static_cast<std::uint32_t>(rowBytes * height);
-    std::string file(54 + pixelBytes, '\0');
-    auto put = [&](std::size_t at, std::uint32_t value, int bytes) {
-        for (int i = 0; i < bytes; ++i) file[at + i] = static_cast<char>(value >> (8 * i));
-    };
-    file[0] = 'B';
-    file[1] = 'M';
-    put(2, 54 + pixelBytes, 4);
-    put(10, 54, 4);
-    put(14, 40, 4);
-    put(18, static_cast<std::uint32_t>(width), 4);
-    put(22, static_cast<std::uint32_t>(height), 4);
-    put(26, 1, 2);
-    put(28, 24, 2);
-    put(34, pixelBytes, 4);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            const int tile = (y / 50) * 3 + x / 50 + 1;
-            const bool key = tile % 2 == 0 && x % 50 < 10 && y % 50 < 10;
-            const std::uint32_t rgb = key ? 0 : TileColour(tile);
-            // Rows bottom-up.
-            const std::size_t at =
-                54 + static_cast<std::size_t>((height - 1 - y) * rowBytes + x * 3);
-            file[at] = static_cast<char>(rgb & 0xFF);
-            file[at + 1] = static_cast<char>(rgb >> 8 & 0xFF);
-            file[at + 2] = static_cast<char>(rgb >> 16 & 0xFF);
-        }
-    }
-    WriteFile(path, file);
+    WriteFile(path, BitmapFile(width, height, [](int x, int y) {
+                  const int tile = (y / 50) * 3 + x / 50 + 1;
+                  const bool key = tile % 2 == 0 && x % 50 < 10 && y % 50 < 10;
+                  return key ? 0 : TileColour(tile);
+              }));
 }
 
 void MapEditorTest::StartWithTiles() {

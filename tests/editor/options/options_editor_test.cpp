@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "../../bitmap_file.h"
 #include "database/bytes/byte_buffer.h"
 #include "database/game_database.h"
 #include "database/records/media_resource.h"
@@ -467,25 +468,8 @@ TEST(PlainGameId, OnlyPlainNamesPass) {
 
 // A 24-bit bitmap file of width x height in one grey.
 void WriteBitmap(const fs::path& path, int width, int height) {
-    const int rowBytes = (width * 3 + 3) / 4 * 4;
-    const uint32_t pixelBytes = static_cast<uint32_t>(rowBytes * height);
-    std::string file(54 + pixelBytes, '\x40');
-    auto put = [&](std::size_t at, uint32_t value, int bytes) {
-        for (int i = 0; i < bytes; ++i) file[at + i] = static_cast<char>(value >> (8 * i));
-    };
-    file.replace(0, 54, 54, '\0');
-    file[0] = 'B';
-    file[1] = 'M';
-    put(2, 54 + pixelBytes, 4);
-    put(10, 54, 4);
-    put(14, 40, 4);
-    put(18, static_cast<uint32_t>(width), 4);
-    put(22, static_cast<uint32_t>(height), 4);
-    put(26, 1, 2);
-    put(28, 24, 2);
-    put(34, pixelBytes, 4);
     fs::create_directories(path.parent_path());
-    test::WriteFile(path, file);
+    test::WriteFile(path, test::BitmapFile(width, height, 0x404040u));
 }
 
 // The editors that read the options, as their own rules say, for as long as
