@@ -20,28 +20,23 @@ void UndoHistory::Push(std::unique_ptr<UndoStep> step) {
 }
 
 bool UndoHistory::Undo() {
-    if (applying_ || done_.empty()) return false;
-    open_ = false;
-    std::unique_ptr<UndoStep> step = std::move(done_.back());
-    done_.pop_back();
-    applying_ = true;
-    step->Undo();
-    applying_ = false;
-    undone_.push_back(std::move(step));
-    Trim();
-    Changed();
-    return true;
+    return Move(done_, undone_, &UndoStep::Undo);
 }
 
 bool UndoHistory::Redo() {
-    if (applying_ || undone_.empty()) return false;
+    return Move(undone_, done_, &UndoStep::Redo);
+}
+
+bool UndoHistory::Move(std::vector<std::unique_ptr<UndoStep>>& from,
+                       std::vector<std::unique_ptr<UndoStep>>& to, void (UndoStep::*apply)()) {
+    if (applying_ || from.empty()) return false;
     open_ = false;
-    std::unique_ptr<UndoStep> step = std::move(undone_.back());
-    undone_.pop_back();
+    std::unique_ptr<UndoStep> step = std::move(from.back());
+    from.pop_back();
     applying_ = true;
-    step->Redo();
+    ((*step).*apply)();
     applying_ = false;
-    done_.push_back(std::move(step));
+    to.push_back(std::move(step));
     Trim();
     Changed();
     return true;

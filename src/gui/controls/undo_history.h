@@ -67,6 +67,9 @@ public:
     void SetObserver(std::function<void()> observer) { observer_ = std::move(observer); }
 
 private:
+    // Undo and Redo: applies the newest step of from and moves it to to.
+    bool Move(std::vector<std::unique_ptr<UndoStep>>& from,
+              std::vector<std::unique_ptr<UndoStep>>& to, void (UndoStep::*apply)());
     void Trim();
     void Changed();
 
