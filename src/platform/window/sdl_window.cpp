@@ -197,6 +197,13 @@ uint32_t SdlWindow::ButtonState() const {
     return state;
 }
 
+bool SdlWindow::TranslateWakes(const SDL_Event& event) {
+    // Events the program never sees (a key without a meaning, a window moved)
+    // leave the wait asleep; a message or lost surfaces end it.
+    Translate(event);
+    return !queue_.empty() || lost_;
+}
+
 void SdlWindow::Translate(const SDL_Event& event) {
     auto push = [this](uint32_t message, uint32_t p1, int32_t p2) {
         queue_.push_back(WindowMessage{message, p1, p2});
@@ -350,16 +357,15 @@ WaitResult SdlWindow::WaitMessage(uint32_t timeoutMs) {
         if (!driverWaits_) {
             // SDL would poll such a driver every millisecond; a few are enough.
             if (sdl_->SDL_PollEvent(&event) != 0) {
-                Translate(event);
-                return WaitResult::Ready;
+                if (TranslateWakes(event)) return WaitResult::Ready;
+                continue;
             }
             sdl_->SDL_Delay(static_cast<Uint32>(std::min<uint64_t>(slice, kPolledDriverSliceMs)));
             continue;
         }
-        if (sdl_->SDL_WaitEventTimeout(&event, static_cast<int>(slice)) != 0) {
-            Translate(event);
+        if (sdl_->SDL_WaitEventTimeout(&event, static_cast<int>(slice)) != 0 &&
+            TranslateWakes(event))
             return WaitResult::Ready;
-        }
     }
 }
 

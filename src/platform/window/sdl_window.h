@@ -61,6 +61,8 @@ private:
     };
 
     void Translate(const SDL_Event& event);
+    // Translates one event and tells whether it gives an idle wait a reason to end.
+    bool TranslateWakes(const SDL_Event& event);
     uint32_t ButtonState() const;
     bool CreateRenderer();
     void DestroyRenderer();

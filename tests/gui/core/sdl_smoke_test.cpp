@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <vector>
 
@@ -265,26 +266,37 @@ TEST_F(SdlTranslation, FocusQuitAndTimers) {
 }
 
 // An idle wait sleeps until the next due timer or an event, not longer and
-// not for nothing. The bounds are wide: they tell a wait from none.
+// not for nothing. The window counts whole milliseconds, so a wait may end
+// up to one millisecond before its nominal time; the upper bounds are wide:
+// they tell a wait from none.
 TEST_F(SdlTranslation, AnIdleWaitEndsAtTheNextTimerOrAnEvent) {
     using platform::WaitResult;
-    Uint64 start = SDL_GetTicks64();
+    using Clock = std::chrono::steady_clock;
+    auto msSince = [](Clock::time_point start) {
+        return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    };
+    auto start = Clock::now();
     EXPECT_EQ(window.WaitMessage(60), WaitResult::TimedOut);
-    EXPECT_GE(SDL_GetTicks64() - start, 60u);
+    EXPECT_GE(msSince(start), 59.0);
     ASSERT_TRUE(window.StartTimer(7, 80));
-    start = SDL_GetTicks64();
+    start = Clock::now();
     EXPECT_EQ(window.WaitMessage(5000), WaitResult::Ready);
-    const Uint64 waited = SDL_GetTicks64() - start;
-    EXPECT_GE(waited, 79u);
-    EXPECT_LT(waited, 4000u);
+    const double waited = msSince(start);
+    EXPECT_GE(waited, 79.0);
+    EXPECT_LT(waited, 4000.0);
     auto m = Drain();
     ASSERT_FALSE(m.empty());
     EXPECT_EQ(m[0].Message, platform::kMessageTimer);
     window.StopTimer(7);
+    // A key the program has no name for gives no message and no reason to wake.
+    Key(SDL_KEYDOWN, SDLK_VOLUMEUP);
+    start = Clock::now();
+    EXPECT_EQ(window.WaitMessage(60), WaitResult::TimedOut);
+    EXPECT_GE(msSince(start), 59.0);
     Key(SDL_KEYDOWN, SDLK_a);
-    start = SDL_GetTicks64();
+    start = Clock::now();
     EXPECT_EQ(window.WaitMessage(5000), WaitResult::Ready);
-    EXPECT_LT(SDL_GetTicks64() - start, 4000u);
+    EXPECT_LT(msSince(start), 4000.0);
     m = Drain();
     ASSERT_FALSE(m.empty());
     EXPECT_EQ(m[0].Message, platform::kMessageKeyDown);
