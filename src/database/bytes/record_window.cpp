@@ -1,8 +1,10 @@
 #include "database/bytes/record_window.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
-#include <new>
 
 #include "database/media/regular_file.h"
 
@@ -11,17 +13,30 @@ namespace {
 
 // Each refill reads at least this much, so a file of small records costs few
 // system calls.
-constexpr std::size_t kPiece = 1 << 20;
+constexpr std::size_t kPiece = std::size_t{1} << 19;
+// The buffer is whole huge pages: the kernel then hands it over in a fault or
+// two, where ordinary pages cost one fault per 4 KiB, more than the reading
+// of a small file itself.
+constexpr std::size_t kHugePage = std::size_t{2} << 20;
 
 }  // namespace
 
+void RecordWindow::FreeBuffer::operator()(std::uint8_t* bytes) const noexcept {
+    std::free(bytes);
+}
+
 RecordWindow::RecordWindow(std::size_t largestRequest) {
-    try {
-        buffer_.reserve(largestRequest + kPiece);
-    } catch (const std::bad_alloc&) {
+    // Never value-initialised: every byte is read from the file before use.
+    capacity_ = (largestRequest + kPiece + kHugePage - 1) / kHugePage * kHugePage;
+    buffer_.reset(static_cast<std::uint8_t*>(std::aligned_alloc(kHugePage, capacity_)));
+    if (buffer_ == nullptr) {
+        capacity_ = 0;
         failed_ = true;
         problem_ = "out of memory";
+        return;
     }
+    // A hint only: without huge pages the buffer works the same.
+    madvise(buffer_.get(), capacity_, MADV_HUGEPAGE);
 }
 
 RecordWindow::RecordWindow(const std::uint8_t* bytes, std::size_t size)
@@ -32,25 +47,23 @@ bool RecordWindow::Attach(RegularFile& file) {
     file_ = &file;
     total_ = file.Size();
     atEnd_ = false;
-    data_ = buffer_.data();
+    data_ = buffer_.get();
     return true;
 }
 
 std::size_t RecordWindow::Ensure(std::size_t n) {
     std::size_t held = size_ - cursor_;
     if (held >= n || atEnd_) return std::min(held, n);
-    // Keep the unread tail, then fill the buffer to its capacity (the
-    // capacity was reserved for the largest request plus one piece).
-    const std::size_t capacity = buffer_.capacity();
+    // Keep the unread tail, then fill the buffer to its capacity (at least
+    // the largest request plus one piece).
     if (cursor_ > 0) {
-        std::memmove(buffer_.data(), buffer_.data() + cursor_, held);
+        std::memmove(buffer_.get(), buffer_.get() + cursor_, held);
         consumedBefore_ += cursor_;
         cursor_ = 0;
     }
-    buffer_.resize(capacity);
-    data_ = buffer_.data();
-    while (held < capacity) {
-        const ssize_t got = file_->Read(buffer_.data() + held, capacity - held);
+    data_ = buffer_.get();
+    while (held < capacity_) {
+        const ssize_t got = file_->Read(buffer_.get() + held, capacity_ - held);
         if (got < 0) {
             failed_ = true;
             problem_ = file_->Problem();

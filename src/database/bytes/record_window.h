@@ -2,8 +2,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
-#include <vector>
 
 namespace tarn {
 
@@ -45,7 +45,11 @@ private:
     std::size_t cursor_ = 0;          // offset of the next byte at data_
     std::size_t consumedBefore_ = 0;  // file bytes dropped in front of data_
     std::uint64_t total_ = 0;         // the file's size
-    std::vector<std::uint8_t> buffer_;
+    struct FreeBuffer {
+        void operator()(std::uint8_t* bytes) const noexcept;
+    };
+    std::unique_ptr<std::uint8_t[], FreeBuffer> buffer_;
+    std::size_t capacity_ = 0;
     RegularFile* file_ = nullptr;
     bool atEnd_ = true;
     bool failed_ = false;
