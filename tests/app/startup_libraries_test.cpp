@@ -1,6 +1,7 @@
 // The command-line verbs start without the window, audio and synthesiser
-// libraries: the program does not name them among the libraries it needs, and
-// a verb run never maps them (the editor opens them when it starts).
+// libraries and without the emulator: the program does not name them among
+// the libraries it needs, and a verb run never maps them (the editor opens
+// the first three when it starts, a run of a script the emulator).
 #include <elf.h>
 #include <gtest/gtest.h>
 
@@ -75,7 +76,7 @@ std::vector<std::string> NeededLibraries(const std::string& path) {
     return needed;
 }
 
-constexpr const char* kOpenedOnDemand[] = {"libSDL2", "libfluidsynth"};
+constexpr const char* kOpenedOnDemand[] = {"libSDL2", "libfluidsynth", "libtarn_emulator"};
 
 TEST(StartupLibraries, VerbsNeitherNeedNorMapTheWindowAudioOrSynthesiserLibraries) {
     const std::vector<std::string> needed = NeededLibraries(TARNEDIT_EXECUTABLE);
@@ -97,6 +98,26 @@ TEST(StartupLibraries, VerbsNeitherNeedNorMapTheWindowAudioOrSynthesiserLibrarie
         for (const char* prefix : kOpenedOnDemand)
             EXPECT_EQ(run.Err.find(prefix), std::string::npos) << verb << " maps " << prefix;
     }
+}
+
+// The emulator's code is in its module, not in the program, and a run of a
+// script opens the module (found from where the program is built).
+TEST(StartupLibraries, TheEmulatorIsAModuleThatARunOfAScriptOpens) {
+    // One of the emulator's own messages, which the program does not carry.
+    std::ifstream in(TARNEDIT_EXECUTABLE, std::ios::binary);
+    const std::string program = ReadAt(in, 0, std::filesystem::file_size(TARNEDIT_EXECUTABLE));
+    ASSERT_GT(program.size(), 100000u);
+    EXPECT_EQ(program.find("Invalid memory read (UC_ERR_READ_UNMAPPED)"), std::string::npos)
+        << "the emulator is linked into the program";
+
+    TarneditRunner runner;
+    std::ofstream(runner.PathOf("add.bas"), std::ios::binary)
+        << "FUNCTION ADDTWO(A AS LONG, B AS LONG) AS LONG\r\nADDTWO = A + B\r\nEND FUNCTION\r\n";
+    const RunResult run = runner.Shell("LD_DEBUG=files '" + std::string(TARNEDIT_EXECUTABLE) +
+                                       "' run " + runner.Quoted("add.bas") + " ADDTWO 2 3");
+    EXPECT_EQ(run.Status, 0) << run.Err;
+    EXPECT_EQ(run.Out, "result: 5\n");
+    EXPECT_NE(run.Err.find("/libtarn_emulator.so"), std::string::npos) << "no module opened";
 }
 
 // The path of a library this test process has mapped.

@@ -203,6 +203,15 @@ TEST_F(TextCommands, InstallPutsTheProgramDesktopEntryIconAndManualInPlace) {
     ASSERT_TRUE(fs::exists(program));
     EXPECT_EQ(run_.Shell("'" + program.string() + "' --version").Out,
               std::string("tarnedit ") + TARNEDIT_VERSION + "\n");
+    // The installed program runs scripts with its own emulator module, not
+    // the build tree's.
+    std::ofstream(run_.Dir() / "add.bas", std::ios::binary)
+        << "FUNCTION ADDTWO(A AS LONG, B AS LONG) AS LONG\r\nADDTWO = A + B\r\nEND FUNCTION\r\n";
+    const test::RunResult script = run_.Shell("LD_DEBUG=files '" + program.string() + "' run '" +
+                                              (run_.Dir() / "add.bas").string() + "' ADDTWO 2 3");
+    EXPECT_EQ(script.Out, "result: 5\n") << script.Err;
+    EXPECT_NE(script.Err.find(prefix.string() + "/lib"), std::string::npos) << script.Err;
+    EXPECT_NE(script.Err.find("/tarnedit/libtarn_emulator.so"), std::string::npos);
 
     const fs::path desktop = prefix / "share/applications/tarnedit.desktop";
     ASSERT_TRUE(fs::exists(desktop));

@@ -1,11 +1,11 @@
 #include "gui/sound/fluid_library.h"
 
-#include "platform/library/shared_library.h"
+#include "system/shared_library.h"
 
 namespace tarn {
 
 std::unique_ptr<FluidLibrary> FluidLibrary::Open(const std::string& name, std::string& error) {
-    auto library = platform::SharedLibrary::Open(name, error);
+    auto library = system::SharedLibrary::Open(name, error);
     if (!library) return nullptr;
     auto table = std::make_unique<FluidLibrary>();
 #define TARN_FLUID_RESOLVE(function) \
@@ -16,11 +16,11 @@ std::unique_ptr<FluidLibrary> FluidLibrary::Open(const std::string& name, std::s
 }
 
 const FluidLibrary* FluidLibrary::Load() {
-    return platform::ProcessLibraryTable<FluidLibrary>::Get(TARN_FLUIDSYNTH_SONAME).Functions.get();
+    return system::ProcessLibraryTable<FluidLibrary>::Get(TARN_FLUIDSYNTH_SONAME).Functions.get();
 }
 
 const std::string& FluidLibrary::LoadError() {
-    return platform::ProcessLibraryTable<FluidLibrary>::Get(TARN_FLUIDSYNTH_SONAME).Error;
+    return system::ProcessLibraryTable<FluidLibrary>::Get(TARN_FLUIDSYNTH_SONAME).Error;
 }
 
 }  // namespace tarn

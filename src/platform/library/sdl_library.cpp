@@ -1,11 +1,11 @@
 #include "platform/library/sdl_library.h"
 
-#include "platform/library/shared_library.h"
+#include "system/shared_library.h"
 
 namespace tarn::platform {
 
 std::unique_ptr<SdlLibrary> SdlLibrary::Open(const std::string& name, std::string& error) {
-    auto library = SharedLibrary::Open(name, error);
+    auto library = system::SharedLibrary::Open(name, error);
     if (!library) return nullptr;
     auto table = std::make_unique<SdlLibrary>();
 #define TARN_SDL_RESOLVE(function) \
@@ -16,11 +16,11 @@ std::unique_ptr<SdlLibrary> SdlLibrary::Open(const std::string& name, std::strin
 }
 
 const SdlLibrary* SdlLibrary::Load() {
-    return ProcessLibraryTable<SdlLibrary>::Get(TARN_SDL2_SONAME).Functions.get();
+    return system::ProcessLibraryTable<SdlLibrary>::Get(TARN_SDL2_SONAME).Functions.get();
 }
 
 const std::string& SdlLibrary::LoadError() {
-    return ProcessLibraryTable<SdlLibrary>::Get(TARN_SDL2_SONAME).Error;
+    return system::ProcessLibraryTable<SdlLibrary>::Get(TARN_SDL2_SONAME).Error;
 }
 
 }  // namespace tarn::platform

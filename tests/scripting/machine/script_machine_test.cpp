@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "assembled_image.h"
+#include "scripting/machine/emulator_library.h"
 
 namespace tarn {
 namespace {
@@ -17,6 +18,27 @@ std::vector<std::string> CallLines(const CallResult& result) {
 
 // Host functions are called through the table in EDI, with their arguments
 // pushed last-first and removed by the host; the result arrives in EAX.
+// The emulator module opens once for the process; a module that cannot be
+// opened, or a library that is not the module, is refused with the reason.
+TEST(EmulatorLibrary, OpensTheModuleAndRefusesWhatIsNotIt) {
+    ASSERT_NE(EmulatorLibrary::Load(), nullptr) << EmulatorLibrary::LoadError();
+    EXPECT_EQ(EmulatorLibrary::LoadError(), "");
+    struct Case {
+        const char* Path;
+        const char* Reason;
+    };
+    const Case cases[] = {
+        {"/nonexistent/libtarn_emulator.so",
+         "cannot open the library /nonexistent/libtarn_emulator.so: "},
+        {"libm.so.6", "the emulator module libm.so.6 has no function table"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_EQ(EmulatorLibrary::Open(c.Path, error), nullptr) << c.Path;
+        EXPECT_EQ(error.rfind(c.Reason, 0), 0u) << error;
+    }
+}
+
 TEST(ScriptMachine, CallsHostFunctionsThroughTheTable) {
     auto machine = MachineFor(R"(
 f_main:

@@ -1,18 +1,20 @@
-// A system library opened at run time rather than linked: the command-line
-// verbs start without mapping the window, audio and synthesiser libraries and
-// everything those pull in; only the code that needs one opens it.
+// A library opened at run time rather than linked: the command-line verbs
+// start without mapping the window, audio and synthesiser libraries (and
+// everything those pull in) or the emulator; only the code that needs one
+// opens it.
 #pragma once
 
 #include <memory>
 #include <optional>
 #include <string>
 
-namespace tarn::platform {
+namespace tarn::system {
 
 class SharedLibrary {
 public:
-    // Opens a library by its file name (a soname, looked up like a linked
-    // one). On failure, none, and error names the library and the loader's reason.
+    // Opens a library by its path, or by its file name (a soname, looked up
+    // like a linked one). On failure, none, and error names the library and
+    // the loader's reason.
     static std::optional<SharedLibrary> Open(const std::string& name, std::string& error);
 
     const std::string& Name() const { return name_; }
@@ -55,4 +57,4 @@ struct ProcessLibraryTable {
     }
 };
 
-}  // namespace tarn::platform
+}  // namespace tarn::system

@@ -1,8 +1,8 @@
-#include "platform/library/shared_library.h"
+#include "system/shared_library.h"
 
 #include <dlfcn.h>
 
-namespace tarn::platform {
+namespace tarn::system {
 
 namespace {
 
@@ -33,4 +33,4 @@ void* SharedLibrary::Find(const char* symbol, std::string& error) const {
     return address;
 }
 
-}  // namespace tarn::platform
+}  // namespace tarn::system
