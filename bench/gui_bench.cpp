@@ -4,7 +4,11 @@
 // - a screen full of text per depth and font against copying the glyph area;
 // - a full frame (textured screen background, two forms, the pointer, the
 //   present) in 16- and 32-bit depth against copying one frame;
-// - building the two 8-bit tables against a straightforward nearest search.
+// - building the two 8-bit tables against a straightforward nearest search;
+// - the 8-bit shade map and alpha, which look every pixel up in a table of
+//   64 KiB or 1 MiB, also against a bare loop of the same look-ups, their
+//   places worked out beforehand (counter x_lookup): the most the processor
+//   gives for one look-up per pixel.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -45,6 +49,23 @@ double MemcpySeconds(size_t bytes) {
             benchmark::ClobberMemory();
         }
         best = std::min(best, std::chrono::duration<double>(Clock::now() - t0).count() / 20);
+    }
+    return best;
+}
+
+// Seconds of looking the given places up in a table, one byte out per
+// look-up (best of several batches, caches warm).
+double LookupSeconds(const uint8_t* table, const std::vector<uint32_t>& places) {
+    std::vector<uint8_t> out(places.size());
+    double best = 1e9;
+    for (int batch = 0; batch < 7; ++batch) {
+        auto t0 = Clock::now();
+        for (int i = 0; i < 5; ++i) {
+            for (size_t k = 0; k < places.size(); ++k) out[k] = table[places[k]];
+            benchmark::DoNotOptimize(out.data());
+            benchmark::ClobberMemory();
+        }
+        best = std::min(best, std::chrono::duration<double>(Clock::now() - t0).count() / 5);
     }
     return best;
 }
@@ -131,8 +152,27 @@ void BM_Primitive(benchmark::State& state) {
     benchmark::DoNotOptimize(r + g + b);
     const size_t bytes =
         static_cast<size_t>(kWidth) * kHeight * static_cast<size_t>(BytesPerPixel(depth));
-    state.counters["x_memcpy"] =
-        (total / static_cast<double>(state.iterations())) / MemcpySeconds(bytes);
+    const double average = total / static_cast<double>(state.iterations());
+    state.counters["x_memcpy"] = average / MemcpySeconds(bytes);
+    if (depth == 8 && (primitive == kShadeMap || primitive == kAlpha)) {
+        // The places the primitive looks up for the pixels as they are now:
+        // level * 256 + pixel, or (weight >> 4) << 16 | source << 8 | pixel.
+        std::vector<uint32_t> places;
+        places.reserve(static_cast<size_t>(kWidth) * kHeight);
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) {
+                const uint32_t pixel = dest->Pixels()[y * dest->Pitch() + x];
+                const uint32_t level = map->At(x, y);
+                places.push_back(
+                    primitive == kShadeMap
+                        ? level * 256 + pixel
+                        : (level >> 4) << 16 |
+                              uint32_t{source->Pixels()[y * source->Pitch() + x]} << 8 | pixel);
+            }
+        const uint8_t* table = primitive == kShadeMap ? GetDisplay().ShadeTable.data()
+                                                      : GetDisplay().AlphaTable.data();
+        state.counters["x_lookup"] = average / LookupSeconds(table, places);
+    }
     dest->Free();
     source->Free();
     map->Free();
