@@ -34,22 +34,22 @@ std::string Hex(std::uint32_t value, int digits) {
 }
 
 // The emulator, once Start has opened it: no engine exists before that.
-const EmulatorLibrary& Uc() {
+const EmulatorLibrary& Emulator() {
     return *EmulatorLibrary::Load();
 }
 
 void CloseEngine(uc_struct* uc) {
-    if (uc != nullptr) Uc().uc_close(uc);
+    if (uc != nullptr) Emulator().uc_close(uc);
 }
 
 std::uint32_t ReadRegister(uc_engine* uc, int reg) {
     std::uint32_t value = 0;
-    Uc().uc_reg_read(uc, reg, &value);
+    Emulator().uc_reg_read(uc, reg, &value);
     return value;
 }
 
 void WriteRegister(uc_engine* uc, int reg, std::uint32_t value) {
-    Uc().uc_reg_write(uc, reg, &value);
+    Emulator().uc_reg_write(uc, reg, &value);
 }
 
 }  // namespace
@@ -149,7 +149,7 @@ std::unique_ptr<ScriptMachine> ScriptMachine::Create(std::span<const std::uint8_
 
 bool ScriptMachine::Start(std::span<const std::uint8_t> image, std::string* error) {
     auto fail = [&](const char* what, uc_err err) {
-        if (error) *error = std::string(what) + ": " + Uc().uc_strerror(err);
+        if (error) *error = std::string(what) + ": " + Emulator().uc_strerror(err);
         return false;
     };
     if (EmulatorLibrary::Load() == nullptr) {
@@ -157,7 +157,7 @@ bool ScriptMachine::Start(std::span<const std::uint8_t> image, std::string* erro
         return false;
     }
     uc_engine* raw = nullptr;
-    if (uc_err err = Uc().uc_open(UC_ARCH_X86, UC_MODE_32, &raw); err != UC_ERR_OK) {
+    if (uc_err err = Emulator().uc_open(UC_ARCH_X86, UC_MODE_32, &raw); err != UC_ERR_OK) {
         return fail("cannot start the x86 emulator", err);
     }
     uc_.reset(raw);
@@ -175,7 +175,8 @@ bool ScriptMachine::Start(std::span<const std::uint8_t> image, std::string* erro
         {kHeapAddress, kHeapSize, UC_PROT_READ | UC_PROT_WRITE},
     };
     for (const Region& r : regions) {
-        if (uc_err err = Uc().uc_mem_map(raw, r.Address, r.Size, r.Protection); err != UC_ERR_OK) {
+        if (uc_err err = Emulator().uc_mem_map(raw, r.Address, r.Size, r.Protection);
+            err != UC_ERR_OK) {
             return fail("cannot map emulated memory", err);
         }
     }
@@ -187,38 +188,42 @@ bool ScriptMachine::Start(std::span<const std::uint8_t> image, std::string* erro
         table[k] = kTrapAddress + 4 * static_cast<std::uint32_t>(k);
     }
     const std::vector<std::uint8_t> halts(std::max(kTrapAreaSize, mappedImageSize_), 0xF4);
-    if (Uc().uc_mem_write(raw, kHostTableAddress, table.data(), table.size() * 4) != UC_ERR_OK ||
-        Uc().uc_mem_write(raw, kTrapAddress, halts.data(), kTrapAreaSize) != UC_ERR_OK ||
-        Uc().uc_mem_write(raw, kImageAddress, halts.data(), mappedImageSize_) != UC_ERR_OK ||
+    if (Emulator().uc_mem_write(raw, kHostTableAddress, table.data(), table.size() * 4) !=
+            UC_ERR_OK ||
+        Emulator().uc_mem_write(raw, kTrapAddress, halts.data(), kTrapAreaSize) != UC_ERR_OK ||
+        Emulator().uc_mem_write(raw, kImageAddress, halts.data(), mappedImageSize_) != UC_ERR_OK ||
         (!image.empty() &&
-         Uc().uc_mem_write(raw, kImageAddress, image.data(), image.size()) != UC_ERR_OK)) {
+         Emulator().uc_mem_write(raw, kImageAddress, image.data(), image.size()) != UC_ERR_OK)) {
         if (error) *error = "cannot load the code image";
         return false;
     }
 
     uc_hook hook = 0;
-    if (Uc().uc_hook_add(raw, &hook, UC_HOOK_CODE, reinterpret_cast<void*>(&Hooks::OnInstruction),
-                         this, 1, 0) != UC_ERR_OK ||
-        Uc().uc_hook_add(raw, &hook, UC_HOOK_MEM_INVALID,
-                         reinterpret_cast<void*>(&Hooks::OnInvalidMemory), this, 1,
-                         0) != UC_ERR_OK ||
-        Uc().uc_hook_add(raw, &hook, UC_HOOK_INTR, reinterpret_cast<void*>(&Hooks::OnInterrupt),
-                         this, 1, 0) != UC_ERR_OK ||
-        Uc().uc_hook_add(raw, &hook, UC_HOOK_INSN_INVALID,
-                         reinterpret_cast<void*>(&Hooks::OnInvalidInstruction), this, 1,
-                         0) != UC_ERR_OK) {
+    if (Emulator().uc_hook_add(raw, &hook, UC_HOOK_CODE,
+                               reinterpret_cast<void*>(&Hooks::OnInstruction), this, 1,
+                               0) != UC_ERR_OK ||
+        Emulator().uc_hook_add(raw, &hook, UC_HOOK_MEM_INVALID,
+                               reinterpret_cast<void*>(&Hooks::OnInvalidMemory), this, 1,
+                               0) != UC_ERR_OK ||
+        Emulator().uc_hook_add(raw, &hook, UC_HOOK_INTR,
+                               reinterpret_cast<void*>(&Hooks::OnInterrupt), this, 1,
+                               0) != UC_ERR_OK ||
+        Emulator().uc_hook_add(raw, &hook, UC_HOOK_INSN_INVALID,
+                               reinterpret_cast<void*>(&Hooks::OnInvalidInstruction), this, 1,
+                               0) != UC_ERR_OK) {
         if (error) *error = "cannot install the emulator hooks";
         return false;
     }
     for (std::uint32_t offset : FindTranslationHazards(image)) hazards_.insert(offset);
     if (imageSize_ > 0 &&
-        Uc().uc_hook_add(raw, &hook, UC_HOOK_MEM_WRITE,
-                         reinterpret_cast<void*>(&Hooks::OnImageWrite), this, kImageAddress,
-                         kImageAddress + imageSize_ - 1) != UC_ERR_OK) {
+        Emulator().uc_hook_add(raw, &hook, UC_HOOK_MEM_WRITE,
+                               reinterpret_cast<void*>(&Hooks::OnImageWrite), this, kImageAddress,
+                               kImageAddress + imageSize_ - 1) != UC_ERR_OK) {
         if (error) *error = "cannot install the emulator hooks";
         return false;
     }
-    if (Uc().uc_ctl(raw, UC_CTL_WRITE(UC_CTL_UC_USE_EXITS, 1), 1) != UC_ERR_OK || !ApplyExits()) {
+    if (Emulator().uc_ctl(raw, UC_CTL_WRITE(UC_CTL_UC_USE_EXITS, 1), 1) != UC_ERR_OK ||
+        !ApplyExits()) {
         if (error) *error = "cannot set the emulator's exit addresses";
         return false;
     }
@@ -228,8 +233,8 @@ bool ScriptMachine::Start(std::span<const std::uint8_t> image, std::string* erro
 bool ScriptMachine::ApplyExits() {
     std::vector<std::uint64_t> exits{kExitAddress};
     for (std::uint32_t offset : hazards_) exits.push_back(kImageAddress + offset);
-    return Uc().uc_ctl(uc_.get(), UC_CTL_WRITE(UC_CTL_UC_EXITS, 2), exits.data(), exits.size()) ==
-           UC_ERR_OK;
+    return Emulator().uc_ctl(uc_.get(), UC_CTL_WRITE(UC_CTL_UC_EXITS, 2), exits.data(),
+                             exits.size()) == UC_ERR_OK;
 }
 
 void ScriptMachine::RescanImage(std::uint32_t address, std::uint32_t size, std::uint64_t value) {
@@ -242,7 +247,7 @@ void ScriptMachine::RescanImage(std::uint32_t address, std::uint32_t size, std::
     const std::uint32_t readBegin = updateBegin >= 15 ? updateBegin - 15 : 0;
     const std::uint32_t readEnd = std::min(imageSize_, updateEnd + 15);
     std::vector<std::uint8_t> bytes(readEnd - readBegin);
-    if (Uc().uc_mem_read(uc_.get(), kImageAddress + readBegin, bytes.data(), bytes.size()) !=
+    if (Emulator().uc_mem_read(uc_.get(), kImageAddress + readBegin, bytes.data(), bytes.size()) !=
         UC_ERR_OK) {
         return;
     }
@@ -324,7 +329,7 @@ CallResult ScriptMachine::Run(const ScriptEntryPoint& function, std::span<const 
         }
     }
     const std::uint32_t esp = kStackTop - 4 * static_cast<std::uint32_t>(frame.size());
-    Uc().uc_mem_write(uc, esp, frame.data(), frame.size() * 4);
+    Emulator().uc_mem_write(uc, esp, frame.data(), frame.size() * 4);
 
     for (int reg :
          {UC_X86_REG_EAX, UC_X86_REG_EBX, UC_X86_REG_ECX, UC_X86_REG_EDX, UC_X86_REG_EBP}) {
@@ -336,14 +341,15 @@ CallResult ScriptMachine::Run(const ScriptEntryPoint& function, std::span<const 
     WriteRegister(uc, UC_X86_REG_EFLAGS, 0x2);
 
     // The exits (kExitAddress and the hazards) end the emulation.
-    const uc_err err = Uc().uc_emu_start(uc, kImageAddress + function.Offset, 0, 0, 0);
+    const uc_err err = Emulator().uc_emu_start(uc, kImageAddress + function.Offset, 0, 0, 0);
     result.Instructions = executed_;
     if (result.Fault == MachineFault::None) {
         const std::uint32_t pc = ReadRegister(uc, UC_X86_REG_EIP);
         const std::uint32_t endEsp = ReadRegister(uc, UC_X86_REG_ESP);
         if (err != UC_ERR_OK) {
-            Stop(MachineFault::EmulatorError,
-                 std::string("emulator error (") + Uc().uc_strerror(err) + ") at " + Where(pc));
+            Stop(MachineFault::EmulatorError, std::string("emulator error (") +
+                                                  Emulator().uc_strerror(err) + ") at " +
+                                                  Where(pc));
         } else if (pc != kExitAddress && hazards_.count(pc - kImageAddress) != 0) {
             Stop(MachineFault::InvalidInstruction,
                  "instruction at " + Where(pc) +
@@ -371,7 +377,7 @@ void ScriptMachine::Stop(MachineFault fault, std::string message) {
         current_->Fault = fault;
         current_->Error = std::move(message);
     }
-    Uc().uc_emu_stop(uc_.get());
+    Emulator().uc_emu_stop(uc_.get());
 }
 
 std::string ScriptMachine::Where(std::uint32_t address) const {
@@ -421,7 +427,7 @@ bool ScriptMachine::HostCallBody(const HostFunction& function) {
     const std::uint32_t esp = ReadRegister(uc, UC_X86_REG_ESP);
     const std::size_t count = function.Params.size();
     std::vector<std::uint32_t> words(count + 1);
-    if (Uc().uc_mem_read(uc, esp, words.data(), words.size() * 4) != UC_ERR_OK) {
+    if (Emulator().uc_mem_read(uc, esp, words.data(), words.size() * 4) != UC_ERR_OK) {
         Stop(MachineFault::InvalidMemoryAccess,
              "the arguments of " + name + " lie outside the stack" + from);
         return false;
@@ -492,7 +498,7 @@ std::optional<std::uint32_t> ScriptMachine::StoreString(const std::string& text)
              "the script heap is full (" + std::to_string(heap_.Size()) + " bytes)");
         return std::nullopt;
     }
-    if (Uc().uc_mem_write(uc_.get(), *address, text.c_str(), size) != UC_ERR_OK) {
+    if (Emulator().uc_mem_write(uc_.get(), *address, text.c_str(), size) != UC_ERR_OK) {
         Stop(MachineFault::EmulatorError, "cannot write to the script heap");
         return std::nullopt;
     }
@@ -507,7 +513,8 @@ std::optional<std::string> ScriptMachine::ReadString(std::uint32_t address) cons
         // Stay within one page per read: the next page may be unmapped.
         const std::uint64_t pageLeft = kPageSize - (at % kPageSize);
         const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(sizeof chunk, pageLeft));
-        if (at + n > 0x100000000ull || Uc().uc_mem_read(uc_.get(), at, chunk, n) != UC_ERR_OK) {
+        if (at + n > 0x100000000ull ||
+            Emulator().uc_mem_read(uc_.get(), at, chunk, n) != UC_ERR_OK) {
             return std::nullopt;
         }
         const char* end = std::find(chunk, chunk + n, '\0');
@@ -521,7 +528,7 @@ std::optional<std::string> ScriptMachine::ReadString(std::uint32_t address) cons
 std::optional<std::uint32_t> ScriptMachine::ReadImageDword(std::uint32_t offset) const {
     std::uint32_t value = 0;
     if (offset > imageSize_ || imageSize_ - offset < 4 ||
-        Uc().uc_mem_read(uc_.get(), kImageAddress + offset, &value, 4) != UC_ERR_OK) {
+        Emulator().uc_mem_read(uc_.get(), kImageAddress + offset, &value, 4) != UC_ERR_OK) {
         return std::nullopt;
     }
     return value;
