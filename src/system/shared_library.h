@@ -58,3 +58,24 @@ struct ProcessLibraryTable {
 };
 
 }  // namespace tarn::system
+
+// Defines Open, Load and LoadError of a table declared from a list of
+// function names (LIST(X) names each function through X; see SdlLibrary):
+// Open fills every pointer from the library of that name, Load and LoadError
+// give the process's table of the library named by SONAME.
+#define TARN_LIBRARY_RESOLVE(function) \
+    if (!library->Resolve(#function, table->function, error)) return nullptr;
+#define TARN_DEFINE_LIBRARY_TABLE(Table, LIST, SONAME)                                  \
+    std::unique_ptr<Table> Table::Open(const std::string& name, std::string& error) {   \
+        auto library = ::tarn::system::SharedLibrary::Open(name, error);                \
+        if (!library) return nullptr;                                                   \
+        auto table = std::make_unique<Table>();                                         \
+        LIST(TARN_LIBRARY_RESOLVE)                                                      \
+        return table;                                                                   \
+    }                                                                                   \
+    const Table* Table::Load() {                                                        \
+        return ::tarn::system::ProcessLibraryTable<Table>::Get(SONAME).Functions.get(); \
+    }                                                                                   \
+    const std::string& Table::LoadError() {                                             \
+        return ::tarn::system::ProcessLibraryTable<Table>::Get(SONAME).Error;           \
+    }

@@ -1,7 +1,8 @@
-// The command-line verbs start without the window, audio and synthesiser
-// libraries and without the emulator: the program does not name them among
-// the libraries it needs, and a verb run never maps them (the editor opens
-// the first three when it starts, a run of a script the emulator).
+// The command-line verbs start without the window, audio, synthesiser, font
+// and picture libraries and without the emulator: the program does not name
+// them among the libraries it needs, and a verb run never maps them (the
+// editor opens the window, sound and font libraries when it starts, a run of
+// a script the emulator, a JPEG picture or a rendered map the picture ones).
 #include <elf.h>
 #include <gtest/gtest.h>
 
@@ -76,9 +77,11 @@ std::vector<std::string> NeededLibraries(const std::string& path) {
     return needed;
 }
 
-constexpr const char* kOpenedOnDemand[] = {"libSDL2", "libfluidsynth", "libtarn_emulator"};
+constexpr const char* kOpenedOnDemand[] = {"libSDL2",     "libfluidsynth", "libtarn_emulator",
+                                           "libfreetype", "libfontconfig", "libjpeg",
+                                           "libpng"};
 
-TEST(StartupLibraries, VerbsNeitherNeedNorMapTheWindowAudioOrSynthesiserLibraries) {
+TEST(StartupLibraries, VerbsNeitherNeedNorMapTheLibrariesOpenedOnDemand) {
     const std::vector<std::string> needed = NeededLibraries(TARNEDIT_EXECUTABLE);
     // The reader works: every program needs the C library.
     ASSERT_NE(std::find(needed.begin(), needed.end(), "libc.so.6"), needed.end());

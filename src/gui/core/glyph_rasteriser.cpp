@@ -1,22 +1,40 @@
 #include "gui/core/glyph_rasteriser.h"
 
-#include <fontconfig/fontconfig.h>
-#include <ft2build.h>
-#include FT_FREETYPE_H
-
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <mutex>
 #include <utility>
+
+#include "gui/core/font_libraries.h"
 
 namespace tarn {
 
 namespace {
 
+// FreeType, once FontLibrariesOpen has found it: no face exists before that.
+const FreeTypeLibrary& FreeType() {
+    return *FreeTypeLibrary::Load();
+}
+
+// Both libraries open; when one is not, why is told once and no font opens.
+bool FontLibrariesOpen() {
+    if (FreeTypeLibrary::Load() != nullptr && FontconfigLibrary::Load() != nullptr) return true;
+    static std::once_flag told;
+    std::call_once(told, [] {
+        const std::string& why = FreeTypeLibrary::Load() == nullptr
+                                     ? FreeTypeLibrary::LoadError()
+                                     : FontconfigLibrary::LoadError();
+        std::fprintf(stderr, "%s\n", why.c_str());
+    });
+    return false;
+}
+
 // One FreeType library for the process (faces are opened and closed per font).
 FT_Library Library() {
     static FT_Library library = [] {
         FT_Library made = nullptr;
-        if (FT_Init_FreeType(&made) != 0) made = nullptr;
+        if (FreeType().FT_Init_FreeType(&made) != 0) made = nullptr;
         return made;
     }();
     return library;
@@ -24,24 +42,26 @@ FT_Library Library() {
 
 // The file and face index fontconfig picks for a description.
 bool MatchFace(const PlatformFont& font, std::string& file, int& index) {
-    FcPattern* pattern = FcPatternCreate();
+    const FontconfigLibrary& fc = *FontconfigLibrary::Load();
+    FcPattern* pattern = fc.FcPatternCreate();
     if (pattern == nullptr) return false;
-    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(font.FaceName.c_str()));
-    FcPatternAddInteger(pattern, FC_WEIGHT, font.Bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-    FcPatternAddInteger(pattern, FC_SLANT, font.Italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-    FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
+    fc.FcPatternAddString(pattern, FC_FAMILY,
+                          reinterpret_cast<const FcChar8*>(font.FaceName.c_str()));
+    fc.FcPatternAddInteger(pattern, FC_WEIGHT, font.Bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+    fc.FcPatternAddInteger(pattern, FC_SLANT, font.Italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+    fc.FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+    fc.FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    fc.FcDefaultSubstitute(pattern);
     FcResult result = FcResultNoMatch;
-    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
-    FcPatternDestroy(pattern);
+    FcPattern* match = fc.FcFontMatch(nullptr, pattern, &result);
+    fc.FcPatternDestroy(pattern);
     if (match == nullptr) return false;
     FcChar8* path = nullptr;
-    bool ok = FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch && path != nullptr;
+    bool ok = fc.FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch && path != nullptr;
     if (ok) file = reinterpret_cast<const char*>(path);
     index = 0;
-    FcPatternGetInteger(match, FC_INDEX, 0, &index);
-    FcPatternDestroy(match);
+    fc.FcPatternGetInteger(match, FC_INDEX, 0, &index);
+    fc.FcPatternDestroy(match);
     return ok;
 }
 
@@ -53,13 +73,14 @@ PlatformFont StockFixedFont() {
 }
 
 std::optional<GlyphRasteriser> GlyphRasteriser::Open(const PlatformFont& font) {
+    if (!FontLibrariesOpen()) return std::nullopt;
     FT_Library library = Library();
     if (library == nullptr || font.Height == 0) return std::nullopt;
     std::string file;
     int index = 0;
     if (!MatchFace(font, file, index)) return std::nullopt;
     FT_Face face = nullptr;
-    if (FT_New_Face(library, file.c_str(), index, &face) != 0) return std::nullopt;
+    if (FreeType().FT_New_Face(library, file.c_str(), index, &face) != 0) return std::nullopt;
 
     int pixelSize = std::abs(font.Height);
     if (font.Height > 0 && face->units_per_EM > 0 && face->ascender - face->descender > 0) {
@@ -68,8 +89,9 @@ std::optional<GlyphRasteriser> GlyphRasteriser::Open(const PlatformFont& font) {
             static_cast<int>(std::lround(static_cast<double>(font.Height) * face->units_per_EM /
                                          (face->ascender - face->descender)));
     }
-    if (pixelSize <= 0 || FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixelSize)) != 0) {
-        FT_Done_Face(face);
+    if (pixelSize <= 0 ||
+        FreeType().FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixelSize)) != 0) {
+        FreeType().FT_Done_Face(face);
         return std::nullopt;
     }
     GlyphRasteriser rasteriser;
@@ -83,8 +105,8 @@ std::optional<GlyphRasteriser> GlyphRasteriser::Open(const PlatformFont& font) {
         rasteriser.cellHeight_ = font.FixedCellHeight;
         rasteriser.ascent_ = ascent + (font.FixedCellHeight - (ascent + descent)) / 2;
     }
-    long underline = FT_MulFix(face->underline_position, face->size->metrics.y_scale);
-    long thickness = FT_MulFix(face->underline_thickness, face->size->metrics.y_scale);
+    long underline = FreeType().FT_MulFix(face->underline_position, face->size->metrics.y_scale);
+    long thickness = FreeType().FT_MulFix(face->underline_thickness, face->size->metrics.y_scale);
     rasteriser.underlineY_ = rasteriser.ascent_ - static_cast<int>(underline >> 6);
     rasteriser.underlineThickness_ = std::max(1, static_cast<int>((thickness + 32) >> 6));
     return rasteriser;
@@ -96,7 +118,7 @@ GlyphRasteriser::GlyphRasteriser(GlyphRasteriser&& other) noexcept {
 
 GlyphRasteriser& GlyphRasteriser::operator=(GlyphRasteriser&& other) noexcept {
     if (this != &other) {
-        if (face_ != nullptr) FT_Done_Face(static_cast<FT_Face>(face_));
+        if (face_ != nullptr) FreeType().FT_Done_Face(static_cast<FT_Face>(face_));
         face_ = std::exchange(other.face_, nullptr);
         font_ = other.font_;
         cellHeight_ = other.cellHeight_;
@@ -108,7 +130,7 @@ GlyphRasteriser& GlyphRasteriser::operator=(GlyphRasteriser&& other) noexcept {
 }
 
 GlyphRasteriser::~GlyphRasteriser() {
-    if (face_ != nullptr) FT_Done_Face(static_cast<FT_Face>(face_));
+    if (face_ != nullptr) FreeType().FT_Done_Face(static_cast<FT_Face>(face_));
 }
 
 RenderedGlyph GlyphRasteriser::Render(int character) const {
@@ -116,8 +138,8 @@ RenderedGlyph GlyphRasteriser::Render(int character) const {
     if (character < 32 || character > 127 || face_ == nullptr) return glyph;
     auto face = static_cast<FT_Face>(face_);
     // Hinted monochrome: no grey edge pixels.
-    if (FT_Load_Char(face, static_cast<FT_ULong>(character),
-                     FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME) != 0)
+    if (FreeType().FT_Load_Char(face, static_cast<FT_ULong>(character),
+                                FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME) != 0)
         return glyph;
     FT_GlyphSlot slot = face->glyph;
     glyph.Width = font_.FixedCellWidth > 0 ? font_.FixedCellWidth

@@ -2,13 +2,13 @@
 
 #include <csetjmp>
 #include <cstdint>
+#include <cstdio>
 #include <memory>
+#include <mutex>
 #include <vector>
 
-// libjpeg's header needs size_t and FILE declared first.
-#include <jpeglib.h>
-
 #include "database/media/regular_file.h"
+#include "gui/core/jpeg_library.h"
 
 namespace tarn {
 
@@ -42,24 +42,24 @@ struct DecodeState {
     bool Created = false;
 };
 
-bool Run(DecodeState& state, FILE* file) {
+bool Run(const JpegLibrary& lib, DecodeState& state, FILE* file) {
     jpeg_decompress_struct& info = state.Info;
-    info.err = jpeg_std_error(&state.Errors.Standard);
+    info.err = lib.jpeg_std_error(&state.Errors.Standard);
     state.Errors.Standard.error_exit = JumpBack;
     state.Errors.Standard.emit_message = OnMessage;
     state.Errors.Standard.output_message = Silent;
     if (setjmp(state.Errors.ReturnPoint) != 0) return false;
 
-    jpeg_create_decompress(&info);
+    lib.jpeg_CreateDecompress(&info, JPEG_LIB_VERSION, sizeof(jpeg_decompress_struct));
     state.Created = true;
-    jpeg_stdio_src(&info, file);
-    if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK) return false;
+    lib.jpeg_stdio_src(&info, file);
+    if (lib.jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK) return false;
     info.out_color_space = JCS_RGB;
     if (info.image_width == 0 || info.image_height == 0 || info.image_width > kMaxImageSide ||
         info.image_height > kMaxImageSide ||
         static_cast<int64_t>(info.image_width) * info.image_height > kMaxImagePixels)
         return false;
-    jpeg_start_decompress(&info);
+    lib.jpeg_start_decompress(&info);
     if (info.output_components != 3) return false;
     const size_t rowBytes = static_cast<size_t>(info.output_width) * 3;
     state.Image.Width = static_cast<int>(info.output_width);
@@ -67,9 +67,9 @@ bool Run(DecodeState& state, FILE* file) {
     state.Image.Rgb.assign(rowBytes * info.output_height, 0);
     while (info.output_scanline < info.output_height) {
         JSAMPROW row = state.Image.Rgb.data() + rowBytes * info.output_scanline;
-        if (jpeg_read_scanlines(&info, &row, 1) != 1) return false;
+        if (lib.jpeg_read_scanlines(&info, &row, 1) != 1) return false;
     }
-    jpeg_finish_decompress(&info);
+    lib.jpeg_finish_decompress(&info);
     return true;
 }
 
@@ -77,9 +77,17 @@ bool Run(DecodeState& state, FILE* file) {
 
 std::optional<DecodedImage> DecodeJpeg(FILE* file) {
     if (file == nullptr) return std::nullopt;
+    const JpegLibrary* lib = JpegLibrary::Load();
+    if (lib == nullptr) {
+        // The picture fails as a damaged one would; why is told once.
+        static std::once_flag told;
+        std::call_once(told,
+                       [] { std::fprintf(stderr, "%s\n", JpegLibrary::LoadError().c_str()); });
+        return std::nullopt;
+    }
     auto state = std::make_unique<DecodeState>();
-    bool ok = Run(*state, file);
-    if (state->Created) jpeg_destroy_decompress(&state->Info);
+    bool ok = Run(*lib, *state, file);
+    if (state->Created) lib->jpeg_destroy_decompress(&state->Info);
     if (!ok) return std::nullopt;
     return std::move(state->Image);
 }

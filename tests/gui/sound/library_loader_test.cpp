@@ -1,10 +1,14 @@
-// The SDL and FluidSynth tables, opened at run time: the real libraries give
-// every function, and a missing library or function is a clear error.
+// The tables of the libraries opened at run time (SDL, FluidSynth, FreeType,
+// fontconfig, libjpeg, libpng): the real libraries give every function, and
+// a missing library or function is a clear error.
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
 
+#include "editor/editors/map/png_library.h"
+#include "gui/core/font_libraries.h"
+#include "gui/core/jpeg_library.h"
 #include "gui/sound/fluid_library.h"
 #include "platform/library/sdl_library.h"
 
@@ -34,6 +38,30 @@ const Loader kLoaders[] = {
          return table && table->new_fluid_synth && table->new_fluid_settings;
      },
      TARN_FLUIDSYNTH_SONAME, "delete_fluid_player"},
+    {"FreeType",
+     [](const std::string& name, std::string& error) {
+         auto table = FreeTypeLibrary::Open(name, error);
+         return table && table->FT_Init_FreeType && table->FT_Set_Pixel_Sizes;
+     },
+     TARN_FREETYPE_SONAME, "FT_Done_Face"},
+    {"fontconfig",
+     [](const std::string& name, std::string& error) {
+         auto table = FontconfigLibrary::Open(name, error);
+         return table && table->FcFontMatch && table->FcPatternGetString;
+     },
+     TARN_FONTCONFIG_SONAME, "FcConfigSubstitute"},
+    {"libjpeg",
+     [](const std::string& name, std::string& error) {
+         auto table = JpegLibrary::Open(name, error);
+         return table && table->jpeg_CreateDecompress && table->jpeg_stdio_src;
+     },
+     TARN_JPEG_SONAME, "jpeg_CreateDecompress"},
+    {"libpng",
+     [](const std::string& name, std::string& error) {
+         auto table = PngLibrary::Open(name, error);
+         return table && table->png_create_info_struct && table->png_write_row;
+     },
+     TARN_PNG_SONAME, "png_create_info_struct"},
 };
 
 TEST(LibraryLoader, RealLibrariesGiveEveryFunction) {

@@ -1,13 +1,13 @@
 #include "editor/editors/map/map_picture.h"
 
-#include <png.h>
-
 #include <cerrno>
+#include <csetjmp>
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
 #include "database/records/map_resource.h"
+#include "editor/editors/map/png_library.h"
 #include "gui/core/display.h"
 #include "gui/core/style.h"
 #include "gui/core/surface.h"
@@ -68,33 +68,42 @@ std::unique_ptr<Surface> RenderMapPicture(const MapResource& map, Surface* tiles
 }
 
 bool WritePicturePng(const Surface& picture, const std::string& path, std::string& why) {
+    const PngLibrary* lib = PngLibrary::Load();
+    if (lib == nullptr) {
+        why = PngLibrary::LoadError();
+        return false;
+    }
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (file == nullptr) {
         why = std::strerror(errno);
         return false;
     }
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
+    png_structp png =
+        lib->png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png != nullptr ? lib->png_create_info_struct(png) : nullptr;
     const int width = picture.Width;
     const int height = picture.Height;
     const int depth = picture.RootSurface()->BitDepth();
     std::vector<png_byte> row(static_cast<std::size_t>(width) * 3);
     volatile bool written = false;  // set after setjmp
-    if (info != nullptr && setjmp(png_jmpbuf(png)) == 0) {
-        png_init_io(png, file);
-        png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height),
-                     8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                     PNG_FILTER_TYPE_DEFAULT);
-        png_write_info(png, info);
+    // png_jmpbuf(png), through the table.
+    if (info != nullptr &&
+        setjmp(*lib->png_set_longjmp_fn(png, std::longjmp, sizeof(std::jmp_buf))) == 0) {
+        lib->png_init_io(png, file);
+        lib->png_set_IHDR(png, info, static_cast<png_uint_32>(width),
+                          static_cast<png_uint_32>(height), 8, PNG_COLOR_TYPE_RGB,
+                          PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                          PNG_FILTER_TYPE_DEFAULT);
+        lib->png_write_info(png, info);
         for (int y = 0; y < height; ++y) {
             for (int x = 0; x < width; ++x)
                 RgbOf(picture.GetPixel(x, y), depth, &row[static_cast<std::size_t>(x) * 3]);
-            png_write_row(png, row.data());
+            lib->png_write_row(png, row.data());
         }
-        png_write_end(png, nullptr);
+        lib->png_write_end(png, nullptr);
         written = true;
     }
-    png_destroy_write_struct(&png, &info);
+    lib->png_destroy_write_struct(&png, &info);
     const bool closed = std::fclose(file) == 0;
     if (!written || !closed) {
         why = written ? std::strerror(errno) : "the PNG encoder failed";
