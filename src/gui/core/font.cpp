@@ -289,9 +289,10 @@ int DrawRun(Surface& surface, const TextTarget& target, const char* text, int le
         x += glyph->Width + font->CharSpacing;
     }
     if (!cells.empty())
-        pixel_loops::DrawTextCells(root->BitDepth(), root->Pitch(), strip->Pitch(), cells.data(),
-                                   cells.size(), font->FontStyle == 1, strip->ColourKey,
-                                   surface.TextColour, surface.TextBackColour);
+        pixel_loops::DrawTextCells(
+            root->BitDepth(), root->Pitch(), strip->Pitch(), cells.data(), cells.size(),
+            font->FontStyle == 1, strip->ColourKey, surface.TextColour, surface.TextBackColour,
+            rootPixels + root->PixelBytes(), stripPixels + strip->PixelBytes());
     return x;
 }
 

@@ -609,6 +609,41 @@ void InkRows(uint8_t* d, int destPitch, const uint8_t* s, int sourcePitch, int w
     }
 }
 
+// The rows of a cell of 1-byte pixels at most 16 wide, each in one block of
+// 8 or 16 bytes (two rows to a vector when 8 do): the bytes past the cell's
+// columns count as key, so they are written back as they were read. A block
+// may thus reach into the next glyph's columns, which are drawn after it from
+// what it leaves, but the caller keeps it inside both buffers.
+template <bool IsStencil>
+void InkNarrowRows8(uint8_t* d, int destPitch, const uint8_t* s, int sourcePitch, int width,
+                    int rows, const KeyedVectors<1>& v) {
+    const __m128i lanes = width <= 8
+                              ? _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 0, 1, 2, 3, 4, 5, 6, 7)
+                              : _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    const __m128i past = _mm_cmpgt_epi8(lanes, _mm_set1_epi8(static_cast<char>(width - 1)));
+    auto ink = [&](__m128i src, __m128i dst) {
+        const __m128i skip = _mm_or_si128(_mm_cmpeq_epi8(src, v.Key), past);
+        const __m128i take = IsStencil ? v.Fill : src;
+        return _mm_or_si128(_mm_and_si128(skip, dst), _mm_andnot_si128(skip, take));
+    };
+    auto load = [](const uint8_t* p) {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    };
+    if (width > 8) {
+        for (int r = 0; r < rows; ++r, d += destPitch, s += sourcePitch)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d), ink(load(s), load(d)));
+        return;
+    }
+    int r = 0;
+    for (; r + 2 <= rows; r += 2, d += 2 * destPitch, s += 2 * sourcePitch) {
+        const __m128i out = ink(_mm_unpacklo_epi64(Load8(s), Load8(s + sourcePitch)),
+                                _mm_unpacklo_epi64(Load8(d), Load8(d + destPitch)));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(d), out);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(d + destPitch), _mm_unpackhi_epi64(out, out));
+    }
+    if (r < rows) _mm_storel_epi64(reinterpret_cast<__m128i*>(d), ink(Load8(s), Load8(d)));
+}
+
 void InkRows24(uint8_t* d, int destPitch, const uint8_t* s, int sourcePitch, int width, int rows,
                const Keyed24Vectors& v, uint32_t key, uint32_t pixel) {
     if (width >= 6) {
@@ -627,7 +662,9 @@ void InkRows24(uint8_t* d, int destPitch, const uint8_t* s, int sourcePitch, int
 #endif
 
 void DrawTextCells(int depth, int destPitch, int sourcePitch, const TextCell* cells, size_t count,
-                   bool stencil, uint32_t key, uint32_t pixel, uint32_t back) {
+                   bool stencil, uint32_t key, uint32_t pixel, uint32_t back,
+                   [[maybe_unused]] const uint8_t* destEnd,
+                   [[maybe_unused]] const uint8_t* sourceEnd) {
     ForDepth(depth, [&](auto px, auto) {
         using P = decltype(px);
         const uint32_t k = stencil ? 0 : P::Significant(key);
@@ -650,6 +687,20 @@ void DrawTextCells(int depth, int destPitch, int sourcePitch, const TextCell* ce
                 continue;
             }
 #if defined(__SSE2__)
+            if constexpr (P::Bytes == 1) {
+                const std::ptrdiff_t block = width <= 8 ? 8 : 16;
+                const std::ptrdiff_t lastRow = static_cast<std::ptrdiff_t>(rows) - 1;
+                if (width <= 16 && destEnd - d >= lastRow * destPitch + block &&
+                    sourceEnd - cell.Source >= lastRow * sourcePitch + block) {
+                    if (stencil)
+                        InkNarrowRows8<true>(d, destPitch, cell.Source, sourcePitch, width, rows,
+                                             vectors);
+                    else
+                        InkNarrowRows8<false>(d, destPitch, cell.Source, sourcePitch, width, rows,
+                                              vectors);
+                    continue;
+                }
+            }
             if constexpr (P::Bytes == 3)
                 InkRows24(d, destPitch, cell.Source, sourcePitch, width, rows, vectors, k, pixel);
             else if (stencil)

@@ -29,8 +29,12 @@ struct TextCell {
 // Draws the cells in order. stencil: source pixels that are not zero become
 // `pixel`; otherwise source pixels other than `key` are copied. Boxes are
 // filled with `back`. The sources must not lie in the destination rows.
+// destEnd and sourceEnd are the ends of the two pixel buffers: a narrow cell
+// may be worked in whole blocks that run past its columns (those bytes are
+// written back as they are) but never past a buffer's end.
 void DrawTextCells(int depth, int destPitch, int sourcePitch, const TextCell* cells, size_t count,
-                   bool stencil, uint32_t key, uint32_t pixel, uint32_t back);
+                   bool stencil, uint32_t key, uint32_t pixel, uint32_t back,
+                   const uint8_t* destEnd, const uint8_t* sourceEnd);
 // shadeRow: the 256 entries of one ShadeTable row. rgbLinear: the table is
 // min(255, i*v/127) (every depth but 8), which allows the arithmetic path.
 void Shade(int depth, uint8_t* dst, int dstPitch, int width, int height, const uint8_t* shadeRow,

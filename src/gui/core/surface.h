@@ -8,6 +8,7 @@
 // empty rectangle after clipping is success with nothing drawn.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -96,6 +97,8 @@ public:
     // Own pixel buffer (root surfaces only; null for sub-surfaces).
     uint8_t* Pixels() { return pixels_.empty() ? nullptr : pixels_.data(); }
     const uint8_t* Pixels() const { return pixels_.empty() ? nullptr : pixels_.data(); }
+    // The bytes of the pixel buffer (Pitch() * the buffer's rows).
+    std::size_t PixelBytes() const { return pixels_.size(); }
     int Pitch() const { return pitch_; }
     int BitDepth() const { return bitDepth_; }
 
