@@ -644,11 +644,26 @@ void InkNarrowRows8(uint8_t* d, int destPitch, const uint8_t* s, int sourcePitch
     if (r < rows) _mm_storel_epi64(reinterpret_cast<__m128i*>(d), ink(Load8(s), Load8(d)));
 }
 
+// wideOk: a 16-byte block from any row of the cell stays inside both buffers,
+// so a cell narrower than six pixels takes one block per row, the bytes past
+// its columns written back as read (see InkNarrowRows8).
 void InkRows24(uint8_t* d, int destPitch, const uint8_t* s, int sourcePitch, int width, int rows,
-               const Keyed24Vectors& v, uint32_t key, uint32_t pixel) {
+               const Keyed24Vectors& v, uint32_t key, uint32_t pixel, bool wideOk) {
     if (width >= 6) {
         for (int r = 0; r < rows; ++r, d += destPitch, s += sourcePitch)
             KeyedRow24Sse2(d, s, width, v);
+        return;
+    }
+    if (wideOk) {
+        const __m128i lanes = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+        const __m128i past = _mm_cmpgt_epi8(lanes, _mm_set1_epi8(static_cast<char>(3 * width - 1)));
+        for (int r = 0; r < rows; ++r, d += destPitch, s += sourcePitch) {
+            const __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d));
+            const __m128i inked =
+                v.Apply(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s)), dst, 0);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d),
+                             _mm_or_si128(_mm_and_si128(past, dst), _mm_andnot_si128(past, inked)));
+        }
         return;
     }
     for (int r = 0; r < rows; ++r, d += destPitch, s += sourcePitch)
@@ -701,9 +716,13 @@ void DrawTextCells(int depth, int destPitch, int sourcePitch, const TextCell* ce
                     continue;
                 }
             }
-            if constexpr (P::Bytes == 3)
-                InkRows24(d, destPitch, cell.Source, sourcePitch, width, rows, vectors, k, pixel);
-            else if (stencil)
+            if constexpr (P::Bytes == 3) {
+                const std::ptrdiff_t lastRow = static_cast<std::ptrdiff_t>(rows) - 1;
+                const bool wideOk = destEnd - d >= lastRow * destPitch + 16 &&
+                                    sourceEnd - cell.Source >= lastRow * sourcePitch + 16;
+                InkRows24(d, destPitch, cell.Source, sourcePitch, width, rows, vectors, k, pixel,
+                          wideOk);
+            } else if (stencil)
                 InkRows<P::Bytes, true>(d, destPitch, cell.Source, sourcePitch, width, rows,
                                         vectors);
             else
