@@ -609,27 +609,30 @@ void InkRows(uint8_t* d, int destPitch, const uint8_t* s, int sourcePitch, int w
     }
 }
 
-// The rows of a cell of 1-byte pixels at most 16 wide, each in one block of
-// 8 or 16 bytes (two rows to a vector when 8 do): the bytes past the cell's
-// columns count as key, so they are written back as they were read. A block
-// may thus reach into the next glyph's columns, which are drawn after it from
-// what it leaves, but the caller keeps it inside both buffers.
-template <bool IsStencil>
-void InkNarrowRows8(uint8_t* d, int destPitch, const uint8_t* s, int sourcePitch, int width,
-                    int rows, const KeyedVectors<1>& v) {
-    const __m128i lanes = width <= 8
+// The rows of a cell of 1- or 2-byte pixels under 16 bytes wide, each in
+// one block of 8 or 16 bytes (two rows to a vector when 8 do): the bytes past
+// the cell's columns count as key, so they are written back as they were
+// read. A block may thus reach into the next glyph's columns, which are drawn
+// after it from what it leaves, but the caller keeps it inside both buffers.
+template <int Bytes, bool IsStencil>
+void InkNarrowRows(uint8_t* d, int destPitch, const uint8_t* s, int sourcePitch, int width,
+                   int rows, const KeyedVectors<Bytes>& v) {
+    static_assert(Bytes == 1 || Bytes == 2);
+    const int bytes = width * Bytes;
+    const __m128i lanes = bytes <= 8
                               ? _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 0, 1, 2, 3, 4, 5, 6, 7)
                               : _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
-    const __m128i past = _mm_cmpgt_epi8(lanes, _mm_set1_epi8(static_cast<char>(width - 1)));
+    const __m128i past = _mm_cmpgt_epi8(lanes, _mm_set1_epi8(static_cast<char>(bytes - 1)));
     auto ink = [&](__m128i src, __m128i dst) {
-        const __m128i skip = _mm_or_si128(_mm_cmpeq_epi8(src, v.Key), past);
+        const __m128i key = Bytes == 1 ? _mm_cmpeq_epi8(src, v.Key) : _mm_cmpeq_epi16(src, v.Key);
+        const __m128i skip = _mm_or_si128(key, past);
         const __m128i take = IsStencil ? v.Fill : src;
         return _mm_or_si128(_mm_and_si128(skip, dst), _mm_andnot_si128(skip, take));
     };
     auto load = [](const uint8_t* p) {
         return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
     };
-    if (width > 8) {
+    if (bytes > 8) {
         for (int r = 0; r < rows; ++r, d += destPitch, s += sourcePitch)
             _mm_storeu_si128(reinterpret_cast<__m128i*>(d), ink(load(s), load(d)));
         return;
@@ -646,7 +649,7 @@ void InkNarrowRows8(uint8_t* d, int destPitch, const uint8_t* s, int sourcePitch
 
 // wideOk: a 16-byte block from any row of the cell stays inside both buffers,
 // so a cell narrower than six pixels takes one block per row, the bytes past
-// its columns written back as read (see InkNarrowRows8).
+// its columns written back as read (see InkNarrowRows).
 void InkRows24(uint8_t* d, int destPitch, const uint8_t* s, int sourcePitch, int width, int rows,
                const Keyed24Vectors& v, uint32_t key, uint32_t pixel, bool wideOk) {
     if (width >= 6) {
@@ -702,17 +705,18 @@ void DrawTextCells(int depth, int destPitch, int sourcePitch, const TextCell* ce
                 continue;
             }
 #if defined(__SSE2__)
-            if constexpr (P::Bytes == 1) {
-                const std::ptrdiff_t block = width <= 8 ? 8 : 16;
+            if constexpr (P::Bytes == 1 || P::Bytes == 2) {
+                const int bytes = width * P::Bytes;
+                const std::ptrdiff_t block = bytes <= 8 ? 8 : 16;
                 const std::ptrdiff_t lastRow = static_cast<std::ptrdiff_t>(rows) - 1;
-                if (width <= 16 && destEnd - d >= lastRow * destPitch + block &&
+                if (bytes < 16 && destEnd - d >= lastRow * destPitch + block &&
                     sourceEnd - cell.Source >= lastRow * sourcePitch + block) {
                     if (stencil)
-                        InkNarrowRows8<true>(d, destPitch, cell.Source, sourcePitch, width, rows,
-                                             vectors);
+                        InkNarrowRows<P::Bytes, true>(d, destPitch, cell.Source, sourcePitch, width,
+                                                      rows, vectors);
                     else
-                        InkNarrowRows8<false>(d, destPitch, cell.Source, sourcePitch, width, rows,
-                                              vectors);
+                        InkNarrowRows<P::Bytes, false>(d, destPitch, cell.Source, sourcePitch,
+                                                       width, rows, vectors);
                     continue;
                 }
             }
