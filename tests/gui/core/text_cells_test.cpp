@@ -48,9 +48,12 @@ TEST_P(TextCells, MatchGlyphByGlyphBlits) {
     ASSERT_NE(parent, nullptr);
     Surface* child = CreateSubSurface(parent, 10, 6, 120, 40);
     ASSERT_NE(child, nullptr);
+    // The last colour has zero bytes in every depth's pixel: only a whole
+    // pixel equal to the key is transparent, not a byte of one.
     Font* fonts[] = {GetDisplay().SystemFont,
                      CreateFontByName("Arial", 10, FontOptions{.Style = 1}),
-                     CreateFontByName("Arial", 10, FontOptions{.Style = 0, .Colour = 0x0040C0FF})};
+                     CreateFontByName("Arial", 10, FontOptions{.Style = 0, .Colour = 0x0040C0FF}),
+                     CreateFontByName("Arial", 10, FontOptions{.Style = 0, .Colour = 0x000000FF})};
     for (Font* font : fonts) ASSERT_NE(font, nullptr);
     auto below = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
     int compared = 0;
