@@ -181,20 +181,18 @@ public:
         v.List("Sectors", s.Sectors, kSectorList);
     }
 
-    // Cell i in stored order: row by row, each row from left to right, while
-    // the grid is held column by column, so the walk strides through memory:
-    // the cell two rows down is fetched ahead, 100 cells before it is needed.
+    // Cell i in stored order: row by row, each row from left to right. The
+    // grid is held in the same order, so every stored form walks memory
+    // straight through (a load writes fresh pages front to back).
     template <class Grid>
     static auto& StoredCell(Grid& cells, int i) {
-        const int row = i / kColumns;
-        const int at = (i % kColumns) * kRows + row;
-        if (row + 2 < kRows) __builtin_prefetch(&cells[at + 2], 1);
-        return cells[at];
+        return cells[i];
     }
 
-    // Cell (column, row), both 0 to 49: element column * 50 + row.
-    MapCell& Cell(int column, int row) { return Cells[column * kRows + row]; }
-    const MapCell& Cell(int column, int row) const { return Cells[column * kRows + row]; }
+    // Cell (column, row), both 0 to 49: element row * 50 + column, its place
+    // in stored order.
+    MapCell& Cell(int column, int row) { return Cells[row * kColumns + column]; }
+    const MapCell& Cell(int column, int row) const { return Cells[row * kColumns + column]; }
     // The place of cell (column, row) in stored order.
     static int StoredPlace(int column, int row) { return row * kColumns + column; }
 
@@ -260,6 +258,7 @@ public:
     std::uint16_t RightExitIndex = kNoIndex;
     // Sector n is the one cells refer to by number n; at most 255.
     std::vector<std::unique_ptr<MapSector>> Sectors;
+    // Row by row, each row from left to right (see Cell).
     std::array<MapCell, kCellCount> Cells;
 
 private:

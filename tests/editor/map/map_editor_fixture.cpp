@@ -275,8 +275,9 @@ void MapEditorTest::ThenFillForm(const std::string& caption,
 std::string CellsText(const MapResource& map) {
     std::ostringstream out;
     for (int i = 0; i < MapResource::kCellCount; ++i) {
-        const MapCell& c = map.Cells[static_cast<std::size_t>(i)];
-        const CellBytes& data = map.AttributeData(i / MapResource::kRows, i % MapResource::kRows);
+        const int column = i / MapResource::kRows, row = i % MapResource::kRows;
+        const MapCell& c = map.Cell(column, row);
+        const CellBytes& data = map.AttributeData(column, row);
         if (c.BgTile == 0 && c.FgTile == 0 && c.GroundTile == 0 && c.CeilingTile == 0 &&
             c.Sector == 0 && c.Attribute == 0 && c.Walls == 0 && data.empty())
             continue;

@@ -42,7 +42,8 @@ struct CellContent {
 class CellsCommand : public UndoStep {
 public:
     explicit CellsCommand(MapResource& map) : map_(map) {}
-    // Records a change already made to the cell at index (column * 50 + row).
+    // Records a change already made to the cell at index (column * 50 + row,
+    // the editor's own numbering of cells).
     void Record(int index, CellContent before, CellContent after);
     bool Empty() const { return entries_.empty(); }
     void Undo() override;
