@@ -59,8 +59,24 @@ struct ProcessLibraryTable {
 
 }  // namespace tarn::system
 
+// The members of a table of a library's functions, declared from a list of
+// function names (LIST(X) names each function through X): one pointer per
+// function, typed by the function's declaration in the library's own
+// header, and
+// - Open(name, error): opens the library of that name and finds every
+//   function; none, with the reason, when the library or one of its
+//   functions is missing;
+// - Load(): the program's table, opened on the first call from any thread;
+//   null when it cannot be opened, and LoadError() says why.
+#define TARN_LIBRARY_POINTER(function) decltype(&::function) function = nullptr;
+#define TARN_LIBRARY_TABLE_MEMBERS(Table, LIST)                                      \
+    LIST(TARN_LIBRARY_POINTER)                                                       \
+    static std::unique_ptr<Table> Open(const std::string& name, std::string& error); \
+    static const Table* Load();                                                      \
+    static const std::string& LoadError();
+
 // Defines Open, Load and LoadError of a table declared from a list of
-// function names (LIST(X) names each function through X; see SdlLibrary):
+// function names (see TARN_LIBRARY_TABLE_MEMBERS):
 // Open fills every pointer from the library of that name, Load and LoadError
 // give the process's table of the library named by SONAME.
 #define TARN_LIBRARY_RESOLVE(function) \

@@ -7,8 +7,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
-#include <memory>
-#include <string>
+#include "system/shared_library.h"
 
 // Every FreeType and fontconfig function the program calls. A new call site
 // adds its function here.
@@ -35,28 +34,12 @@ namespace tarn {
 
 // The FreeType functions, each typed by its declaration in FreeType's headers.
 struct FreeTypeLibrary {
-#define TARN_FREETYPE_POINTER(name) decltype(&::name) name = nullptr;
-    TARN_FREETYPE_FUNCTIONS(TARN_FREETYPE_POINTER)
-#undef TARN_FREETYPE_POINTER
-
-    // Opens the library of that name and finds every function; none, with
-    // the reason, when the library or one of its functions is missing.
-    static std::unique_ptr<FreeTypeLibrary> Open(const std::string& name, std::string& error);
-    // The program's FreeType, opened on the first call from any thread;
-    // null when it cannot be opened, and LoadError() says why.
-    static const FreeTypeLibrary* Load();
-    static const std::string& LoadError();
+    TARN_LIBRARY_TABLE_MEMBERS(FreeTypeLibrary, TARN_FREETYPE_FUNCTIONS)
 };
 
 // The fontconfig functions, in the same way.
 struct FontconfigLibrary {
-#define TARN_FONTCONFIG_POINTER(name) decltype(&::name) name = nullptr;
-    TARN_FONTCONFIG_FUNCTIONS(TARN_FONTCONFIG_POINTER)
-#undef TARN_FONTCONFIG_POINTER
-
-    static std::unique_ptr<FontconfigLibrary> Open(const std::string& name, std::string& error);
-    static const FontconfigLibrary* Load();
-    static const std::string& LoadError();
+    TARN_LIBRARY_TABLE_MEMBERS(FontconfigLibrary, TARN_FONTCONFIG_FUNCTIONS)
 };
 
 }  // namespace tarn

@@ -4,8 +4,7 @@
 
 #include <fluidsynth.h>
 
-#include <memory>
-#include <string>
+#include "system/shared_library.h"
 
 // Every FluidSynth function the program calls. A new call site adds its function here.
 #define TARN_FLUID_FUNCTIONS(X)           \
@@ -37,18 +36,7 @@ namespace tarn {
 
 // The FluidSynth functions, each typed by its declaration in the synthesiser's headers.
 struct FluidLibrary {
-#define TARN_FLUID_POINTER(name) decltype(&::name) name = nullptr;
-    TARN_FLUID_FUNCTIONS(TARN_FLUID_POINTER)
-#undef TARN_FLUID_POINTER
-
-    // Opens the library of that name and finds every function; none, with
-    // the reason, when the library or one of its functions is missing.
-    static std::unique_ptr<FluidLibrary> Open(const std::string& name, std::string& error);
-
-    // The program's FluidSynth, opened on the first call from any thread;
-    // null when it cannot be opened, and LoadError() says why.
-    static const FluidLibrary* Load();
-    static const std::string& LoadError();
+    TARN_LIBRARY_TABLE_MEMBERS(FluidLibrary, TARN_FLUID_FUNCTIONS)
 };
 
 }  // namespace tarn

@@ -4,8 +4,7 @@
 
 #include <SDL.h>
 
-#include <memory>
-#include <string>
+#include "system/shared_library.h"
 
 // Every SDL function the program calls. A new call site adds its function here.
 #define TARN_SDL_FUNCTIONS(X)    \
@@ -57,18 +56,7 @@ namespace tarn::platform {
 
 // The SDL functions, each typed by its declaration in SDL's headers.
 struct SdlLibrary {
-#define TARN_SDL_POINTER(name) decltype(&::name) name = nullptr;
-    TARN_SDL_FUNCTIONS(TARN_SDL_POINTER)
-#undef TARN_SDL_POINTER
-
-    // Opens the library of that name and finds every function; none, with
-    // the reason, when the library or one of its functions is missing.
-    static std::unique_ptr<SdlLibrary> Open(const std::string& name, std::string& error);
-
-    // The program's SDL, opened on the first call from any thread; null when
-    // it cannot be opened, and LoadError() says why.
-    static const SdlLibrary* Load();
-    static const std::string& LoadError();
+    TARN_LIBRARY_TABLE_MEMBERS(SdlLibrary, TARN_SDL_FUNCTIONS)
 };
 
 }  // namespace tarn::platform

@@ -11,6 +11,8 @@
 #include <memory>
 #include <string>
 
+#include "system/shared_library.h"
+
 // Every emulator function the program calls. A new call site adds its function here.
 #define TARN_EMULATOR_FUNCTIONS(X) \
     X(uc_close)                    \
@@ -35,9 +37,7 @@ struct EmulatorLibrary {
     // The size of the table the module was built with: a module of another
     // build is refused instead of being called through the wrong slots.
     std::size_t Size = 0;
-#define TARN_EMULATOR_POINTER(name) decltype(&::name) name = nullptr;
-    TARN_EMULATOR_FUNCTIONS(TARN_EMULATOR_POINTER)
-#undef TARN_EMULATOR_POINTER
+    TARN_EMULATOR_FUNCTIONS(TARN_LIBRARY_POINTER)
 
     // Opens the module at that path and takes its table; none, with the
     // reason, when the module or its table is missing or of another build.

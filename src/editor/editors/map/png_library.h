@@ -4,8 +4,7 @@
 
 #include <png.h>
 
-#include <memory>
-#include <string>
+#include "system/shared_library.h"
 
 // Every libpng function the program calls (png_jmpbuf is a macro for
 // png_set_longjmp_fn). A new call site adds its function here.
@@ -24,17 +23,7 @@ namespace tarn {
 
 // The libpng functions, each typed by its declaration in libpng's header.
 struct PngLibrary {
-#define TARN_PNG_POINTER(name) decltype(&::name) name = nullptr;
-    TARN_PNG_FUNCTIONS(TARN_PNG_POINTER)
-#undef TARN_PNG_POINTER
-
-    // Opens the library of that name and finds every function; none, with
-    // the reason, when the library or one of its functions is missing.
-    static std::unique_ptr<PngLibrary> Open(const std::string& name, std::string& error);
-    // The program's libpng, opened on the first call from any thread; null
-    // when it cannot be opened, and LoadError() says why.
-    static const PngLibrary* Load();
-    static const std::string& LoadError();
+    TARN_LIBRARY_TABLE_MEMBERS(PngLibrary, TARN_PNG_FUNCTIONS)
 };
 
 }  // namespace tarn
