@@ -13,10 +13,11 @@
 namespace tarn {
 namespace {
 
-// Every cell in stored order (MapResource::StoredCell), with its place in it.
+// Every cell in stored order, which is the grid's (MapResource::StoredPlace),
+// with its place in it.
 template <typename Cells, typename Visit>
 void ForEachStoredCell(Cells& cells, Visit visit) {
-    for (int i = 0; i < MapResource::kCellCount; ++i) visit(MapResource::StoredCell(cells, i), i);
+    for (int i = 0; i < MapResource::kCellCount; ++i) visit(cells[i], i);
 }
 
 void ReadCellData(ByteReader& reader, CellBytes& data) {

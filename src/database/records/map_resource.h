@@ -171,30 +171,24 @@ public:
             // The data table is walked along the cells, without a search.
             v.Grid("Cells", kCellCount,
                    [&s, data = s.attributeData_.InStoredOrder()](int i) mutable {
-                       return StoredCellToWrite{StoredCell(s.Cells, i), data.At(i)};
+                       return StoredCellToWrite{s.Cells[i], data.At(i)};
                    });
         } else {
             v.Grid("Cells", kCellCount, [&s](int i) {
-                return StoredCellToRead{StoredCell(s.Cells, i), CellDataSlot(s.attributeData_, i)};
+                return StoredCellToRead{s.Cells[i], CellDataSlot(s.attributeData_, i)};
             });
         }
         v.List("Sectors", s.Sectors, kSectorList);
     }
 
-    // Cell i in stored order: row by row, each row from left to right. The
-    // grid is held in the same order, so every stored form walks memory
-    // straight through (a load writes fresh pages front to back).
-    template <class Grid>
-    static auto& StoredCell(Grid& cells, int i) {
-        return cells[i];
-    }
-
-    // Cell (column, row), both 0 to 49: element row * 50 + column, its place
-    // in stored order.
-    MapCell& Cell(int column, int row) { return Cells[row * kColumns + column]; }
-    const MapCell& Cell(int column, int row) const { return Cells[row * kColumns + column]; }
-    // The place of cell (column, row) in stored order.
+    // The place of cell (column, row) in stored order: row by row, each row
+    // from left to right. The grid is held in the same order, so every stored
+    // form walks memory straight through (a load writes fresh pages front to
+    // back).
     static int StoredPlace(int column, int row) { return row * kColumns + column; }
+    // Cell (column, row), both 0 to 49: the element at its stored place.
+    MapCell& Cell(int column, int row) { return Cells[StoredPlace(column, row)]; }
+    const MapCell& Cell(int column, int row) const { return Cells[StoredPlace(column, row)]; }
 
     // Cell (column, row)'s attribute data, names NUL-terminated; empty for a
     // cell that has none. It stays with the cell's place whatever is done to
@@ -258,7 +252,7 @@ public:
     std::uint16_t RightExitIndex = kNoIndex;
     // Sector n is the one cells refer to by number n; at most 255.
     std::vector<std::unique_ptr<MapSector>> Sectors;
-    // Row by row, each row from left to right (see Cell).
+    // Row by row, each row from left to right (see StoredPlace).
     std::array<MapCell, kCellCount> Cells;
 
 private:
