@@ -114,8 +114,7 @@ TEST(StartupLibraries, TheEmulatorIsAModuleThatARunOfAScriptOpens) {
         << "the emulator is linked into the program";
 
     TarneditRunner runner;
-    std::ofstream(runner.PathOf("add.bas"), std::ios::binary)
-        << "FUNCTION ADDTWO(A AS LONG, B AS LONG) AS LONG\r\nADDTWO = A + B\r\nEND FUNCTION\r\n";
+    std::ofstream(runner.PathOf("add.bas"), std::ios::binary) << kAddTwoScript;
     const RunResult run = runner.Shell("LD_DEBUG=files '" + std::string(TARNEDIT_EXECUTABLE) +
                                        "' run " + runner.Quoted("add.bas") + " ADDTWO 2 3");
     EXPECT_EQ(run.Status, 0) << run.Err;

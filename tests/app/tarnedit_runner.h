@@ -14,6 +14,10 @@
 
 namespace tarn::test {
 
+// A script text of one function for `run`: ADDTWO 2 3 prints "result: 5".
+constexpr const char* kAddTwoScript =
+    "FUNCTION ADDTWO(A AS LONG, B AS LONG) AS LONG\r\nADDTWO = A + B\r\nEND FUNCTION\r\n";
+
 struct RunResult {
     int Status = -1;
     std::string Out;

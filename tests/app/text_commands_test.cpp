@@ -205,8 +205,7 @@ TEST_F(TextCommands, InstallPutsTheProgramDesktopEntryIconAndManualInPlace) {
               std::string("tarnedit ") + TARNEDIT_VERSION + "\n");
     // The installed program runs scripts with its own emulator module, not
     // the build tree's.
-    std::ofstream(run_.Dir() / "add.bas", std::ios::binary)
-        << "FUNCTION ADDTWO(A AS LONG, B AS LONG) AS LONG\r\nADDTWO = A + B\r\nEND FUNCTION\r\n";
+    std::ofstream(run_.Dir() / "add.bas", std::ios::binary) << test::kAddTwoScript;
     const test::RunResult script = run_.Shell("LD_DEBUG=files '" + program.string() + "' run '" +
                                               (run_.Dir() / "add.bas").string() + "' ADDTWO 2 3");
     EXPECT_EQ(script.Out, "result: 5\n") << script.Err;

@@ -3,7 +3,6 @@
 // a missing library or function is a clear error.
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 
 #include "editor/editors/map/png_library.h"
@@ -16,7 +15,14 @@ namespace tarn {
 namespace {
 
 // Opens a table from a library name; true when every function was found.
-using TableOpener = std::function<bool(const std::string& name, std::string& error)>;
+using TableOpener = bool (*)(const std::string& name, std::string& error);
+
+// The opener of a table, with two of its pointers that must then be set.
+template <class Table, auto First, auto Second>
+bool OpenTable(const std::string& name, std::string& error) {
+    auto table = Table::Open(name, error);
+    return table && (*table).*First && (*table).*Second;
+}
 
 struct Loader {
     const char* Table;
@@ -25,42 +31,26 @@ struct Loader {
     const char* FirstFunction;  // the first the table looks for
 };
 
+using platform::SdlLibrary;
 const Loader kLoaders[] = {
-    {"SDL",
-     [](const std::string& name, std::string& error) {
-         auto table = platform::SdlLibrary::Open(name, error);
-         return table && table->SDL_InitSubSystem && table->SDL_free;
-     },
+    {"SDL", OpenTable<SdlLibrary, &SdlLibrary::SDL_InitSubSystem, &SdlLibrary::SDL_free>,
      TARN_SDL2_SONAME, "SDL_AudioStreamAvailable"},
     {"FluidSynth",
-     [](const std::string& name, std::string& error) {
-         auto table = FluidLibrary::Open(name, error);
-         return table && table->new_fluid_synth && table->new_fluid_settings;
-     },
+     OpenTable<FluidLibrary, &FluidLibrary::new_fluid_synth, &FluidLibrary::new_fluid_settings>,
      TARN_FLUIDSYNTH_SONAME, "delete_fluid_player"},
     {"FreeType",
-     [](const std::string& name, std::string& error) {
-         auto table = FreeTypeLibrary::Open(name, error);
-         return table && table->FT_Init_FreeType && table->FT_Set_Pixel_Sizes;
-     },
+     OpenTable<FreeTypeLibrary, &FreeTypeLibrary::FT_Init_FreeType,
+               &FreeTypeLibrary::FT_Set_Pixel_Sizes>,
      TARN_FREETYPE_SONAME, "FT_Done_Face"},
     {"fontconfig",
-     [](const std::string& name, std::string& error) {
-         auto table = FontconfigLibrary::Open(name, error);
-         return table && table->FcFontMatch && table->FcPatternGetString;
-     },
+     OpenTable<FontconfigLibrary, &FontconfigLibrary::FcFontMatch,
+               &FontconfigLibrary::FcPatternGetString>,
      TARN_FONTCONFIG_SONAME, "FcConfigSubstitute"},
     {"libjpeg",
-     [](const std::string& name, std::string& error) {
-         auto table = JpegLibrary::Open(name, error);
-         return table && table->jpeg_CreateDecompress && table->jpeg_stdio_src;
-     },
+     OpenTable<JpegLibrary, &JpegLibrary::jpeg_CreateDecompress, &JpegLibrary::jpeg_stdio_src>,
      TARN_JPEG_SONAME, "jpeg_CreateDecompress"},
     {"libpng",
-     [](const std::string& name, std::string& error) {
-         auto table = PngLibrary::Open(name, error);
-         return table && table->png_create_info_struct && table->png_write_row;
-     },
+     OpenTable<PngLibrary, &PngLibrary::png_create_info_struct, &PngLibrary::png_write_row>,
      TARN_PNG_SONAME, "png_create_info_struct"},
 };
 
