@@ -7,7 +7,9 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   # The -dev packages bring the libraries the editor opens at run time
-  # (libsdl2-2.0-0, libfluidsynth3) as well as their headers.
+  # (libsdl2-2.0-0, libfluidsynth3, libfreetype6, libfontconfig1,
+  # libjpeg62-turbo, libpng16-16) as well as their headers; libunicorn-dev
+  # the archive the emulator module is built from.
   libsdl2-dev libfreetype-dev libfontconfig-dev libjpeg62-turbo-dev
   libfluidsynth-dev timgm6mb-soundfont
   libinih-dev libunicorn-dev nlohmann-json3-dev nasm libpng-dev
